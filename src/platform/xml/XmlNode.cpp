@@ -1,0 +1,171 @@
+#include "platform/xml/XmlNode.h"
+
+#include <algorithm>
+
+namespace jss::xml {
+
+XmlNode::XmlNode(XmlDocument *document)
+    : m_document(document)
+{
+}
+
+XmlNode::XmlNode(const QString &name, XmlDocument *document)
+    : m_name(name)
+    , m_document(document)
+{
+}
+
+XmlNode::~XmlNode()
+{
+    // Free deep trees from the bottom without recursion: a file may nest elements
+    // far deeper than the stack could follow.
+    std::vector<std::unique_ptr<XmlNode>> pending;
+    pending.swap(m_children);
+    while (!pending.empty()) {
+        std::unique_ptr<XmlNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto &c : node->m_children)
+            pending.push_back(std::move(c));
+        node->m_children.clear();
+    }
+}
+
+int XmlNode::attributeIndex(QStringView name) const
+{
+    for (size_t i = 0; i < m_attributes.size(); ++i)
+        if (sameName(m_attributes[i].name, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+QString XmlNode::attribute(QStringView name) const
+{
+    const int i = attributeIndex(name);
+    return i < 0 ? QString() : m_attributes[static_cast<size_t>(i)].value;
+}
+
+void XmlNode::addAttribute(const QString &name, const QString &value)
+{
+    m_attributes.push_back({name, value});
+}
+
+void XmlNode::setAttributeValue(int index, const QString &value)
+{
+    if (index >= 0 && index < attributeCount())
+        m_attributes[static_cast<size_t>(index)].value = value;
+}
+
+void XmlNode::setAttribute(const QString &name, const QString &value)
+{
+    const int i = attributeIndex(name);
+    if (i < 0)
+        addAttribute(name, value);
+    else
+        m_attributes[static_cast<size_t>(i)].value = value;
+}
+
+XmlNode *XmlNode::childAt(int index) const
+{
+    if (index < 0 || index >= childCount())
+        return nullptr;
+    return m_children[static_cast<size_t>(index)].get();
+}
+
+XmlNode *XmlNode::firstChild(QStringView name) const
+{
+    for (const auto &c : m_children)
+        if (sameName(c->m_name, name))
+            return c.get();
+    return nullptr;
+}
+
+int XmlNode::appendChild(std::unique_ptr<XmlNode> child)
+{
+    if (!child)
+        return -1;
+    child->m_parent = this;
+    m_children.push_back(std::move(child));
+    return childCount() - 1;
+}
+
+void XmlNode::insertChild(int index, std::unique_ptr<XmlNode> child)
+{
+    if (!child)
+        return;
+    index = std::clamp(index, 0, childCount());
+    child->m_parent = this;
+    m_children.insert(m_children.begin() + index, std::move(child));
+}
+
+void XmlNode::deleteChild(int index)
+{
+    std::unique_ptr<XmlNode> gone = extractChild(index);
+}
+
+std::unique_ptr<XmlNode> XmlNode::extractChild(int index)
+{
+    if (index < 0 || index >= childCount())
+        return nullptr;
+    std::unique_ptr<XmlNode> child = std::move(m_children[static_cast<size_t>(index)]);
+    m_children.erase(m_children.begin() + index);
+    child->m_parent = nullptr;
+    return child;
+}
+
+std::unique_ptr<XmlNode> XmlNode::extractChild(const XmlNode *child)
+{
+    return extractChild(indexOf(child));
+}
+
+void XmlNode::deleteChildren()
+{
+    std::vector<std::unique_ptr<XmlNode>> gone;
+    gone.swap(m_children);
+    for (auto &c : gone)
+        c->m_parent = nullptr;
+    // `gone` frees them; their destructors free deep subtrees iteratively.
+}
+
+int XmlNode::indexOf(const XmlNode *child) const
+{
+    for (size_t i = 0; i < m_children.size(); ++i)
+        if (m_children[i].get() == child)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int XmlNode::indexInParent() const
+{
+    return m_parent ? m_parent->indexOf(this) : -1;
+}
+
+bool XmlNode::deleteSelf()
+{
+    if (!m_parent)
+        return false;
+    m_parent->deleteChild(indexInParent());
+    return true;
+}
+
+int XmlNode::depth() const
+{
+    int d = 0;
+    for (const XmlNode *p = m_parent; p; p = p->m_parent)
+        ++d;
+    return d;
+}
+
+void XmlNode::clear()
+{
+    m_name.clear();
+    m_value.clear();
+    m_attributes.clear();
+    deleteChildren();
+}
+
+std::unique_ptr<XmlNode> XmlNode::createChild(const QString &name) const
+{
+    return std::make_unique<XmlNode>(name, m_document);
+}
+
+} // namespace jss::xml
