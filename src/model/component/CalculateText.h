@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace jss {
+
+struct CalculateTextResult {
+    double value = 0;
+    // False when the text did not reduce to one number: a division by zero, a result out of
+    // range, letters, an operator without operands, an empty text. The value is then 0.
+    bool ok = false;
+};
+
+// Arithmetic of component formulas computed on the text itself: the innermost bracket first,
+// inside it multiplication and division, then addition and subtraction, each replaced by the
+// text of its result. Blanks are ignored. Raises jss::Error "括号不匹配！" when the brackets
+// do not match.
+[[nodiscard]] CalculateTextResult CalculateText(const QString &text);
+
+// The text with its multiplications and divisions performed, and true; false after a division
+// by zero or a result out of range, with the text as far as it got.
+bool MulDivPass(QString &text);
+// The text with its additions and subtractions performed.
+QString AddSubPass(const QString &text);
+QString ReverseText(const QString &text);
+
+} // namespace jss

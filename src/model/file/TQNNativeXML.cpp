@@ -1,0 +1,109 @@
+#include "model/file/TQNNativeXML.h"
+
+#include "model/file/ProjectFileKey.h"
+#include "model/tree/TDXGCItem.h"
+#include "platform/base/Error.h"
+#include "platform/crypto/AesContainer.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace jss {
+
+namespace {
+
+QByteArray readWholeFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+    return bytes;
+}
+
+} // namespace
+
+TQNNativeXML::TQNNativeXML()
+    : m_streamPos(std::make_unique<TStreamPosNode>(this))
+{
+    setRoot(createRoot());
+}
+
+TQNNativeXML::~TQNNativeXML()
+{
+    m_streamPos.reset();
+}
+
+std::unique_ptr<xml::XmlNode> TQNNativeXML::createRoot()
+{
+    return std::make_unique<TQNXmlNode>(this);
+}
+
+QByteArray TQNNativeXML::SaveToBytes(bool encrypted) const
+{
+    const QByteArray text = WriteToStream();
+    return encrypted ? crypto::encryptBytes(text, ProjectFileKey) : text;
+}
+
+void TQNNativeXML::SaveToFile(const QString &fileName, bool encrypted) const
+{
+    const QByteArray bytes = SaveToBytes(encrypted);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+void TQNNativeXML::LoadFromFile(const QString &fileName, bool encrypted)
+{
+    QByteArray bytes = readWholeFile(fileName);
+    if (encrypted)
+        bytes = crypto::decryptBytes(bytes, ProjectFileKey);
+    ReadFromStream(bytes);
+}
+
+QByteArray TQNNativeXML::ReadFileToStream(const QString &fileName, bool encrypted)
+{
+    const QByteArray bytes = readWholeFile(fileName);
+    return encrypted ? crypto::decryptOrPlain(bytes, ProjectFileKey) : bytes;
+}
+
+void TQNNativeXML::ReadFromStream(QByteArrayView text)
+{
+    loadFromBytes(text);
+    xml::XmlNode *r = root();
+    for (int i = 0; i < r->childCount(); ++i) {
+        xml::XmlNode *child = r->childAt(i);
+        if (xml::XmlNode::sameName(child->name(), u"sp")) {
+            m_streamPos->setValue(child->value());
+            r->deleteChild(i);
+            break;
+        }
+    }
+}
+
+TDXGCItem *TQNNativeXML::DXGCItem() const
+{
+    return dynamic_cast<TDXGCItem *>(root()->firstChild(u"dxgc"));
+}
+
+TDXGCItem *TQNNativeXML::LoadProject(QByteArrayView text)
+{
+    try {
+        ReadFromStream(text);
+    } catch (...) {
+        clear();
+        throw;
+    }
+    TDXGCItem *item = DXGCItem();
+    if (!item) {
+        const QString rootName = root()->name();
+        clear();
+        throw Error(QStringLiteral("The file holds no project: its root element \"%1\" has no \"dxgc\" element.")
+                        .arg(rootName));
+    }
+    return item;
+}
+
+} // namespace jss

@@ -1,0 +1,229 @@
+#include "model/formula/NormalizeFormula.h"
+
+#include <QVarLengthArray>
+
+#include <string_view>
+
+namespace jss {
+
+namespace {
+
+using Buffer = QVarLengthArray<char16_t, 256>;
+
+struct Word
+{
+    std::u16string_view from;
+    std::u16string_view to;
+};
+
+// Longer names come before the shorter ones they contain.
+constexpr Word chineseWords[] = {
+    { u"平方根", u"sqrt" },
+    { u"平方", u"sqr" },
+    { u"反正弦", u"arcsin" },
+    { u"反余弦", u"arccos" },
+    { u"正弦", u"sin" },
+    { u"余弦", u"cos" },
+    { u"绝对值", u"abs" },
+    { u"取整", u"trunc" },
+    { u"反正切", u"atan" },
+};
+
+// Matched as whole words only, so that a name such as "basin" keeps its letters.
+constexpr Word latinWords[] = {
+    { u"arctan", u"atan" },
+    { u"asin", u"arcsin" },
+    { u"acos", u"arccos" },
+};
+
+bool startsChineseWord(char16_t c)
+{
+    return c == u'平' || c == u'反' || c == u'正' || c == u'余' || c == u'绝' || c == u'取';
+}
+
+char16_t plainSign(char16_t c)
+{
+    switch (c) {
+    case u'（':
+        return u'(';
+    case u'）':
+        return u')';
+    case u'＋':
+        return u'+';
+    case u'－':
+        return u'-';
+    case u'×':
+        return u'*';
+    case u'÷':
+        return u'/';
+    default:
+        return 0;
+    }
+}
+
+void append(Buffer &out, std::u16string_view text)
+{
+    out.append(text.data(), qsizetype(text.size()));
+}
+
+// Full-width signs and Chinese function names to their evaluator spelling.
+void replaceChinese(QStringView in, Buffer &out)
+{
+    const char16_t *p = reinterpret_cast<const char16_t *>(in.utf16());
+    const char16_t *end = p + in.size();
+    while (p < end) {
+        const char16_t c = *p;
+        if (c < 0x80) {
+            out.append(c);
+            ++p;
+            continue;
+        }
+        if (const char16_t sign = plainSign(c)) {
+            out.append(sign);
+            ++p;
+            continue;
+        }
+        if (startsChineseWord(c)) {
+            const std::u16string_view rest(p, std::size_t(end - p));
+            const Word *hit = nullptr;
+            for (const Word &w : chineseWords) {
+                if (rest.starts_with(w.from)) {
+                    hit = &w;
+                    break;
+                }
+            }
+            if (hit) {
+                append(out, hit->to);
+                p += hit->from.size();
+                continue;
+            }
+        }
+        out.append(c);
+        ++p;
+    }
+}
+
+bool isWordChar(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
+        || c == u'.';
+}
+
+char16_t lowerAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+// The whole word of `latinWords` at text[i], if any.
+const Word *latinWordAt(const Buffer &text, qsizetype i)
+{
+    if (i > 0 && isWordChar(text[i - 1]))
+        return nullptr;
+    for (const Word &w : latinWords) {
+        const qsizetype n = qsizetype(w.from.size());
+        if (i + n > text.size() || (i + n < text.size() && isWordChar(text[i + n])))
+            continue;
+        qsizetype k = 0;
+        while (k < n && lowerAscii(text[i + k]) == w.from[k])
+            ++k;
+        if (k == n)
+            return &w;
+    }
+    return nullptr;
+}
+
+class Walker
+{
+public:
+    Walker(const FormulaBrackets &b, Buffer &out)
+        : m_noteOpen(b.noteOpen.unicode())
+        , m_noteClose(b.noteClose.unicode())
+        , m_calcOpen { b.calcOpen.toLower().unicode(), b.calcOpen.toUpper().unicode() }
+        , m_calcClose { b.calcClose.toLower().unicode(), b.calcClose.toUpper().unicode() }
+        , m_out(out)
+    {
+    }
+
+    void put(char16_t c)
+    {
+        if (c == u' ' || c == u'\r' || c == u'\n')
+            return;
+        if (c == m_noteOpen) {
+            ++m_depth;
+            return;
+        }
+        if (c == m_noteClose) {
+            // A closing note bracket without its opening one stays in the text: the evaluator then
+            // flags the formula instead of the rest of it vanishing unnoticed.
+            if (m_depth == 0)
+                m_out.append(c);
+            else
+                --m_depth;
+            return;
+        }
+        if (m_depth > 0)
+            return;
+        if (c == m_calcOpen[0] || c == m_calcOpen[1])
+            m_out.append(u'(');
+        else if (c == m_calcClose[0] || c == m_calcClose[1])
+            m_out.append(u')');
+        // Chinese words beside the numbers ("长3.6*宽2.4") are explanations, not part of the sum.
+        else if (c < 0x80)
+            m_out.append(c);
+    }
+
+private:
+    char16_t m_noteOpen;
+    char16_t m_noteClose;
+    char16_t m_calcOpen[2];
+    char16_t m_calcClose[2];
+    Buffer &m_out;
+    int m_depth = 0;
+};
+
+QChar firstChar(const QString &text, QChar fallback)
+{
+    return text.isEmpty() || text.front().isSurrogate() ? fallback : text.front();
+}
+
+QChar lastChar(const QString &text, QChar fallback)
+{
+    return text.isEmpty() || text.back().isSurrogate() ? fallback : text.back();
+}
+
+} // namespace
+
+FormulaBrackets FormulaBrackets::fromSettings(const QString &calcBrackets, const QString &noteBrackets)
+{
+    FormulaBrackets b;
+    b.calcOpen = firstChar(calcBrackets, b.calcOpen);
+    b.calcClose = lastChar(calcBrackets, b.calcClose);
+    b.noteOpen = firstChar(noteBrackets, b.noteOpen);
+    b.noteClose = lastChar(noteBrackets, b.noteClose);
+    return b;
+}
+
+QString NormalizeFormula(QStringView formula, const FormulaBrackets &brackets)
+{
+    Buffer replaced;
+    replaceChinese(formula, replaced);
+
+    Buffer out;
+    Walker walker(brackets, out);
+    for (qsizetype i = 0; i < replaced.size();) {
+        const char16_t c = replaced[i];
+        if (c == u'a' || c == u'A') {
+            if (const Word *w = latinWordAt(replaced, i)) {
+                for (char16_t r : w->to)
+                    walker.put(r);
+                i += qsizetype(w->from.size());
+                continue;
+            }
+        }
+        walker.put(c);
+        ++i;
+    }
+    return QString(reinterpret_cast<const QChar *>(out.constData()), out.size());
+}
+
+} // namespace jss

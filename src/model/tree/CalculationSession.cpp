@@ -1,0 +1,53 @@
+#include "model/tree/CalculationSession.h"
+
+#include "model/tree/TDXGCItem.h"
+#include "model/tree/TreeNames.h"
+#include "model/tree/VariableIndex.h"
+
+namespace jss {
+
+CalculationSession::CalculationSession(TDXGCItem *project)
+    : m_project(project)
+{
+    if (m_project)
+        ++m_project->m_sessionDepth;
+}
+
+CalculationSession::~CalculationSession()
+{
+    if (m_project && --m_project->m_sessionDepth == 0)
+        m_project->m_index.reset();
+}
+
+void runPasses(TDXGCItem *project, const std::function<void()> &pass)
+{
+    if (!project || project->m_recordReads) {
+        pass();
+        return;
+    }
+    CalculationSession session(project);
+    struct Recording {
+        TDXGCItem *p;
+        ~Recording()
+        {
+            p->m_recordReads = false;
+            p->m_reads.clear();
+            p->m_reads.shrink_to_fit();
+        }
+    } recording{project};
+    project->m_recordReads = true;
+    for (int i = 0; i < MaxCalculationPasses; ++i) {
+        project->m_reads.clear();
+        pass();
+        bool stable = true;
+        for (const auto &[item, value] : project->m_reads)
+            if (prop::quantity(item, attr::sl) != value) {
+                stable = false;
+                break;
+            }
+        if (stable)
+            break;
+    }
+}
+
+} // namespace jss

@@ -1,0 +1,210 @@
+#include "model/tree/TDEItem.h"
+
+#include "model/formula/UnitFactor.h"
+#include "model/tree/CalculationSession.h"
+#include "model/tree/TDWGCItem.h"
+#include "model/tree/TDXGCItem.h"
+#include "model/tree/TFBItem.h"
+#include "model/tree/TGSItem.h"
+#include "model/tree/TQDItem.h"
+#include "platform/util/Utils.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace jss {
+
+namespace {
+
+// The typed quantity kept in GS: only a plain number counts, so any other text a file
+// may hold there leaves the item to its lines.
+bool typedQuantity(const TDEItem *de, double &value)
+{
+    const QString text = de->GS();
+    if (text.isEmpty())
+        return false;
+    bool ok = false;
+    value = text.toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
+TDEList::TDEList(xml::XmlDocument *document)
+    : TQNList<TDEItem>(names::delist, document)
+{
+}
+
+TQDItem *TDEList::GetQDItem() const
+{
+    return ancestor<TQDItem>(1);
+}
+
+TFBItem *TDEList::GetFBItem() const
+{
+    return ancestor<TFBItem>(3);
+}
+
+TDWGCItem *TDEList::GetDWGCItem() const
+{
+    return ancestor<TDWGCItem>(5);
+}
+
+void TDEList::MergeSameDE()
+{
+    const int n = Count();
+    std::vector<bool> absorbed(static_cast<size_t>(std::max(n, 0)), false);
+    for (int i = 0; i < n; ++i) {
+        TDEItem *first = GetItem(i);
+        if (absorbed[static_cast<size_t>(i)] || !first)
+            continue;
+        for (int j = i + 1; j < n; ++j) {
+            TDEItem *other = GetItem(j);
+            if (absorbed[static_cast<size_t>(j)] || !other)
+                continue;
+            if (sameName(other->BH(), first->BH()) && sameName(other->MC(), first->MC())
+                && sameName(other->DW(), first->DW())) {
+                absorbed[static_cast<size_t>(j)] = true;
+                if (TGSList *lines = first->GetGSList())
+                    lines->AppendFrom(other->GetGSList());
+            }
+        }
+        first->Calculate(false);
+    }
+    for (int i = n - 1; i >= 0; --i)
+        if (absorbed[static_cast<size_t>(i)])
+            Delete(i);
+}
+
+TDEItem::TDEItem(xml::XmlDocument *document)
+    : TQNXmlNode(names::de, document)
+{
+}
+
+double TDEItem::RealSL() const
+{
+    return SL() * UnitFactor(DW());
+}
+
+int TDEItem::DEID() const
+{
+    const TFBItem *fb = GetFBItem();
+    return (fb ? fb->GetQDCountBefore() : 0) + indexInParent() + 1;
+}
+
+QString TDEItem::DEGS()
+{
+    QString text;
+    TGSList *list = GetGSList();
+    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i) {
+        const TGSItem *gs = list->GetItem(i);
+        const QString mc = gs ? gs->MC() : QString();
+        if (mc.isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += QStringLiteral("\r\n+");
+        text += mc;
+    }
+    return text;
+}
+
+TGSList *TDEItem::GetGSList()
+{
+    return childList<TGSList>(names::gslist);
+}
+
+TDEList *TDEItem::GetParentList() const
+{
+    return ancestor<TDEList>(1);
+}
+
+TQDItem *TDEItem::GetQDItem() const
+{
+    return ancestor<TQDItem>(2);
+}
+
+TFBItem *TDEItem::GetFBItem() const
+{
+    return ancestor<TFBItem>(4);
+}
+
+TDWGCItem *TDEItem::GetDWGCItem() const
+{
+    return ancestor<TDWGCItem>(6);
+}
+
+TDXGCItem *TDEItem::GetDXGCItem() const
+{
+    return ancestor<TDXGCItem>(8);
+}
+
+TMathParser *TDEItem::GetParser() const
+{
+    const TDXGCItem *dx = GetDXGCItem();
+    return dx ? dx->Parser() : nullptr;
+}
+
+void TDEItem::Calculate(bool withLines)
+{
+    CalculateIn(withLines ? GetDXGCItem() : nullptr, withLines);
+}
+
+void TDEItem::CalculateIn(TDXGCItem *dx, bool withLines)
+{
+    CalculationSession session(dx);
+    double sum = 0;
+    TGSList *list = GetGSList();
+    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i) {
+        TGSItem *gs = list->GetItem(i);
+        if (!gs)
+            continue;
+        sum += withLines ? gs->CalculateIn(dx) : gs->SL();
+    }
+    double typed = 0;
+    const double real = typedQuantity(this, typed) ? typed : sum;
+    prop::updateQuantity(this, attr::sl, real / UnitFactor(DW()));
+}
+
+double TDEItem::Evaluate(const QString &text) const
+{
+    TDXGCItem *dx = GetDXGCItem();
+    return dx ? dx->EvaluateFormula(text).value : 0.0;
+}
+
+bool TDEItem::FindVariable(const QString &name, double &value)
+{
+    TGSList *list = GetGSList();
+    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i) {
+        const TGSItem *gs = list->GetItem(i);
+        if (gs && sameName(gs->BW(), name)) {
+            value = gs->SL();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TDEItem::SetTypedQuantity(const QString &text)
+{
+    if (text.isEmpty()) {
+        if (!GS().isEmpty())
+            SetGS(QString());
+        Calculate(false);
+        return true;
+    }
+    TDXGCItem *dx = GetDXGCItem();
+    const EvalOutcome r = dx ? dx->EvaluateFormula(text) : EvalOutcome{0.0, true};
+    if (r.failed)
+        return false;
+    SetGS(FloatToText(r.value));
+    Calculate(false);
+    return true;
+}
+
+void TDEItem::SaveAsQDSL()
+{
+    if (TQDItem *qd = GetQDItem())
+        qd->FixQuantity(SL());
+}
+
+} // namespace jss

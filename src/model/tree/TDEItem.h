@@ -1,0 +1,92 @@
+#pragma once
+
+#include "model/tree/TQNList.h"
+#include "model/tree/TreeNames.h"
+
+namespace jss {
+
+class TDXGCItem;
+class TDWGCItem;
+class TFBItem;
+class TQDItem;
+class TDEItem;
+class TGSList;
+class TMathParser;
+
+// `delist`, the quota items of a bill item.
+class TDEList : public TQNList<TDEItem>
+{
+public:
+    explicit TDEList(xml::XmlDocument *document = nullptr);
+    TQDItem *GetQDItem() const;
+    TFBItem *GetFBItem() const;
+    TDWGCItem *GetDWGCItem() const;
+
+    // Folds quota items with the same code, name and unit into the first of them.
+    void MergeSameDE();
+};
+
+// `de`, a quota item (定额).
+class TDEItem : public TQNXmlNode
+{
+public:
+    explicit TDEItem(xml::XmlDocument *document = nullptr);
+
+    QString BH() const { return prop::text(this, attr::bh); }
+    void SetBH(const QString &value) { prop::setText(this, attr::bh, value); }
+    QString MC() const { return prop::text(this, attr::mc); }
+    void SetMC(const QString &value) { prop::setText(this, attr::mc, value); }
+    QString DW() const { return prop::text(this, attr::dw); }
+    void SetDW(const QString &value) { prop::setText(this, attr::dw, value); }
+    double SL() const { return prop::quantity(this, attr::sl); }
+    void SetSL(double value) { prop::setQuantity(this, attr::sl, value); }
+    double RealSL() const;
+    // Empty, or the quantity the estimator typed, in real units (see SetTypedQuantity).
+    QString GS() const { return prop::text(this, attr::gs); }
+    void SetGS(const QString &value) { prop::setText(this, attr::gs, value); }
+    QString BZ() const { return prop::text(this, attr::bz); }
+    void SetBZ(const QString &value) { prop::setText(this, attr::bz, value); }
+    QString BW() const { return prop::text(this, attr::bw); }
+    void SetBW(const QString &value) { prop::setText(this, attr::bw, value); }
+    TDEType DEType() const { return prop::deType(this, attr::lx); }
+    void SetDEType(TDEType value) { prop::setDeType(this, attr::lx, value); }
+    QString DEK() const { return prop::text(this, attr::dek); }
+    void SetDEK(const QString &value) { prop::setText(this, attr::dek, value); }
+    bool IsCalcError() const { return prop::boolean(this, attr::err); }
+    void SetIsCalcError(bool value) { prop::setBoolean(this, attr::err, value); }
+    QString MCBZ() const { return prop::text(this, attr::demcbz); }
+    void SetMCBZ(const QString &value) { prop::setText(this, attr::demcbz, value); }
+    bool IsExpanded() const { return prop::boolean(this, attr::isexpd); }
+    void SetIsExpanded(bool value) { prop::setBoolean(this, attr::isexpd, value); }
+
+    // Bill items of the divisions before this one's division, plus this item's 1-based
+    // position in its bill item's list; 0 for a detached item.
+    int DEID() const;
+    // The lines' non-empty formulas joined by CR LF "+".
+    QString DEGS();
+
+    TGSList *GetGSList();
+    TDEList *GetParentList() const;
+    TQDItem *GetQDItem() const;
+    TFBItem *GetFBItem() const;
+    TDWGCItem *GetDWGCItem() const;
+    TDXGCItem *GetDXGCItem() const;
+    TMathParser *GetParser() const;
+
+    // SL from the sum of the lines (each recalculated first with `withLines`), or from the
+    // typed quantity when one is kept.
+    void Calculate(bool withLines);
+    // The same inside a calculation walk that already knows the project item (nil: none).
+    void CalculateIn(TDXGCItem *project, bool withLines);
+    double Evaluate(const QString &text) const;
+    bool FindVariable(const QString &name, double &value);
+
+    // A quantity the estimator typed, kept in GS as the number it gave so that it survives
+    // every recalculation from the lines; an empty text drops it. A text that does not
+    // evaluate changes nothing and returns false.
+    [[nodiscard]] bool SetTypedQuantity(const QString &text);
+    // "存为清单工程量": the bill item above takes this item's quantity as its typed quantity.
+    void SaveAsQDSL();
+};
+
+} // namespace jss

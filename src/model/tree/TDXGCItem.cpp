@@ -1,0 +1,114 @@
+#include "model/tree/TDXGCItem.h"
+
+#include "model/formula/NormalizeFormula.h"
+#include "model/formula/TMathParser.h"
+#include "model/tree/QDNumbering.h"
+#include "model/tree/TDWGCItem.h"
+#include "model/tree/TGCGKItem.h"
+#include "model/tree/TreeNames.h"
+#include "model/tree/VariableIndex.h"
+
+namespace jss {
+
+TDXGCItem::TDXGCItem(xml::XmlDocument *document)
+    : TQNXmlNode(names::dxgc, document)
+    , m_parser(std::make_unique<TMathParser>())
+{
+    m_parser->OnGetVar = [this](TMathParser *, const QString &name, long double &value, bool &found) {
+        double v = 0;
+        if (FindVariable(name, v)) {
+            value = v;
+            found = true;
+        }
+    };
+}
+
+TDXGCItem::~TDXGCItem()
+{
+    m_parser.reset();
+}
+
+TDWGCList *TDXGCItem::DWGCList()
+{
+    return childList<TDWGCList>(names::dwgclist);
+}
+
+TGCGKList *TDXGCItem::GCGKList()
+{
+    return childList<TGCGKList>(names::gcgklist);
+}
+
+void TDXGCItem::CalculateAll()
+{
+    runPasses(this, [this] {
+        TDWGCList *list = DWGCList();
+        for (int i = 0, n = list ? list->Count() : 0; i < n; ++i)
+            if (TDWGCItem *dw = list->GetItem(i))
+                dw->CalculateAll();
+    });
+}
+
+bool TDXGCItem::FindVariable(const QString &name, double &value)
+{
+    if (m_sessionDepth > 0) {
+        if (!m_index) {
+            m_index = std::make_unique<VariableIndex>();
+            m_index->build(this);
+        }
+        const xml::XmlNode *item = m_index->find(name);
+        if (!item)
+            return false;
+        value = prop::quantity(item, attr::sl);
+        if (m_recordReads)
+            m_reads.emplace_back(item, value);
+        return true;
+    }
+    TDWGCList *list = DWGCList();
+    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i)
+        if (TDWGCItem *dw = list->GetItem(i); dw && dw->FindVariable(name, value))
+            return true;
+    return false;
+}
+
+void TDXGCItem::MergeSameDE()
+{
+    TDWGCList *list = DWGCList();
+    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i)
+        if (TDWGCItem *dw = list->GetItem(i))
+            dw->MergeSameDE();
+}
+
+QString TDXGCItem::NextQDBH(const QString &code)
+{
+    QString result;
+    QString running;
+    TDWGCList *list = DWGCList();
+    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i) {
+        TDWGCItem *dw = list->GetItem(i);
+        if (!dw)
+            continue;
+        dw->NextQDBH(code, running);
+        if (result.isEmpty() || compareCodes(result, running) < 0)
+            result = running;
+    }
+    if (result.isEmpty())
+        result = code + QStringLiteral("001");
+    return result;
+}
+
+EvalOutcome TDXGCItem::EvaluateFormula(const QString &formula)
+{
+    return EvaluateNormalized(NormalizeFormula(formula));
+}
+
+EvalOutcome TDXGCItem::EvaluateNormalized(const QString &formula)
+{
+    CalculationSession session(this);
+    m_parser->ParseString = formula;
+    m_parser->Parse();
+    if (m_parser->ParseFailed())
+        return {0.0, true};
+    return {static_cast<double>(m_parser->ParseResult()), false};
+}
+
+} // namespace jss

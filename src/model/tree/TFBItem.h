@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/tree/TQNList.h"
+#include "model/tree/TreeNames.h"
+
+#include <QList>
+
+#include <utility>
+
+namespace jss {
+
+class TDXGCItem;
+class TDWGCItem;
+class TFBItem;
+class TQDList;
+class TQDItem;
+
+// `fblist`, the divisions of a unit project.
+class TFBList : public TQNList<TFBItem>
+{
+public:
+    explicit TFBList(xml::XmlDocument *document = nullptr);
+    TDWGCItem *GetDWGCItem() const;
+    TDXGCItem *GetDXGCItem() const;
+};
+
+// `fb`, a division (分部).
+class TFBItem : public TQNXmlNode
+{
+public:
+    explicit TFBItem(xml::XmlDocument *document = nullptr);
+
+    QString MC() const { return prop::text(this, attr::mc); }
+    void SetMC(const QString &value) { prop::setText(this, attr::mc, value); }
+
+    TQDList *GetQDList();
+    TFBList *GetParentList() const;
+    TDWGCItem *GetDWGCItem() const;
+    TDXGCItem *GetDXGCItem() const;
+
+    void CopyFrom(const TFBItem *other);
+    // Bill items of all divisions before this one in its list.
+    int GetQDCountBefore() const;
+    // One line per bill item: "n | BH|MC", with the item beside it.
+    void FillQDStrings(QList<std::pair<QString, TQDItem *>> &lines);
+
+    void CalculateAll();
+    bool FindVariable(const QString &name, double &value);
+    void MergeSameDE();
+    // Candidate code of this division: one past the greatest matching sequence.
+    QString NextQDBH(const QString &code);
+};
+
+} // namespace jss

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace jss::xml {
+class XmlNode;
+}
+
+namespace jss {
+
+// Quota item kind, stored as its ordinal.
+enum class TDEType { dtDE = 0, dtQD = 1 };
+
+// Decimals every quantity is rounded to when it is read (3 until the settings say otherwise).
+int QuantityDecimal();
+// Kept to 0..10: a larger count would be wider than a double carries.
+void SetQuantityDecimal(int decimals);
+
+// Typed properties kept as attribute text. Every routine accepts a nil element: reads give
+// the value of a missing attribute, writes do nothing.
+namespace prop {
+
+// Index of the first attribute with that name ignoring case; -1 when there is none.
+int indexOf(const xml::XmlNode *node, const QString &name);
+
+QString text(const xml::XmlNode *node, const QString &name);
+void setText(xml::XmlNode *node, const QString &name, const QString &value);
+
+bool boolean(const xml::XmlNode *node, const QString &name);
+void setBoolean(xml::XmlNode *node, const QString &name, bool value);
+
+// Stored unrounded, read rounded to QuantityDecimal().
+double quantity(const xml::XmlNode *node, const QString &name);
+void setQuantity(xml::XmlNode *node, const QString &name, double value);
+// Writes the quantity and tells whether its text changed.
+bool updateQuantity(xml::XmlNode *node, const QString &name, double value);
+// Writes the quantity and gives it back as a read of the stored text gives it.
+double storeQuantity(xml::XmlNode *node, const QString &name, double value);
+
+TDEType deType(const xml::XmlNode *node, const QString &name);
+void setDeType(xml::XmlNode *node, const QString &name, TDEType value);
+
+// A missing attribute reads as the current date and time; a text that is no date raises.
+QDateTime date(const xml::XmlNode *node, const QString &name);
+void setDate(xml::XmlNode *node, const QString &name, const QDateTime &value);
+
+} // namespace prop
+} // namespace jss

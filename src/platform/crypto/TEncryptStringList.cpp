@@ -1,0 +1,67 @@
+#include "platform/crypto/TEncryptStringList.h"
+
+#include "platform/base/Error.h"
+#include "platform/crypto/AesContainer.h"
+#include "platform/text/Gbk.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace jss::crypto {
+
+TEncryptStringList::TEncryptStringList(const QString &keyText)
+    : m_keyText(keyText)
+{
+}
+
+void TEncryptStringList::LoadFromFile(const QString &fileName, bool encrypted)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (encrypted)
+        bytes = decryptOrPlain(bytes, m_keyText);
+    setText(text::fromGbk(bytes));
+}
+
+void TEncryptStringList::SaveToFile(const QString &fileName, bool encrypted) const
+{
+    QByteArray bytes = text::toGbk(text());
+    if (encrypted)
+        bytes = encryptBytes(bytes, m_keyText);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+QString TEncryptStringList::text() const
+{
+    QString out;
+    for (const QString &line : m_lines) {
+        out += line;
+        out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+void TEncryptStringList::setText(const QString &text)
+{
+    m_lines.clear();
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        m_lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    // A last line without a line break still counts; a text ending in a break adds none.
+    if (start < n)
+        m_lines.append(text.mid(start));
+}
+
+} // namespace jss::crypto

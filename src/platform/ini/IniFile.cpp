@@ -1,0 +1,177 @@
+#include "platform/ini/IniFile.h"
+
+#include "platform/base/Error.h"
+#include "platform/ini/IniText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace jss::ini {
+
+IniFile::IniFile(QString fileName)
+    : m_fileName(std::move(fileName))
+{
+}
+
+IniText IniFile::load() const
+{
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return IniText();
+    return IniText(file.readAll());
+}
+
+void IniFile::save(const IniText &text)
+{
+    const QByteArray bytes = text.bytes();
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(m_fileName)));
+}
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    return load().value(section, key).value_or(defaultValue);
+}
+
+bool IniFile::parseInteger(const QString &text, int *value)
+{
+    QStringView s(text);
+    bool negative = false;
+    if (!s.isEmpty() && (s.front() == QLatin1Char('-') || s.front() == QLatin1Char('+'))) {
+        negative = s.front() == QLatin1Char('-');
+        s = s.sliced(1);
+    }
+    int base = 10;
+    if (s.startsWith(QLatin1Char('$'))) {
+        base = 16;
+        s = s.sliced(1);
+    } else if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        s = s.sliced(2);
+    }
+    if (s.isEmpty())
+        return false;
+    quint64 n = 0;
+    for (QChar c : s) {
+        const int digit = c.isDigit() && c.unicode() < 0x80 ? c.unicode() - '0'
+            : base == 16 && c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')
+            ? c.toLower().unicode() - 'a' + 10
+            : -1;
+        if (digit < 0)
+            return false;
+        n = n * base + digit;
+        if (n > 0xFFFFFFFFull)
+            return false;
+    }
+    qint64 signedValue;
+    if (base == 16) {
+        // Eight hex digits fill the 32 bits, so "$FF000005" is a negative number as in Delphi.
+        signedValue = static_cast<qint32>(static_cast<quint32>(n));
+    } else {
+        signedValue = static_cast<qint64>(n);
+        if (signedValue > qint64(2147483647) + (negative ? 1 : 0))
+            return false;
+    }
+    *value = static_cast<int>(negative ? -signedValue : signedValue);
+    return true;
+}
+
+int IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const
+{
+    int value = 0;
+    return parseInteger(readString(section, key, QString()), &value) ? value : defaultValue;
+}
+
+bool IniFile::readBool(const QString &section, const QString &key, bool defaultValue) const
+{
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+QDateTime IniFile::parseDateTime(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(\\d{1,4})[-/](\\d{1,2})[-/](\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
+    const QRegularExpressionMatch m = pattern.match(text.trimmed());
+    if (!m.hasMatch())
+        return {};
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time = m.capturedLength(4) == 0
+        ? QTime(0, 0)
+        : QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+QString IniFile::dateTimeText(const QDateTime &value)
+{
+    return value.toString(QStringLiteral("yyyy-M-d H:mm:ss"));
+}
+
+QDateTime IniFile::readDateTime(
+    const QString &section, const QString &key, const QDateTime &defaultValue) const
+{
+    const QDateTime value = parseDateTime(readString(section, key, QString()));
+    return value.isValid() ? value : defaultValue;
+}
+
+QStringList IniFile::readSections() const
+{
+    return load().sectionNames();
+}
+
+QStringList IniFile::readSection(const QString &section) const
+{
+    return load().keyNames(section);
+}
+
+bool IniFile::sectionExists(const QString &section) const
+{
+    return load().hasSection(section);
+}
+
+bool IniFile::valueExists(const QString &section, const QString &key) const
+{
+    return load().value(section, key).has_value();
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    IniText text = load();
+    text.setValue(section, key, value);
+    save(text);
+}
+
+void IniFile::writeInteger(const QString &section, const QString &key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString &section, const QString &key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::writeDateTime(const QString &section, const QString &key, const QDateTime &value)
+{
+    writeString(section, key, dateTimeText(value));
+}
+
+void IniFile::deleteKey(const QString &section, const QString &key)
+{
+    IniText text = load();
+    if (text.removeKey(section, key))
+        save(text);
+}
+
+void IniFile::eraseSection(const QString &section)
+{
+    IniText text = load();
+    if (text.removeSection(section))
+        save(text);
+}
+
+} // namespace jss::ini

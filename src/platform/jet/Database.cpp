@@ -1,0 +1,181 @@
+#include "platform/jet/Database.h"
+
+#include "platform/base/Error.h"
+#include "platform/fs/ProgramFolder.h"
+#include "platform/jet/JetLike.h"
+#include "platform/jet/Query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace jss::jet {
+
+QString existingDatabasePath(const QString &path)
+{
+    QString p = fs::fromStoredPath(path);
+    if (fs::fileExists(p))
+        return p;
+    if (p.startsWith(QLatin1Char('/'))) {
+        const QString resolved = QDir::cleanPath(fs::resolve(QStringLiteral("/"), p.mid(1)));
+        if (fs::fileExists(resolved))
+            return resolved;
+    }
+    return p;
+}
+
+namespace {
+
+// A URI with mode=rw: SQLite then refuses a missing file instead of creating it.
+QByteArray uriFor(const QString &path, bool readOnly)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    return QByteArrayLiteral("file:") + QUrl::toPercentEncoding(absolute, "/")
+        + (readOnly ? QByteArrayLiteral("?mode=ro") : QByteArrayLiteral("?mode=rw"));
+}
+
+QString engineMessage(sqlite3 *db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+} // namespace
+
+bool isJetFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(19);
+    return head.size() == 19
+        && (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB");
+}
+
+void refuseJetFile(const QString &path)
+{
+    if (isJetFile(path))
+        throw Error(QStringLiteral(
+            "数据库文件\"%1\"是 Access (Jet) 格式，本程序不能直接读取，请先将它转换为本程序的数据库格式。")
+                        .arg(QDir::toNativeSeparators(path)));
+}
+
+Database::Database(QString name)
+    : m_name(std::move(name))
+{
+}
+
+Database::~Database()
+{
+    close();
+    for (Query *q : m_queries)
+        q->detachFromDatabase();
+}
+
+void Database::open()
+{
+    if (m_db)
+        return;
+    const QString path = existingDatabasePath(m_path);
+    if (!fs::fileExists(path))
+        throw Error(QStringLiteral("找不到数据库文件\"%1\"").arg(QDir::toNativeSeparators(m_path)));
+    refuseJetFile(path);
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(
+        uriFor(path, false).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+        rc = sqlite3_open_v2(
+            uriFor(path, true).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = engineMessage(db);
+        sqlite3_close(db);
+        throw Error(
+            QStringLiteral("无法打开数据库文件\"%1\": %2").arg(QDir::toNativeSeparators(path), message));
+    }
+    sqlite3_busy_timeout(db, 3000);
+    registerJetLike(db);
+    m_db = db;
+}
+
+void Database::close()
+{
+    for (Query *q : std::vector<Query *>(m_queries))
+        q->close();
+    m_attached.clear();
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void Database::removeQuery(Query *q)
+{
+    m_queries.erase(std::remove(m_queries.begin(), m_queries.end(), q), m_queries.end());
+}
+
+void Database::raiseEngineError(const QString &what) const
+{
+    throw Error(engineMessage(m_db) + (what.isEmpty() ? QString() : QStringLiteral("\n") + what));
+}
+
+QString Database::attachFile(const QString &file)
+{
+    const QString path = existingDatabasePath(file);
+    if (!fs::fileExists(path))
+        throw Error(
+            QStringLiteral("找不到数据库文件\"%1\"").arg(QDir::toNativeSeparators(fs::fromStoredPath(file))));
+    refuseJetFile(path);
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical == QFileInfo(existingDatabasePath(m_path)).canonicalFilePath())
+        return QStringLiteral("main");
+    if (const auto it = m_attached.constFind(canonical); it != m_attached.constEnd())
+        return *it;
+    const QString schema = QStringLiteral("jetfile%1").arg(m_attached.size() + 1);
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql = QStringLiteral("ATTACH ? AS %1").arg(schema).toUtf8();
+    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        raiseEngineError(file);
+    const QByteArray uri = uriFor(path, false);
+    sqlite3_bind_text(stmt, 1, uri.constData(), static_cast<int>(uri.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        raiseEngineError(file);
+    m_attached.insert(canonical, schema);
+    return schema;
+}
+
+TranslatedSql Database::translate(const QString &jetSql, const QString &rowidColumn)
+{
+    if (!m_db)
+        throw Error(QStringLiteral("数据库\"%1\"没有打开").arg(m_name));
+    return translateJetSql(
+        jetSql, [this](const QString &file) { return attachFile(file); }, rowidColumn);
+}
+
+int Database::execute(const QString &jetSql)
+{
+    const QByteArray sql = translate(jetSql).sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        raiseEngineError(jetSql);
+    int rc = SQLITE_DONE;
+    if (stmt) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) { }
+        sqlite3_finalize(stmt);
+    }
+    if (rc != SQLITE_DONE)
+        raiseEngineError(jetSql);
+    return sqlite3_changes(m_db);
+}
+
+} // namespace jss::jet

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/jet/JetSql.h"
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+struct sqlite3;
+
+namespace jss::jet {
+
+class Query;
+
+// One library or catalogue file, attached by setting its path and opening it. Statements take
+// the Jet forms the program writes (see translateJetSql). Engine errors raise jss::Error with
+// the engine's message. A file is never created by opening or by "in 'file'".
+class Database
+{
+public:
+    explicit Database(QString name = {});
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const QString &name() const { return m_name; }
+
+    // Path of the file to attach on the next open().
+    void setDatabaseName(const QString &path) { m_path = path; }
+    const QString &databaseName() const { return m_path; }
+
+    // Raises when the file is missing, is a Jet file (it must be converted first) or is no
+    // database the engine can read. Opening an open database does nothing.
+    void open();
+    // Closes every query on this database first. Never raises.
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+
+    // Runs one statement without result rows; the number of rows it changed.
+    int execute(const QString &jetSql);
+
+    // Translation for this connection: files named by "in 'file'" are attached as needed.
+    TranslatedSql translate(const QString &jetSql, const QString &rowidColumn = {});
+
+    sqlite3 *handle() const { return m_db; }
+    // Raises jss::Error with the engine's current message and `what`.
+    [[noreturn]] void raiseEngineError(const QString &what) const;
+
+private:
+    friend class Query;
+    void addQuery(Query *q) { m_queries.push_back(q); }
+    void removeQuery(Query *q);
+    QString attachFile(const QString &file);
+
+    QString m_name;
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+    QHash<QString, QString> m_attached; // canonical file path -> schema name
+    std::vector<Query *> m_queries;
+};
+
+// The file a stored path names: "\\" taken as a separator, each part matched without regard
+// to letter case against what exists. The path as given when nothing matches.
+QString existingDatabasePath(const QString &path);
+
+// Jet files begin with "Standard Jet DB" or "Standard ACE DB" at byte 4; they cannot be read
+// here and are refused with a message that names the file.
+bool isJetFile(const QString &path);
+void refuseJetFile(const QString &path);
+
+} // namespace jss::jet

@@ -1,0 +1,180 @@
+#include "platform/ui/DialogService.h"
+
+#include "platform/ui/InputPrompt.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace jss::ui {
+
+namespace {
+
+DialogService::Answer fromButton(int button)
+{
+    switch (button) {
+    case QMessageBox::Yes:
+        return DialogService::Answer::Yes;
+    case QMessageBox::No:
+        return DialogService::Answer::No;
+    case QMessageBox::Ok:
+        return DialogService::Answer::Ok;
+    default:
+        return DialogService::Answer::Cancel;
+    }
+}
+
+} // namespace
+
+DialogService &DialogService::instance()
+{
+    static DialogService service;
+    return service;
+}
+
+void DialogService::record(Kind kind, const QString &caption, const QString &text, const QString &initial)
+{
+    m_shown.append(Shown{kind, caption, text, initial});
+}
+
+bool DialogService::take(Queued &out)
+{
+    if (m_queue.empty())
+        return false;
+    out = m_queue.front();
+    m_queue.pop_front();
+    return true;
+}
+
+void DialogService::setScripted(bool scripted)
+{
+    m_scripted = scripted;
+}
+
+void DialogService::enqueue(Answer answer)
+{
+    m_queue.push_back(Queued{answer, {}, false});
+}
+
+void DialogService::enqueueText(const QString &text)
+{
+    m_queue.push_back(Queued{Answer::Ok, text, true});
+}
+
+void DialogService::enqueuePath(const QString &path)
+{
+    m_queue.push_back(Queued{Answer::Ok, path, true});
+}
+
+QStringList DialogService::shownTexts() const
+{
+    QStringList texts;
+    for (const Shown &s : m_shown)
+        texts.append(s.text);
+    return texts;
+}
+
+void DialogService::information(QWidget *parent, const QString &text)
+{
+    record(Kind::Information, messageCaption(), text);
+    if (m_scripted) {
+        Queued q;
+        take(q); // an answer queued for a notice is used up, whatever it is
+        return;
+    }
+    QMessageBox::information(parent, messageCaption(), text);
+}
+
+DialogService::Answer DialogService::question(QWidget *parent, const QString &text)
+{
+    record(Kind::Question, messageCaption(), text);
+    if (m_scripted) {
+        Queued q;
+        if (!take(q) || q.hasText)
+            return Answer::No;
+        return q.answer == Answer::Yes ? Answer::Yes : Answer::No;
+    }
+    return fromButton(QMessageBox::question(parent, messageCaption(), text,
+                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes));
+}
+
+DialogService::Answer DialogService::questionYesNoCancel(QWidget *parent, const QString &text)
+{
+    record(Kind::QuestionCancel, messageCaption(), text);
+    if (m_scripted) {
+        Queued q;
+        if (!take(q) || q.hasText || q.answer == Answer::Ok)
+            return Answer::Cancel;
+        return q.answer;
+    }
+    return fromButton(QMessageBox::question(parent, messageCaption(), text,
+                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                            QMessageBox::Yes));
+}
+
+bool DialogService::inputQuery(const QString &caption, const QString &prompt, QString &value)
+{
+    record(Kind::Input, caption, prompt, value);
+    if (m_scripted) {
+        Queued q;
+        if (!take(q) || !q.hasText)
+            return false;
+        // The edit line holds at most 255 characters, typed or scripted.
+        value = q.text.left(InputPromptDialog::MaxLength);
+        return true;
+    }
+    InputPromptDialog dialog(caption, prompt, value);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.text();
+    return true;
+}
+
+QString DialogService::openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                    const QString &filter)
+{
+    record(Kind::OpenFile, caption, filter, dir);
+    if (m_scripted) {
+        Queued q;
+        return take(q) && q.hasText ? q.text : QString();
+    }
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString DialogService::saveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                    const QString &filter)
+{
+    record(Kind::SaveFile, caption, filter, dir);
+    if (m_scripted) {
+        Queued q;
+        return take(q) && q.hasText ? q.text : QString();
+    }
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+QString DialogService::folder(QWidget *parent, const QString &caption, const QString &dir)
+{
+    record(Kind::Folder, caption, {}, dir);
+    if (m_scripted) {
+        Queued q;
+        return take(q) && q.hasText ? q.text : QString();
+    }
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
+ScriptedDialogs::ScriptedDialogs()
+{
+    DialogService &s = DialogService::instance();
+    s.clearQueue();
+    s.clearShown();
+    s.setScripted(true);
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    DialogService &s = DialogService::instance();
+    s.setScripted(false);
+    s.clearQueue();
+    s.clearShown();
+}
+
+} // namespace jss::ui

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+class QWidget;
+
+namespace jss::ui {
+
+// Every message box, input prompt, file dialog and folder browser of the program goes
+// through this one service, so a test can answer them in advance and read back what the
+// user would have seen instead of blocking on a modal loop.
+class DialogService
+{
+public:
+    enum class Answer { Ok, Yes, No, Cancel };
+    enum class Kind { Information, Question, QuestionCancel, Input, OpenFile, SaveFile, Folder };
+
+    // What a dialog showed (or would have shown, when answered from the script).
+    struct Shown {
+        Kind kind;
+        QString caption;
+        QString text; // message, prompt or file filter
+        QString initial; // initial text of a prompt, initial folder or file of a file dialog
+    };
+
+    static DialogService &instance();
+
+    // Caption "提示", information icon, OK.
+    void information(QWidget *parent, const QString &text);
+    // Caption "提示", question icon, Yes and No.
+    [[nodiscard]] Answer question(QWidget *parent, const QString &text);
+    // Caption "提示", question icon, Yes, No and Cancel.
+    [[nodiscard]] Answer questionYesNoCancel(QWidget *parent, const QString &text);
+    // One line of text; true on OK (value replaced), false on Cancel (value unchanged).
+    [[nodiscard]] bool inputQuery(const QString &caption, const QString &prompt, QString &value);
+    // Empty text when the user cancels.
+    [[nodiscard]] QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                       const QString &filter);
+    [[nodiscard]] QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                       const QString &filter);
+    [[nodiscard]] QString folder(QWidget *parent, const QString &caption, const QString &dir);
+
+    // Scripted mode: dialogs are not shown; each takes the next queued answer. A question
+    // without a queued answer gets No (Cancel for three buttons), a prompt or file dialog
+    // without one is cancelled, so a forgotten answer never blocks a test.
+    void setScripted(bool scripted);
+    bool isScripted() const { return m_scripted; }
+    void enqueue(Answer answer);
+    void enqueueText(const QString &text); // answers a prompt with OK and this text
+    void enqueuePath(const QString &path); // answers a file dialog or folder browser
+    int pendingAnswers() const { return static_cast<int>(m_queue.size()); }
+    void clearQueue() { m_queue.clear(); }
+    const QList<Shown> &shown() const { return m_shown; }
+    QStringList shownTexts() const;
+    void clearShown() { m_shown.clear(); }
+
+private:
+    DialogService() = default;
+    struct Queued {
+        Answer answer = Answer::Cancel;
+        QString text;
+        bool hasText = false;
+    };
+    // Next queued answer; false when none is left.
+    bool take(Queued &out);
+    void record(Kind kind, const QString &caption, const QString &text, const QString &initial = {});
+
+    bool m_scripted = false;
+    std::deque<Queued> m_queue;
+    QList<Shown> m_shown;
+};
+
+// Test helper: scripted mode for the lifetime of the object, queue and record emptied on
+// both ends.
+class ScriptedDialogs
+{
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs();
+    ScriptedDialogs(const ScriptedDialogs &) = delete;
+    ScriptedDialogs &operator=(const ScriptedDialogs &) = delete;
+
+    DialogService &service() { return DialogService::instance(); }
+};
+
+inline const QString &messageCaption()
+{
+    static const QString caption = QStringLiteral("提示");
+    return caption;
+}
+
+} // namespace jss::ui

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QApplication>
+
+#include <exception>
+#include <type_traits>
+#include <utility>
+
+class QWidget;
+
+namespace jss::ui {
+
+// The message a user sees for an exception: jss::Error's own text, else what().
+QString errorMessage(const std::exception &e);
+
+// Shows the message of the exception in flight in a "提示" box through the dialog
+// service. Call only inside a catch block.
+void reportCurrentException(QWidget *parent = nullptr) noexcept;
+
+// Runs f; an exception leaving it is shown and swallowed, so the window stays open.
+// Returns whether f completed.
+template <class F>
+bool runGuarded(F &&f, QWidget *parent = nullptr) noexcept
+{
+    try {
+        std::forward<F>(f)();
+        return true;
+    } catch (...) {
+        reportCurrentException(parent);
+        return false;
+    }
+}
+
+// Wraps a slot for connect(): the same boundary as the application's event loop, for
+// signals emitted outside event delivery (timers, direct calls from other slots). A slot
+// that takes no arguments ignores those of the signal.
+template <class F>
+auto guarded(F f)
+{
+    return [f = std::move(f)](auto &&...args) mutable {
+        runGuarded([&] {
+            if constexpr (std::is_invocable_v<F &, decltype(args)...>)
+                f(std::forward<decltype(args)>(args)...);
+            else
+                f();
+        });
+    };
+}
+
+// The program's application object: no exception leaves an event handler.
+class Application : public QApplication
+{
+public:
+    Application(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// Maps the Windows font names the stored layouts and reports use ("宋体") to the CJK
+// font installed with the program, so Chinese text renders on every machine.
+void setUpFonts();
+
+} // namespace jss::ui

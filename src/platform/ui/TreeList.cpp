@@ -1,0 +1,479 @@
+#include "platform/ui/TreeList.h"
+
+#include "platform/ui/TreeListDelegate.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+namespace jss::ui {
+
+TreeList::TreeList(QWidget *parent)
+    : QTreeView(parent)
+    , m_model(new TreeListModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new TreeListDelegate(this));
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed
+                    | QAbstractItemView::EditKeyPressed);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    header()->viewport()->installEventFilter(this);
+
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &i) {
+        const TreeNodeId id = m_model->idOf(i);
+        if (id == NoNode || m_applying)
+            return;
+        m_model->node(id).expanded = true;
+        Q_EMIT nodeExpanded(id);
+    });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &i) {
+        const TreeNodeId id = m_model->idOf(i);
+        if (id == NoNode || m_applying)
+            return;
+        m_model->node(id).expanded = false;
+        Q_EMIT nodeCollapsed(id);
+    });
+    connect(header(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (m_applying || logical < 0 || logical >= columnCount() || size <= 0)
+            return;
+        m_columns[size_t(logical)].width = size;
+        if (m_resizing)
+            m_resized = true;
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
+        Q_EMIT nodeDoubleClicked(m_model->idOf(i));
+    });
+}
+
+TreeList::~TreeList() = default;
+
+int TreeList::addColumn(TreeListColumn::Kind kind)
+{
+    TreeListColumn c;
+    c.kind = kind;
+    m_columns.push_back(std::move(c));
+    m_model->columnsChanged();
+    if (m_updateDepth == 0)
+        applyColumns();
+    return columnCount() - 1;
+}
+
+void TreeList::clearColumns()
+{
+    while (!m_columns.empty())
+        m_columns.pop_back();
+    m_model->columnsChanged();
+}
+
+TreeListColumn &TreeList::columnForWrite(int col)
+{
+    return m_columns[size_t(col)];
+}
+
+int TreeList::columnWidth(int col) const
+{
+    if (col < 0 || col >= columnCount())
+        return 0;
+    return m_columns[size_t(col)].width;
+}
+
+void TreeList::setPickListItems(int col, const QStringList &items)
+{
+    if (col >= 0 && col < columnCount())
+        m_columns[size_t(col)].pickItems = items;
+    if (auto *combo = qobject_cast<QComboBox *>(m_editor)) {
+        const QString text = combo->currentText();
+        combo->clear();
+        combo->addItems(items);
+        combo->setEditText(text);
+    }
+}
+
+int TreeList::focusedColumn() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+void TreeList::setFocusedColumn(int col)
+{
+    const TreeNodeId id = focusedNode();
+    if (id == NoNode || col < 0 || col >= columnCount())
+        return;
+    selectionModel()->setCurrentIndex(m_model->indexOf(id, col), QItemSelectionModel::NoUpdate);
+}
+
+void TreeList::focusNextColumn()
+{
+    for (int c = focusedColumn() + 1; c < columnCount(); ++c)
+        if (m_columns[size_t(c)].visible) {
+            setFocusedColumn(c);
+            return;
+        }
+}
+
+void TreeList::applyColumns()
+{
+    m_applying = true;
+    for (int c = 0; c < columnCount() && c < header()->count(); ++c) {
+        const TreeListColumn &col = m_columns[size_t(c)];
+        if (header()->sectionSize(c) != col.width && col.visible)
+            header()->resizeSection(c, col.width);
+        if (isColumnHidden(c) == col.visible)
+            setColumnHidden(c, !col.visible);
+    }
+    m_model->headerDataChanged(Qt::Horizontal, 0, qMax(0, columnCount() - 1));
+    m_applying = false;
+}
+
+void TreeList::applyExpansion()
+{
+    m_applying = true;
+    const auto walk = [this](auto &&self, TreeNodeId parent) -> void {
+        for (TreeNodeId id : m_model->children(parent)) {
+            const TreeListModel::Node &n = m_model->node(id);
+            if (n.children.empty())
+                continue;
+            if (n.expanded)
+                expand(m_model->indexOf(id));
+            self(self, id);
+        }
+    };
+    walk(walk, NoNode);
+    m_applying = false;
+}
+
+void TreeList::beginUpdate()
+{
+    if (m_updateDepth++ == 0) {
+        setUpdatesEnabled(false);
+        m_model->beginUpdate();
+    }
+}
+
+void TreeList::endUpdate()
+{
+    if (m_updateDepth == 0 || --m_updateDepth > 0)
+        return;
+    m_model->endUpdate();
+    applyColumns();
+    applyExpansion();
+    setUpdatesEnabled(true);
+}
+
+void TreeList::clear()
+{
+    m_model->clear();
+}
+
+TreeNodeId TreeList::addNode(TreeNodeId parent, xml::XmlNode *data)
+{
+    return m_model->insertNode(parent, -1, data);
+}
+
+TreeNodeId TreeList::insertNodeBefore(TreeNodeId sibling, xml::XmlNode *data)
+{
+    if (!m_model->isValid(sibling))
+        return NoNode;
+    const auto &n = m_model->node(sibling);
+    return m_model->insertNode(n.parent, n.row, data);
+}
+
+TreeNodeId TreeList::insertNodeAfter(TreeNodeId sibling, xml::XmlNode *data)
+{
+    if (!m_model->isValid(sibling))
+        return NoNode;
+    const auto &n = m_model->node(sibling);
+    return m_model->insertNode(n.parent, n.row + 1, data);
+}
+
+void TreeList::removeNode(TreeNodeId id)
+{
+    m_model->removeNode(id);
+}
+
+void TreeList::moveNode(TreeNodeId id, int newPosition)
+{
+    m_model->moveNode(id, newPosition);
+}
+
+TreeNodeId TreeList::nodeParent(TreeNodeId id) const
+{
+    return m_model->isValid(id) ? m_model->node(id).parent : NoNode;
+}
+
+int TreeList::nodeIndex(TreeNodeId id) const
+{
+    return m_model->isValid(id) ? m_model->node(id).row : -1;
+}
+
+xml::XmlNode *TreeList::nodeData(TreeNodeId id) const
+{
+    return m_model->isValid(id) ? m_model->node(id).data : nullptr;
+}
+
+QString TreeList::cellText(TreeNodeId id, int col) const
+{
+    if (!m_model->isValid(id) || col < 0)
+        return {};
+    const auto &texts = m_model->node(id).texts;
+    return col < int(texts.size()) ? texts[size_t(col)] : QString();
+}
+
+void TreeList::setCellText(TreeNodeId id, int col, const QString &text)
+{
+    if (!m_model->isValid(id) || col < 0)
+        return;
+    auto &texts = m_model->node(id).texts;
+    if (int(texts.size()) <= col)
+        texts.resize(size_t(qMax(col + 1, columnCount())));
+    texts[size_t(col)] = text;
+    m_model->textChanged(id, col);
+}
+
+void TreeList::setRowStyle(TreeNodeId id, const TreeCellStyle &style)
+{
+    if (!m_model->isValid(id))
+        return;
+    m_model->node(id).style = style;
+    if (m_updateDepth == 0)
+        viewport()->update();
+}
+
+TreeCellStyle TreeList::cellStyle(TreeNodeId id, int col) const
+{
+    if (!m_model->isValid(id))
+        return {};
+    TreeCellStyle style = m_model->node(id).style;
+    if (onCellStyle)
+        onCellStyle(id, col, style);
+    return style;
+}
+
+void TreeList::setNodeExpanded(TreeNodeId id, bool expanded)
+{
+    if (!m_model->isValid(id))
+        return;
+    m_model->node(id).expanded = expanded;
+    if (m_updateDepth == 0) {
+        m_applying = true;
+        setExpanded(m_model->indexOf(id), expanded);
+        m_applying = false;
+    }
+}
+
+bool TreeList::isNodeExpanded(TreeNodeId id) const
+{
+    return m_model->isValid(id) && m_model->node(id).expanded;
+}
+
+void TreeList::expandAllNodes()
+{
+    for (TreeNodeId id : nodesInOrder())
+        if (!m_model->node(id).children.empty())
+            m_model->node(id).expanded = true;
+    m_applying = true;
+    expandAll();
+    m_applying = false;
+}
+
+void TreeList::collapseAllNodes()
+{
+    for (TreeNodeId id : nodesInOrder())
+        m_model->node(id).expanded = false;
+    m_applying = true;
+    collapseAll();
+    m_applying = false;
+}
+
+std::vector<TreeNodeId> TreeList::nodesInOrder() const
+{
+    std::vector<TreeNodeId> out;
+    out.reserve(size_t(m_model->nodeCount()));
+    const auto walk = [this, &out](auto &&self, TreeNodeId parent) -> void {
+        for (TreeNodeId id : m_model->children(parent)) {
+            out.push_back(id);
+            self(self, id);
+        }
+    };
+    walk(walk, NoNode);
+    return out;
+}
+
+TreeNodeId TreeList::focusedNode() const
+{
+    return m_model->idOf(currentIndex());
+}
+
+void TreeList::setFocusedNode(TreeNodeId id)
+{
+    const QModelIndex i = m_model->indexOf(id, qMax(0, focusedColumn()));
+    if (!i.isValid())
+        return;
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+TreeNodeId TreeList::topNode() const
+{
+    return m_model->idOf(indexAt(QPoint(1, 1)));
+}
+
+void TreeList::setTopNode(TreeNodeId id)
+{
+    const QModelIndex i = m_model->indexOf(id);
+    if (i.isValid())
+        scrollTo(i, QAbstractItemView::PositionAtTop);
+}
+
+std::vector<TreeNodeId> TreeList::selectedNodes() const
+{
+    std::vector<TreeNodeId> out;
+    const QItemSelectionModel *sel = selectionModel();
+    if (!sel->hasSelection())
+        return out;
+    for (TreeNodeId id : nodesInOrder())
+        if (sel->isRowSelected(m_model->node(id).row, m_model->indexOf(m_model->node(id).parent)))
+            out.push_back(id);
+    return out;
+}
+
+void TreeList::selectNode(TreeNodeId id, bool selected)
+{
+    const QModelIndex i = m_model->indexOf(id);
+    if (!i.isValid())
+        return;
+    selectionModel()->select(i, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
+                                    | QItemSelectionModel::Rows);
+}
+
+QRect TreeList::cellRect(TreeNodeId id, int col) const
+{
+    return visualRect(m_model->indexOf(id, col));
+}
+
+bool TreeList::canEdit(TreeNodeId id, int col) const
+{
+    bool can = true;
+    if (onCanEdit)
+        onCanEdit(id, col, can);
+    return can;
+}
+
+bool TreeList::hasCellEditor() const
+{
+    return m_editor != nullptr;
+}
+
+namespace {
+
+QLineEdit *lineOf(QWidget *editor)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        return line;
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        return combo->lineEdit();
+    return nullptr;
+}
+
+} // namespace
+
+QString TreeList::editorText() const
+{
+    if (QLineEdit *line = lineOf(m_editor))
+        return line->text();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(m_editor))
+        return memo->toPlainText();
+    return {};
+}
+
+void TreeList::setEditorText(const QString &text)
+{
+    if (QLineEdit *line = lineOf(m_editor))
+        line->setText(text);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(m_editor))
+        memo->setPlainText(text);
+}
+
+int TreeList::editorCaret() const
+{
+    if (QLineEdit *line = lineOf(m_editor))
+        return line->cursorPosition();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(m_editor))
+        return memo->textCursor().position();
+    return 0;
+}
+
+void TreeList::setEditorCaret(int position)
+{
+    if (QLineEdit *line = lineOf(m_editor)) {
+        line->setCursorPosition(position);
+    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(m_editor)) {
+        QTextCursor c = memo->textCursor();
+        c.setPosition(qBound(0, position, memo->document()->characterCount() - 1));
+        memo->setTextCursor(c);
+    }
+}
+
+bool TreeList::editorModified() const
+{
+    if (QLineEdit *line = lineOf(m_editor))
+        return line->isModified();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(m_editor))
+        return memo->document()->isModified();
+    return false;
+}
+
+void TreeList::setEditorModified(bool modified)
+{
+    if (QLineEdit *line = lineOf(m_editor))
+        line->setModified(modified);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(m_editor))
+        memo->document()->setModified(modified);
+}
+
+void TreeList::editorOpened(QWidget *editor)
+{
+    m_editor = editor;
+}
+
+void TreeList::editorClosed(QWidget *editor)
+{
+    if (m_editor == editor)
+        m_editor = nullptr;
+}
+
+void TreeList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTreeView::currentChanged(current, previous);
+    const TreeNodeId now = m_model->idOf(current);
+    if (current.isValid() && (!previous.isValid() || current.column() != previous.column()))
+        Q_EMIT columnEntered(current.column());
+    if (now != m_model->idOf(previous))
+        Q_EMIT focusedNodeChanged(now);
+}
+
+bool TreeList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == header()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_resizing = true;
+            m_resized = false;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            const bool resized = m_resized;
+            m_resizing = false;
+            m_resized = false;
+            if (resized)
+                Q_EMIT columnsResized();
+        }
+    }
+    return QTreeView::eventFilter(watched, event);
+}
+
+} // namespace jss::ui

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/ui/TreeListModel.h"
+
+#include <QList>
+#include <QTreeView>
+
+#include <functional>
+#include <vector>
+
+namespace jss::ui {
+
+// The tree grid of the calculation sheet: columns of the kinds text, check box, button,
+// pick list and memo, each carrying its properties object; rows that point at model items
+// they do not own; a rebuild between beginUpdate and endUpdate that keeps the focused and
+// the top row when the caller puts them back.
+class TreeList : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit TreeList(QWidget *parent = nullptr);
+    ~TreeList() override;
+
+    TreeListModel *treeModel() const { return m_model; }
+
+    // Columns.
+    int columnCount() const { return int(m_columns.size()); }
+    int addColumn(TreeListColumn::Kind kind);
+    // Destroys the columns, the last one first.
+    void clearColumns();
+    const TreeListColumn &column(int col) const { return m_columns[size_t(col)]; }
+    // Changes take effect at endUpdate, or with applyColumns outside an update.
+    TreeListColumn &columnForWrite(int col);
+    void applyColumns();
+    int columnWidth(int col) const; // current width (the stored one when hidden)
+    void setPickListItems(int col, const QStringList &items);
+    int focusedColumn() const;
+    void setFocusedColumn(int col);
+    void focusNextColumn(); // the next shown column of the focused row
+
+    // Rows.
+    void beginUpdate();
+    void endUpdate();
+    void clear();
+    TreeNodeId addNode(TreeNodeId parent, xml::XmlNode *data);
+    TreeNodeId insertNodeBefore(TreeNodeId sibling, xml::XmlNode *data);
+    TreeNodeId insertNodeAfter(TreeNodeId sibling, xml::XmlNode *data);
+    void removeNode(TreeNodeId id);
+    void moveNode(TreeNodeId id, int newPosition);
+    bool isValidNode(TreeNodeId id) const { return m_model->isValid(id); }
+    TreeNodeId nodeParent(TreeNodeId id) const;
+    int nodeIndex(TreeNodeId id) const; // place among its siblings
+    const std::vector<TreeNodeId> &nodeChildren(TreeNodeId parent) const { return m_model->children(parent); }
+    xml::XmlNode *nodeData(TreeNodeId id) const;
+    int nodeCount() const { return m_model->nodeCount(); }
+    QString cellText(TreeNodeId id, int col) const;
+    void setCellText(TreeNodeId id, int col, const QString &text);
+    void setRowStyle(TreeNodeId id, const TreeCellStyle &style);
+    TreeCellStyle cellStyle(TreeNodeId id, int col) const; // row style after the handler
+    void setNodeExpanded(TreeNodeId id, bool expanded);
+    bool isNodeExpanded(TreeNodeId id) const;
+    void expandAllNodes();
+    void collapseAllNodes();
+    // Every node in tree order, each before its descendants.
+    std::vector<TreeNodeId> nodesInOrder() const;
+
+    TreeNodeId focusedNode() const;
+    void setFocusedNode(TreeNodeId id);
+    TreeNodeId topNode() const; // the first row in view
+    void setTopNode(TreeNodeId id);
+    // Selected nodes in tree order, parents before their descendants.
+    std::vector<TreeNodeId> selectedNodes() const;
+    void selectNode(TreeNodeId id, bool selected);
+    QRect cellRect(TreeNodeId id, int col) const;
+
+    // The open cell editor of the focused cell.
+    bool hasCellEditor() const;
+    QString editorText() const;
+    void setEditorText(const QString &text);
+    int editorCaret() const; // in characters
+    void setEditorCaret(int position);
+    bool editorModified() const;
+    void setEditorModified(bool modified);
+    QWidget *cellEditor() const { return m_editor; }
+
+    // Custom drawing of a cell that is neither selected nor focused.
+    std::function<void(TreeNodeId id, int col, TreeCellStyle &style)> onCellStyle;
+    // Whether a cell may be edited (default: yes).
+    std::function<void(TreeNodeId id, int col, bool &canEdit)> onCanEdit;
+    bool canEdit(TreeNodeId id, int col) const;
+
+Q_SIGNALS:
+    void edited(jss::ui::TreeNodeId id, int col);
+    void nodeExpanded(jss::ui::TreeNodeId id);
+    void nodeCollapsed(jss::ui::TreeNodeId id);
+    void columnsResized();
+    void columnEntered(int col);
+    void focusedNodeChanged(jss::ui::TreeNodeId id);
+    void buttonClicked(jss::ui::TreeNodeId id, int col);
+    void checkToggled(jss::ui::TreeNodeId id, int col, bool checked);
+    void nodeDoubleClicked(jss::ui::TreeNodeId id);
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class TreeListModel;
+    friend class TreeListDelegate;
+    void applyExpansion();
+    void editorOpened(QWidget *editor);
+    void editorClosed(QWidget *editor);
+
+    TreeListModel *m_model;
+    std::vector<TreeListColumn> m_columns;
+    int m_updateDepth = 0;
+    bool m_applying = false;
+    bool m_resizing = false;
+    bool m_resized = false;
+    QWidget *m_editor = nullptr;
+};
+
+} // namespace jss::ui

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace jss::xml {
+class XmlNode;
+}
+
+namespace jss::ui {
+
+class TreeList;
+
+// A tree-list node is named by its number; numbers stay valid until the node is removed
+// or the tree is cleared.
+using TreeNodeId = int;
+constexpr TreeNodeId NoNode = -1;
+
+struct TreeListColumn {
+    enum class Kind : unsigned char { Text, CheckBox, Button, PickList, Memo };
+    Kind kind = Kind::Text;
+    QString caption;
+    int width = 80;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    Qt::Alignment headerAlignment = Qt::AlignLeft;
+    bool visible = true;
+    QStringList pickItems;
+    // Texts a check-box cell writes when ticked and cleared.
+    QString checkedText = QStringLiteral("True");
+    QString uncheckedText = QStringLiteral("False");
+    std::shared_ptr<QObject> object;
+};
+
+// Colours and font of one cell, as the row style and the window's handler leave them.
+struct TreeCellStyle {
+    QColor background;
+    QColor fontColor;
+    bool italic = false;
+};
+
+// Flat node store behind a TreeList: nodes live in one vector and know their parent and
+// place, so a rebuild of ten thousand rows is a handful of allocations per row.
+class TreeListModel : public QAbstractItemModel
+{
+    Q_OBJECT
+public:
+    struct Node {
+        TreeNodeId parent = NoNode;
+        int row = 0;
+        std::vector<TreeNodeId> children;
+        xml::XmlNode *data = nullptr;
+        std::vector<QString> texts;
+        TreeCellStyle style;
+        bool expanded = false;
+        bool alive = true;
+    };
+
+    explicit TreeListModel(TreeList *list);
+
+    void beginUpdate();
+    void endUpdate();
+    bool isUpdating() const { return m_updateDepth > 0; }
+    void columnsChanged();
+
+    void clear();
+    // Inserts at `position` among the parent's children (appends when out of range).
+    TreeNodeId insertNode(TreeNodeId parent, int position, xml::XmlNode *data);
+    void removeNode(TreeNodeId id);
+    // Moves a node to another place among its own siblings.
+    void moveNode(TreeNodeId id, int newPosition);
+
+    bool isValid(TreeNodeId id) const { return id >= 0 && id < int(m_nodes.size()) && m_nodes[size_t(id)].alive; }
+    const Node &node(TreeNodeId id) const { return m_nodes[size_t(id)]; }
+    Node &node(TreeNodeId id) { return m_nodes[size_t(id)]; }
+    const std::vector<TreeNodeId> &children(TreeNodeId parent) const;
+    int nodeCount() const { return m_count; }
+
+    QModelIndex indexOf(TreeNodeId id, int column = 0) const;
+    TreeNodeId idOf(const QModelIndex &index) const;
+    void textChanged(TreeNodeId id, int column);
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::vector<TreeNodeId> &childList(TreeNodeId parent);
+    void renumber(std::vector<TreeNodeId> &list, int from);
+    void markRemoved(TreeNodeId id);
+
+    TreeList *m_list;
+    std::vector<Node> m_nodes;
+    std::vector<TreeNodeId> m_roots;
+    int m_count = 0;
+    int m_updateDepth = 0;
+};
+
+} // namespace jss::ui

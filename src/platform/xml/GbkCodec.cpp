@@ -1,0 +1,131 @@
+#include "platform/xml/GbkCodec.h"
+
+#include "platform/text/Gbk.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <memory>
+#include <mutex>
+
+namespace jss::xml {
+
+namespace {
+
+constexpr int leadFirst = 0x81;
+constexpr int leadCount = 0xFE - leadFirst + 1;
+constexpr int trailFirst = 0x40;
+constexpr int trailCount = 0xFF - trailFirst;
+
+struct Tables {
+    // UTF-16 unit of each two-byte code; 0 where the pair is no single BMP character.
+    std::array<char16_t, leadCount * trailCount> decode{};
+    // Two-byte code (lead << 8 | trail) of each BMP character; 0 where none.
+    std::array<quint16, 0x10000> encode{};
+};
+
+Tables *buildTables()
+{
+    auto *t = new Tables();
+    iconv_t cd = iconv_open("UTF-16LE", "GB18030");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return t;
+    for (int lead = leadFirst; lead <= 0xFE; ++lead) {
+        for (int trail = trailFirst; trail < 0xFF; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            char16_t out[4] = {};
+            char *inPtr = in;
+            char *outPtr = reinterpret_cast<char *>(out);
+            size_t inLeft = 2;
+            size_t outLeft = sizeof(out);
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+            if (r == static_cast<size_t>(-1) || inLeft != 0 || outLeft != sizeof(out) - 2)
+                continue;
+            const char16_t u = out[0];
+            if (u < 0x80 || (u >= 0xD800 && u <= 0xDFFF))
+                continue;
+            t->decode[static_cast<size_t>((lead - leadFirst) * trailCount + (trail - trailFirst))] = u;
+            // Two codes for one character would make the inverse ambiguous: leave both
+            // characters to the converter.
+            quint16 &e = t->encode[u];
+            e = e == 0 ? static_cast<quint16>(lead << 8 | trail) : 0xFFFF;
+        }
+    }
+    iconv_close(cd);
+    for (auto &e : t->encode)
+        if (e == 0xFFFF)
+            e = 0;
+    return t;
+}
+
+const Tables &tables()
+{
+    static std::once_flag once;
+    static std::unique_ptr<Tables> t;
+    std::call_once(once, [] { t.reset(buildTables()); });
+    return *t;
+}
+
+} // namespace
+
+QString decodeGbk(QByteArrayView bytes)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n && b[i] < 0x80)
+        ++i;
+    if (i == n)
+        return QString::fromLatin1(bytes.data(), n);
+    const Tables &t = tables();
+    QString out(n, Qt::Uninitialized);
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    qsizetype k = 0;
+    for (qsizetype j = 0; j < i; ++j)
+        o[k++] = b[j];
+    while (i < n) {
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            o[k++] = c;
+            ++i;
+            continue;
+        }
+        if (c < leadFirst || c > 0xFE || i + 1 >= n || b[i + 1] < trailFirst || b[i + 1] == 0xFF)
+            return text::fromGbk(bytes);
+        const char16_t u = t.decode[static_cast<size_t>((c - leadFirst) * trailCount + (b[i + 1] - trailFirst))];
+        if (u == 0)
+            return text::fromGbk(bytes);
+        o[k++] = u;
+        i += 2;
+    }
+    out.truncate(k);
+    return out;
+}
+
+void appendGbk(QByteArray &out, QStringView text)
+{
+    const qsizetype start = out.size();
+    const Tables *t = nullptr;
+    for (QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80) {
+            out.append(static_cast<char>(c));
+            continue;
+        }
+        if (!t)
+            t = &tables();
+        const quint16 e = t->encode[c];
+        if (e == 0) {
+            out.truncate(start);
+            out.append(text::toGbk(text));
+            return;
+        }
+        out.append(static_cast<char>(e >> 8));
+        out.append(static_cast<char>(e & 0xFF));
+    }
+}
+
+} // namespace jss::xml

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Table-driven GB18030 for the element reader and writer: a project holds hundreds of
+// thousands of short values, and opening a converter for each would dominate loading and
+// saving. Results are those of jss::text::fromGbk / toGbk; anything the tables do not
+// cover (four-byte forms, invalid bytes, surrogates) goes through those routines.
+namespace jss::xml {
+
+QString decodeGbk(QByteArrayView bytes);
+void appendGbk(QByteArray &out, QStringView text);
+
+} // namespace jss::xml

@@ -1,0 +1,69 @@
+#include "platform/xml/XmlDocument.h"
+
+#include "platform/base/Error.h"
+#include "platform/xml/XmlReader.h"
+
+namespace jss::xml {
+
+XmlDocument::XmlDocument()
+    : m_root(std::make_unique<XmlNode>(this))
+{
+    resetDefaults();
+}
+
+XmlDocument::~XmlDocument() = default;
+
+void XmlDocument::resetDefaults()
+{
+    m_version = QStringLiteral("1.0");
+    m_encoding = QStringLiteral("windows-1252");
+    m_layout = XmlLayout::Compact;
+}
+
+void XmlDocument::setRoot(std::unique_ptr<XmlNode> root)
+{
+    if (!root)
+        root = std::make_unique<XmlNode>(this);
+    root->setDocument(this);
+    m_root = std::move(root);
+}
+
+void XmlDocument::clear()
+{
+    resetDefaults();
+    m_root->clear();
+}
+
+QByteArray XmlDocument::toBytes() const
+{
+    if (m_root->name().isEmpty())
+        throw Error(QStringLiteral("The document has no root element."));
+    const XmlWriter writer(m_layout);
+    QByteArray out;
+    writer.writeDeclaration(out, m_version, m_encoding);
+    writer.writeElement(out, *m_root, 0, trailingRootChild());
+    return out;
+}
+
+void XmlDocument::loadFromBytes(QByteArrayView text)
+{
+    m_root->clear();
+    std::unique_ptr<XmlNode> root = createRoot();
+    XmlReader reader(text);
+    reader.setProgressHandler(m_progress);
+    const XmlReader::Declaration declaration = reader.readDocument(*root);
+    for (const XmlAttribute &a : declaration.attributes) {
+        if (XmlNode::sameName(a.name, u"version"))
+            m_version = a.value;
+        else if (XmlNode::sameName(a.name, u"encoding"))
+            m_encoding = a.value;
+    }
+    setRoot(std::move(root));
+}
+
+std::unique_ptr<XmlNode> XmlDocument::createRoot()
+{
+    return std::make_unique<XmlNode>(this);
+}
+
+} // namespace jss::xml

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/xml/XmlNode.h"
+#include "platform/xml/XmlWriter.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace jss::xml {
+
+// A document: the declaration's version and encoding (written back as read), the layout
+// and one root element, which always exists (empty and without a name until read or built).
+class XmlDocument
+{
+public:
+    XmlDocument();
+    virtual ~XmlDocument();
+
+    XmlDocument(const XmlDocument &) = delete;
+    XmlDocument &operator=(const XmlDocument &) = delete;
+
+    const QString &version() const { return m_version; }
+    void setVersion(const QString &version) { m_version = version; }
+    const QString &encoding() const { return m_encoding; }
+    void setEncoding(const QString &encoding) { m_encoding = encoding; }
+    XmlLayout layout() const { return m_layout; }
+    void setLayout(XmlLayout layout) { m_layout = layout; }
+
+    XmlNode *root() const { return m_root.get(); }
+    // The document takes the element as its root; the previous root is freed.
+    void setRoot(std::unique_ptr<XmlNode> root);
+
+    // Defaults again: version "1.0", encoding "windows-1252", compact layout, the root
+    // emptied of name, attributes and children.
+    virtual void clear();
+
+    // The declaration, its line break and the root's subtree. Raises when the root has
+    // no name.
+    [[nodiscard]] QByteArray toBytes() const;
+
+    // Replaces the root by the one element of `text`, from its first byte. Text is read as
+    // GB18030 whatever the declaration names. Raises on malformed text, leaving the root
+    // empty.
+    void loadFromBytes(QByteArrayView text);
+
+    // Receives the byte position reached after every element while loading.
+    void setProgressHandler(std::function<void(qint64)> handler) { m_progress = std::move(handler); }
+
+protected:
+    // The element a load reads the root into.
+    virtual std::unique_ptr<XmlNode> createRoot();
+    // Written after the root's own children, as its last child; the tree never holds it.
+    virtual const XmlNode *trailingRootChild() const { return nullptr; }
+
+private:
+    void resetDefaults();
+
+    QString m_version;
+    QString m_encoding;
+    XmlLayout m_layout = XmlLayout::Compact;
+    std::unique_ptr<XmlNode> m_root;
+    std::function<void(qint64)> m_progress;
+};
+
+} // namespace jss::xml

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/xml/XmlNode.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace jss::xml {
+
+// Reads elements from GB18030 XML text, whatever encoding a declaration names. Children
+// are made by their parent's createChild(name), so a typed tree types its own elements.
+// Iterative: no depth of nesting can overflow the stack. Malformed text raises jss::Error
+// with a message naming the element and the byte position; elements read so far stay in
+// the tree the caller gave.
+class XmlReader
+{
+public:
+    // The text must outlive the reader.
+    explicit XmlReader(QByteArrayView text);
+
+    qsizetype position() const { return m_pos; }
+    bool atEnd() const { return m_pos >= m_text.size(); }
+
+    // Skips blanks; false at the end of the text.
+    bool skipBlanks();
+
+    // One element with its subtree into `into` (name from the tag; attributes replace the
+    // element's list only when the tag has some). False, consuming only blanks, when the
+    // next thing is not a "<".
+    bool readElement(XmlNode &into);
+
+    // Root level of a document: the declaration's attributes, the one root element (read
+    // into `root`), comments and instructions skipped. Raises on anything else.
+    struct Declaration {
+        bool present = false;
+        std::vector<XmlAttribute> attributes;
+    };
+    Declaration readDocument(XmlNode &root);
+
+    // Called with the byte position after every element.
+    void setProgressHandler(std::function<void(qint64)> handler) { m_progress = std::move(handler); }
+
+private:
+    struct StartTag {
+        QByteArrayView name;
+        std::vector<XmlAttribute> attributes;
+        bool empty = false;
+    };
+    StartTag readStartTag();
+    void readAttributes(StartTag &tag, QByteArrayView owner, bool declaration);
+    void skipPast(const char *terminator, const char *what);
+    void skipDoctype();
+    QString internName(QByteArrayView bytes);
+    QString decodeValue(QByteArrayView raw) const;
+    [[noreturn]] void fail(const QString &what) const;
+    [[noreturn]] void fail(const QString &what, QByteArrayView element) const;
+    bool startsWith(const char *literal) const;
+    void reportProgress() const
+    {
+        if (m_progress)
+            m_progress(m_pos);
+    }
+
+    QByteArrayView m_text;
+    qsizetype m_pos = 0;
+    std::function<void(qint64)> m_progress;
+    std::vector<std::pair<QByteArray, QString>> m_names;
+};
+
+// The text of a value as read: the five entities and numeric references "&#n;" / "&#xh;"
+// turned into their characters, everything else (line breaks too) kept as it is.
+QString unescapeXml(QStringView text);
+
+} // namespace jss::xml

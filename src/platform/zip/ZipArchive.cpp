@@ -1,0 +1,232 @@
+#include "platform/zip/ZipArchive.h"
+
+#include "platform/text/Gbk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <zip.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace jss::zip {
+
+namespace {
+
+struct ArchiveCloser {
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+struct EntryCloser {
+    void operator()(zip_file_t *entry) const { zip_fclose(entry); }
+};
+using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
+using EntryPtr = std::unique_ptr<zip_file_t, EntryCloser>;
+
+constexpr qint64 kChunk = 64 * 1024;
+constexpr quint16 kUtf8NameFlag = 0x0800;
+
+Result failure(const QString &message) { return Result{ false, message }; }
+
+QString libzipMessage(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+ArchivePtr openForReading(const QString &path, QString *message)
+{
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!archive && message)
+        *message = QStringLiteral("\"%1\" is not a readable zip archive (%2).").arg(path, libzipMessage(code));
+    return ArchivePtr(archive);
+}
+
+// Feeds the first entry's bytes to `sink` chunk by chunk; stops with a failure when the
+// entry inflates past `maxSize` or its data does not check out.
+Result readFirstEntry(const QString &archivePath, qint64 maxSize,
+                      const std::function<bool(const char *, qint64)> &sink)
+{
+    QString message;
+    ArchivePtr archive = openForReading(archivePath, &message);
+    if (!archive)
+        return failure(message);
+    if (zip_get_num_entries(archive.get(), 0) < 1)
+        return failure(QStringLiteral("The archive \"%1\" holds no file.").arg(archivePath));
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive.get(), 0, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
+        && stat.size > static_cast<zip_uint64_t>(maxSize))
+        return failure(QStringLiteral("The file in \"%1\" is too large.").arg(archivePath));
+    EntryPtr entry(zip_fopen_index(archive.get(), 0, 0));
+    if (!entry)
+        return failure(QStringLiteral("The file in \"%1\" cannot be read: %2")
+                           .arg(archivePath, QString::fromLocal8Bit(zip_strerror(archive.get()))));
+    std::array<char, kChunk> buffer;
+    qint64 total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(entry.get(), buffer.data(), buffer.size());
+        if (n < 0)
+            return failure(QStringLiteral("The file in \"%1\" is damaged: %2")
+                               .arg(archivePath, QString::fromLocal8Bit(zip_file_strerror(entry.get()))));
+        if (n == 0)
+            break;
+        total += n;
+        if (total > maxSize)
+            return failure(QStringLiteral("The file in \"%1\" is too large.").arg(archivePath));
+        if (!sink(buffer.data(), n))
+            return failure({});
+    }
+    return Result{ true, {} };
+}
+
+bool readAt(QFile &file, qint64 offset, char *data, qint64 size)
+{
+    return file.seek(offset) && file.read(data, size) == size;
+}
+
+quint16 le16(const char *p) { return static_cast<quint16>(uchar(p[0]) | uchar(p[1]) << 8); }
+quint32 le32(const char *p) { return quint32(le16(p)) | quint32(le16(p + 2)) << 16; }
+
+// libzip marks a name as UTF-8 whenever its bytes happen to form valid UTF-8, which some GBK
+// names do; readers would then show such a name garbled. The flag is cleared in the local and
+// the central header of the one entry (no checksum covers it).
+bool clearUtf8Flags(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    char local[30];
+    char end[22];
+    if (!readAt(file, 0, local, sizeof local) || le32(local) != 0x04034b50u)
+        return false;
+    if (!readAt(file, file.size() - qint64(sizeof end), end, sizeof end) || le32(end) != 0x06054b50u)
+        return false;
+    const qint64 central = le32(end + 16);
+    char header[46];
+    if (!readAt(file, central, header, sizeof header) || le32(header) != 0x02014b50u)
+        return false;
+    for (const auto &[offset, flags] : { std::pair<qint64, quint16>{ 6, le16(local + 6) },
+                                         std::pair<qint64, quint16>{ central + 8, le16(header + 8) } }) {
+        if (!(flags & kUtf8NameFlag))
+            continue;
+        const quint16 cleared = flags & ~kUtf8NameFlag;
+        const char bytes[2] = { char(cleared & 0xff), char(cleared >> 8) };
+        if (!file.seek(offset) || file.write(bytes, 2) != 2)
+            return false;
+    }
+    return file.flush() && ::fsync(file.handle()) == 0;
+}
+
+} // namespace
+
+Result writeSingleEntry(const QString &sourceFile, const QString &archivePath, const QString &entryName)
+{
+    const QFileInfo source(sourceFile);
+    if (!source.isFile())
+        return failure(QStringLiteral("The file \"%1\" does not exist.").arg(sourceFile));
+    const QFileInfo target(archivePath);
+    QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".~zqvXXXXXX")));
+    if (!temp.open())
+        return failure(QStringLiteral("Cannot write \"%1\". %2").arg(archivePath, temp.errorString()));
+    temp.close();
+
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(temp.fileName()).constData(), ZIP_TRUNCATE, &code);
+    if (!archive)
+        return failure(QStringLiteral("Cannot write \"%1\" (%2).").arg(archivePath, libzipMessage(code)));
+    const QByteArray name = text::toGbk(entryName.isEmpty() ? source.fileName() : entryName);
+    zip_source_t *data = zip_source_file(archive, QFile::encodeName(source.absoluteFilePath()).constData(), 0, -1);
+    if (!data || zip_file_add(archive, name.constData(), data, ZIP_FL_ENC_GUESS | ZIP_FL_OVERWRITE) < 0) {
+        const QString reason = QString::fromLocal8Bit(zip_strerror(archive));
+        if (data)
+            zip_source_free(data);
+        zip_discard(archive);
+        return failure(QStringLiteral("Cannot write \"%1\" (%2).").arg(archivePath, reason));
+    }
+    if (zip_close(archive) != 0) {
+        const QString reason = QString::fromLocal8Bit(zip_strerror(archive));
+        zip_discard(archive);
+        return failure(QStringLiteral("Cannot write \"%1\" (%2).").arg(archivePath, reason));
+    }
+    if (!clearUtf8Flags(temp.fileName()))
+        return failure(QStringLiteral("Cannot write \"%1\".").arg(archivePath));
+    // QTemporaryFile makes the file private to its owner; an archive keeps the usual rights.
+    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::ReadOther);
+    if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(archivePath).constData()) != 0)
+        return failure(QStringLiteral("Cannot write \"%1\". %2")
+                           .arg(archivePath, QString::fromLocal8Bit(std::strerror(errno))));
+    temp.setAutoRemove(false);
+    return Result{ true, {} };
+}
+
+Result extractFirstEntry(const QString &archivePath, const QString &targetPath, qint64 maxSize)
+{
+    QSaveFile out(targetPath);
+    if (!out.open(QIODevice::WriteOnly))
+        return failure(QStringLiteral("Cannot write \"%1\". %2").arg(targetPath, out.errorString()));
+    QString writeError;
+    Result result = readFirstEntry(archivePath, maxSize, [&](const char *data, qint64 size) {
+        if (out.write(data, size) == size)
+            return true;
+        writeError = QStringLiteral("Cannot write \"%1\". %2").arg(targetPath, out.errorString());
+        return false;
+    });
+    if (!result.ok) {
+        out.cancelWriting();
+        if (result.message.isEmpty())
+            result.message = writeError;
+        return result;
+    }
+    if (!out.commit())
+        return failure(QStringLiteral("Cannot write \"%1\". %2").arg(targetPath, out.errorString()));
+    return result;
+}
+
+bool firstEntryEquals(const QString &archivePath, const QString &file, qint64 maxSize)
+{
+    QFile original(file);
+    if (!original.open(QIODevice::ReadOnly))
+        return false;
+    std::array<char, kChunk> expected;
+    const Result result = readFirstEntry(archivePath, maxSize, [&](const char *data, qint64 size) {
+        return original.read(expected.data(), size) == size && std::memcmp(expected.data(), data, size_t(size)) == 0;
+    });
+    return result.ok && original.atEnd();
+}
+
+qint64 entryCount(const QString &archivePath)
+{
+    ArchivePtr archive = openForReading(archivePath, nullptr);
+    return archive ? zip_get_num_entries(archive.get(), 0) : -1;
+}
+
+QString firstEntryName(const QString &archivePath)
+{
+    ArchivePtr archive = openForReading(archivePath, nullptr);
+    if (!archive || zip_get_num_entries(archive.get(), 0) < 1)
+        return {};
+    const char *raw = zip_get_name(archive.get(), 0, ZIP_FL_ENC_RAW);
+    if (!raw)
+        return {};
+    // The strict reading converts unmarked names from CP437, so it keeps the raw bytes of a
+    // non-ASCII name only when the archive marks that name as UTF-8.
+    const char *strict = zip_get_name(archive.get(), 0, ZIP_FL_ENC_STRICT);
+    if (strict && std::strcmp(raw, strict) == 0)
+        return QString::fromUtf8(raw);
+    return text::fromGbk(QByteArrayView(raw));
+}
+
+} // namespace jss::zip

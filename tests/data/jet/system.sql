@@ -1,0 +1,4 @@
+CREATE TABLE GCGK (ID INTEGER PRIMARY KEY AUTOINCREMENT, mc TEXT COLLATE NOCASE, nr TEXT COLLATE NOCASE,
+  blmc TEXT COLLATE NOCASE, bllx TEXT COLLATE NOCASE);
+INSERT INTO GCGK (mc, nr, blmc, bllx) VALUES ('工程名称', '', 'GCMC', '文本'), ('打印日期', '', 'DATE', '日期输入'),
+  ('施工单位', '', 'BZDW', '选择');

@@ -1,0 +1,272 @@
+#include "model/tree/TreeFixture.h"
+#include "model/tree/VariableIndex.h"
+
+#include <gtest/gtest.h>
+
+using namespace jss;
+using namespace jss::test;
+
+namespace {
+
+// Unit 1 > division 1 > bills q1, q2; unit 1 > division 2 > bill q3; unit 2 > bill q4.
+struct SmallProject : ProjectFixture {
+    TQDItem *q1, *q2, *q3, *q4;
+    TDEItem *d1, *d2, *d3, *d4, *d5;
+    TGSItem *emptyLine, *unknownName, *divZero, *h;
+
+    SmallProject()
+    {
+        TDWGCItem *u1 = addUnit(dx);
+        TFBItem *f1 = addDivision(u1);
+        q1 = addBill(f1, QStringLiteral("10*2"), QStringLiteral("L"), QStringLiteral("m3"));
+        d1 = addQuota(q1, QStringLiteral("1-1"), QStringLiteral("100m3"));
+        addLine(d1, QStringLiteral("2×3"));
+        addLine(d1, QStringLiteral("4÷2"));
+        emptyLine = addLine(d1, QString());
+        addLine(d1, QStringLiteral("L×2"));
+        d2 = addQuota(q1, QStringLiteral("1-2"), QStringLiteral("m2"), QStringLiteral("Q"));
+        addLine(d2, QStringLiteral("1.0004"));
+        addLine(d2, QStringLiteral("1.0004"));
+        q2 = addBill(f1, QString());
+        d3 = addQuota(q2);
+        addLine(d3, QStringLiteral("q+1"));
+        unknownName = addLine(d3, QStringLiteral("abc"));
+        divZero = addLine(d3, QStringLiteral("1/0"));
+        TFBItem *f2 = addDivision(u1, QStringLiteral("分部2"));
+        q3 = addBill(f2, QStringLiteral("100"), {}, QStringLiteral("100m3"));
+        d4 = addQuota(q3);
+        addLine(d4, QStringLiteral("（2＋3）×4[墙]"));
+        addLine(d4, QStringLiteral("2×3÷4"));
+        TFBItem *f3 = addDivision(addUnit(dx, QStringLiteral("单位工程2")));
+        q4 = addBill(f3, QStringLiteral("l*3"));
+        d5 = addQuota(q4);
+        h = addLine(d5, QStringLiteral("3"), QStringLiteral("h"));
+        addLine(d5, QStringLiteral("h×2"));
+    }
+};
+
+} // namespace
+
+TEST(Calculation, SmallProjectMatchesHandComputedValues)
+{
+    SmallProject p;
+    p.dx->CalculateAll();
+
+    struct Expect {
+        const TQNXmlNode *item;
+        double sl;
+        const char *err; // stored flag text, "" where the item keeps none
+    };
+    const Expect expected[] = {
+        {p.q1, 20, "0"},  {p.d1, 0.48, ""},  {p.d2, 2, ""},   {p.q2, 0, "-1"}, {p.d3, 3, ""},
+        {p.q3, 1, "0"},   {p.d4, 21.5, ""},  {p.q4, 60, "0"}, {p.d5, 9, ""},   {p.emptyLine, 0, "0"},
+        {p.unknownName, 0, "-1"}, {p.divZero, 0, "-1"}, {p.h, 3, "0"},
+    };
+    for (const Expect &e : expected) {
+        EXPECT_DOUBLE_EQ(prop::quantity(e.item, attr::sl), e.sl) << e.item->name().toStdString() << " " << e.sl;
+        EXPECT_EQ(e.item->attribute(u"err"), QString::fromUtf8(e.err)) << e.item->name().toStdString() << e.sl;
+    }
+    EXPECT_DOUBLE_EQ(p.q3->RealSL(), 100);
+    EXPECT_DOUBLE_EQ(p.d1->RealSL(), 48);
+
+    EXPECT_EQ(p.d1->DEID(), 1);
+    EXPECT_EQ(p.d2->DEID(), 2);
+    EXPECT_EQ(p.d3->DEID(), 1);
+    EXPECT_EQ(p.d4->DEID(), 3);
+    EXPECT_EQ(p.d5->DEID(), 1);
+    EXPECT_EQ(p.d1->DEGS(), QStringLiteral("2×3\r\n+4÷2\r\n+L×2"));
+    EXPECT_EQ(p.d4->DEGS(), QStringLiteral("（2＋3）×4[墙]\r\n+2×3÷4"));
+
+    // Only backward names: a second run changes no stored text.
+    QStringList before;
+    for (const Expect &e : expected)
+        before << e.item->attribute(u"sl");
+    p.dx->CalculateAll();
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ(expected[i].item->attribute(u"sl"), before[i]);
+}
+
+TEST(Calculation, EdgeCasesOfEachLevel)
+{
+    ProjectFixture p;
+    TFBItem *fb = addDivision(addUnit(p.dx));
+    TQDItem *bill = addBill(fb, QStringLiteral("250"), {}, QStringLiteral("100m3"));
+    TDEItem *de = addQuota(bill, QStringLiteral("1-1"), QStringLiteral("100m3"));
+    addLine(de, QStringLiteral("120"));
+    addLine(de, QStringLiteral("130"));
+    TDEItem *blank = addQuota(bill);
+    TGSItem *chinese = addLine(blank, QStringLiteral("长[备注]"));
+    TGSItem *spaces = addLine(blank, QStringLiteral(" \r\n"));
+    bill->Calculate(true);
+    EXPECT_DOUBLE_EQ(bill->SL(), 2.5);
+    EXPECT_DOUBLE_EQ(bill->RealSL(), 250);
+    EXPECT_DOUBLE_EQ(de->SL(), 2.5);
+    for (const TGSItem *gs : {chinese, spaces}) {
+        EXPECT_EQ(gs->attribute(u"err"), QStringLiteral("0"));
+        EXPECT_EQ(gs->SL(), 0);
+    }
+
+    // Evaluate changes nothing and gives 0 after a failure.
+    EXPECT_DOUBLE_EQ(bill->Evaluate(QStringLiteral("2×3")), 6);
+    EXPECT_EQ(bill->Evaluate(QStringLiteral("2+")), 0);
+    EXPECT_DOUBLE_EQ(bill->SL(), 2.5);
+
+    // A line calculated with its quota item: the bill above stays.
+    TGSItem *line = de->GetGSList()->GetItem(0);
+    line->SetMC(QStringLiteral("370"));
+    line->CalculateWithDE();
+    EXPECT_DOUBLE_EQ(de->SL(), 5);
+    EXPECT_DOUBLE_EQ(bill->SL(), 2.5);
+
+    // Without a project item there is no evaluator: no error, quantity 0.
+    TFBItem lone;
+    TQDItem *q = addBill(&lone, QStringLiteral("2"));
+    TGSItem *g = addLine(addQuota(q), QStringLiteral("3"));
+    q->SetSL(7);
+    lone.CalculateAll();
+    EXPECT_FALSE(q->IsCalcError());
+    EXPECT_EQ(q->SL(), 0);
+    EXPECT_EQ(g->SL(), 0);
+    EXPECT_EQ(q->Evaluate(QStringLiteral("2")), 0);
+}
+
+TEST(Calculation, NamesResolveToTheFirstItemInDocumentOrder)
+{
+    ProjectFixture p;
+    TDWGCItem *u1 = addUnit(p.dx);
+    TDWGCItem *u2 = addUnit(p.dx);
+    TQDItem *other = addBill(addDivision(u1), QStringLiteral("5"));
+    TDEItem *quota = addQuota(other, QStringLiteral("1-1"), {}, QStringLiteral("a"));
+    addLine(quota, QStringLiteral("4"), QStringLiteral("A")); // after its quota item: never reached
+    TQDItem *bill = addBill(addDivision(u2), QStringLiteral("7"), QStringLiteral("b"));
+    TDEItem *de = addQuota(bill);
+    TGSItem *useA = addLine(de, QStringLiteral("A×10"), QStringLiteral("a"));
+    TGSItem *useB = addLine(de, QStringLiteral("B+1"));
+    p.dx->CalculateAll();
+    EXPECT_DOUBLE_EQ(quota->SL(), 4);
+    EXPECT_DOUBLE_EQ(useA->SL(), 40) << "the quota item of unit project 1 wins";
+    EXPECT_DOUBLE_EQ(useB->SL(), 8) << "a bill of another unit project is found";
+
+    // The index answers exactly as the walk does, for every name of the project.
+    VariableIndex index;
+    index.build(p.dx);
+    for (const char *name : {"a", "A", "b", "B", "c", "ab"}) {
+        double walked = -1;
+        const bool found = p.dx->FindVariable(QString::fromUtf8(name), walked);
+        const xml::XmlNode *item = index.find(QString::fromUtf8(name));
+        EXPECT_EQ(item != nullptr, found) << name;
+        if (item) {
+            EXPECT_DOUBLE_EQ(prop::quantity(item, attr::sl), walked) << name;
+        }
+    }
+    EXPECT_EQ(index.find(QStringLiteral("a")), quota);
+
+    // A single line recalculated on its own resolves names too.
+    useB->SetMC(QStringLiteral("b×a"));
+    useB->Calculate();
+    EXPECT_DOUBLE_EQ(useB->SL(), 28);
+}
+
+TEST(Calculation, ForwardNamesResolveAfterCalculateAll)
+{
+    ProjectFixture p;
+    TDWGCItem *u = addUnit(p.dx);
+    TQDItem *early = addBill(addDivision(u), QStringLiteral("later+1"));
+    TQDItem *chain = addBill(u->GetFBList()->GetItem(0), QStringLiteral("x1"));
+    TFBItem *f2 = addDivision(u, QStringLiteral("分部2"));
+    TQDItem *x1 = addBill(f2, QStringLiteral("x2*2"), QStringLiteral("x1"));
+    TQDItem *x2 = addBill(f2, QStringLiteral("5"), QStringLiteral("x2"));
+    TGSItem *later = addLine(addQuota(x2), QStringLiteral("7"), QStringLiteral("later"));
+
+    p.dx->CalculateAll();
+    EXPECT_DOUBLE_EQ(early->SL(), 8);
+    EXPECT_DOUBLE_EQ(chain->SL(), 10);
+    EXPECT_DOUBLE_EQ(x1->SL(), 10);
+    EXPECT_FALSE(early->IsCalcError());
+    EXPECT_DOUBLE_EQ(later->SL(), 7);
+
+    // The same at the scope of one unit project and of one division.
+    later->SetMC(QStringLiteral("9"));
+    u->CalculateAll();
+    EXPECT_DOUBLE_EQ(early->SL(), 10);
+    x2->SetGS(QStringLiteral("6"));
+    TFBItem *f1 = u->GetFBList()->GetItem(0);
+    f1->CalculateAll();
+    EXPECT_DOUBLE_EQ(chain->SL(), 10) << "names outside the division keep their stored values";
+    f2->CalculateAll();
+    f1->CalculateAll();
+    EXPECT_DOUBLE_EQ(chain->SL(), 12);
+}
+
+TEST(Calculation, SelfReferenceStopsAfterTenPasses)
+{
+    ProjectFixture p;
+    TGSItem *self = addLine(addQuota(addBill(addDivision(addUnit(p.dx)), QStringLiteral("1"))),
+                            QStringLiteral("s+1"), QStringLiteral("s"));
+    p.dx->CalculateAll();
+    EXPECT_DOUBLE_EQ(self->SL(), MaxCalculationPasses);
+}
+
+TEST(Calculation, TypedQuantitiesSurviveRecalculation)
+{
+    ProjectFixture p;
+    TFBItem *fb = addDivision(addUnit(p.dx));
+    TQDItem *bill = addBill(fb, QStringLiteral("2"), {}, QStringLiteral("100m3"));
+    ASSERT_TRUE(bill->SetTypedQuantity(QStringLiteral("100")));
+    EXPECT_DOUBLE_EQ(bill->SL(), 1);
+    EXPECT_EQ(bill->GS(), QStringLiteral("100"));
+    ASSERT_TRUE(bill->SetTypedQuantity(QStringLiteral("2×3+44")));
+    EXPECT_EQ(bill->GS(), QStringLiteral("50"));
+    p.dx->CalculateAll();
+    EXPECT_DOUBLE_EQ(bill->SL(), 0.5);
+    EXPECT_FALSE(bill->IsCalcError());
+
+    TQDItem *wrong = addBill(fb, QStringLiteral("3"));
+    EXPECT_FALSE(wrong->SetTypedQuantity(QStringLiteral("2+")));
+    EXPECT_TRUE(wrong->IsCalcError());
+    EXPECT_EQ(wrong->SL(), 0);
+    EXPECT_EQ(wrong->GS(), QStringLiteral("2+"));
+
+    // A quota item keeps its typed quantity whatever its lines give, until it is cleared.
+    TDEItem *de = addQuota(bill, QStringLiteral("1-1"), QStringLiteral("100m3"));
+    ASSERT_TRUE(de->SetTypedQuantity(QStringLiteral("250")));
+    EXPECT_DOUBLE_EQ(de->SL(), 2.5);
+    p.dx->CalculateAll();
+    EXPECT_DOUBLE_EQ(de->SL(), 2.5);
+    addLine(de, QStringLiteral("30"));
+    p.dx->MergeSameDE();
+    p.dx->CalculateAll();
+    EXPECT_DOUBLE_EQ(de->SL(), 2.5);
+    EXPECT_FALSE(de->SetTypedQuantity(QStringLiteral("abc")));
+    EXPECT_DOUBLE_EQ(de->SL(), 2.5);
+    ASSERT_TRUE(de->SetTypedQuantity(QString()));
+    EXPECT_DOUBLE_EQ(de->SL(), 0.3);
+
+    // "存为清单工程量": the bill takes the quota item's quantity and keeps it.
+    TQDItem *target = addBill(fb, QStringLiteral("1"), {}, QStringLiteral("m3"));
+    TDEItem *source = addQuota(target, QStringLiteral("1-1"), QStringLiteral("100m3"));
+    addLine(source, QStringLiteral("48"));
+    p.dx->CalculateAll();
+    source->SaveAsQDSL();
+    EXPECT_DOUBLE_EQ(target->SL(), 0.48);
+    p.dx->CalculateAll();
+    EXPECT_DOUBLE_EQ(target->SL(), 0.48);
+    EXPECT_FALSE(target->IsCalcError());
+}
+
+TEST(Calculation, ElementsOfAnotherClassAreSkipped)
+{
+    ProjectFixture p;
+    p.dx->DWGCList()->NodeNew(QStringLiteral("fb"));
+    TFBItem *fb = addDivision(addUnit(p.dx));
+    fb->GetQDList()->NodeNew(QStringLiteral("qd"));
+    TQDItem *bill = addBill(fb, QStringLiteral("n"));
+    TDEItem *de = addQuota(bill);
+    de->GetGSList()->NodeNew(QStringLiteral("gs"))->setAttribute(attr::bw, QStringLiteral("n"));
+    addLine(de, QStringLiteral("4"), QStringLiteral("n"));
+    p.dx->CalculateAll();
+    EXPECT_DOUBLE_EQ(bill->SL(), 4);
+    EXPECT_DOUBLE_EQ(de->SL(), 4);
+    p.dx->MergeSameDE();
+    EXPECT_EQ(p.dx->NextQDBH(QStringLiteral("010101001")), QStringLiteral("010101001001"));
+}

@@ -1,0 +1,54 @@
+#include "platform/crypto/TEncryptStringList.h"
+
+#include "platform/crypto/AesContainer.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using jss::crypto::TEncryptStringList;
+
+namespace {
+const QString key = QStringLiteral("@48&93!");
+}
+
+TEST(EncryptStringList, SavedEncipheredLoadsTheSameLinesEveryLineEndsWithCrLf)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.qv"));
+    TEncryptStringList list(key);
+    list.lines() = {QStringLiteral("<?xml version=\"1.0\"?>"), QStringLiteral("<jsswj gcmc=\"工程\">"),
+                    QString(), QStringLiteral("</jsswj>")};
+    list.SaveToFile(file, true);
+    const QByteArray stored = jss::test::readAll(file);
+    EXPECT_EQ(jss::crypto::decryptBytes(stored, key),
+              jss::test::gbk(QStringLiteral("<?xml version=\"1.0\"?>\r\n<jsswj gcmc=\"工程\">\r\n\r\n</jsswj>\r\n")));
+
+    TEncryptStringList back(key);
+    back.LoadFromFile(file, true);
+    EXPECT_EQ(back.lines(), list.lines());
+
+    list.SaveToFile(file, false);
+    EXPECT_EQ(jss::test::readAll(file).left(5), QByteArray("<?xml"));
+}
+
+TEST(EncryptStringList, PlainFileLoadedWithDecipheringAndAllLineBreaks)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("p.txt"));
+    ASSERT_TRUE(jss::test::writeAll(file, jss::test::gbk(QStringLiteral("一\r\ntwo\nthree\rfour"))));
+    for (bool encrypted : {true, false}) {
+        TEncryptStringList list(key);
+        list.LoadFromFile(file, encrypted);
+        EXPECT_EQ(list.lines(), (QStringList{QStringLiteral("一"), QStringLiteral("two"), QStringLiteral("three"),
+                                             QStringLiteral("four")}));
+    }
+}
+
+TEST(EncryptStringList, MissingFileRaisesAndFailedSaveKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    TEncryptStringList list(key);
+    EXPECT_THROW(list.LoadFromFile(dir.filePath(QStringLiteral("none")), true), jss::Error);
+    EXPECT_THROW(list.SaveToFile(dir.filePath(QStringLiteral("no/such/folder/x")), true), jss::Error);
+}

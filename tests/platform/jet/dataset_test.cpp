@@ -1,0 +1,281 @@
+#include "JetFixture.h"
+
+#include "platform/base/Error.h"
+#include "platform/jet/DataSource.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Query.h"
+
+using namespace jss;
+using namespace jss::jet;
+
+namespace {
+
+class Dataset : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("Manage.mdb"));
+        ASSERT_NO_FATAL_FAILURE(test::makeDatabase(path, QStringLiteral("fixture.sql")));
+        db.setDatabaseName(path);
+        db.open();
+    }
+    QTemporaryDir dir;
+    QString path;
+    Database db { QStringLiteral("ddManage") };
+};
+
+TEST_F(Dataset, MovesOverRowsWithEndOfRowsAndExactCount)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("Select * from Manage Order by GC_ID"));
+    q.open();
+    EXPECT_FALSE(q.eof());
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("gc_no")).asString(), QStringLiteral("0001"));
+    q.next();
+    q.next();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("GC_NO")).asString(), QStringLiteral("0003"));
+    q.next();
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("GC_NO")).asString(), QStringLiteral("0003"));
+    q.first();
+    EXPECT_FALSE(q.eof());
+    q.last();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("GC_NO")).asString(), QStringLiteral("0003"));
+    EXPECT_THROW(q.fieldByName(QStringLiteral("nothing")), Error);
+
+    Query none(db);
+    none.setSql(QStringLiteral("Select * from Manage Where GC_ID=99"));
+    none.open();
+    EXPECT_TRUE(none.eof());
+    EXPECT_EQ(none.recordCount(), 0);
+    EXPECT_THROW(none.fieldByName(QStringLiteral("GC_NA")).asString(), Error);
+}
+
+TEST_F(Dataset, ReadsFieldsAsTextNumbersAndDates)
+{
+    db.execute(QStringLiteral("Update Manage Set HJ=2.5 Where GC_ID=1"));
+    db.execute(QStringLiteral("Update Manage Set HJ=1234567.125 Where GC_ID=3"));
+    Query q(db);
+    q.setSql(QStringLiteral("Select * from Manage Order by GC_ID"));
+    q.open();
+    const Field hj = q.fieldByName(QStringLiteral("hj"));
+    EXPECT_EQ(hj.asString(), QStringLiteral("2.5"));
+    EXPECT_DOUBLE_EQ(hj.asFloat(), 2.5);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("GC_ID")).asInteger(), 1);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("GC_NO")).asInteger(), 1);
+    EXPECT_EQ(
+        q.fieldByName(QStringLiteral("CreateDate")).asDateTime(), QDateTime(QDate(2024, 1, 5), QTime(9, 0)));
+    EXPECT_THROW(q.fieldByName(QStringLiteral("GC_NA")).asInteger(), Error);
+    q.next();
+    // NULL reads as empty text, 0 and no date.
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("xGroup")).isNull());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("xGroup")).asString(), QString());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("HJ")).asInteger(), 0);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("HJ")).asFloat(), 0.0);
+    EXPECT_FALSE(q.fieldByName(QStringLiteral("GC_Memo")).asDateTime().isValid());
+    q.next();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("HJ")).asString(), QStringLiteral("1234567.125"));
+}
+
+TEST_F(Dataset, MaxOfAnEmptyTableReadsAsZero)
+{
+    db.execute(QStringLiteral("Delete from Manage"));
+    Query q(db);
+    q.setSql(QStringLiteral("Select Max(GC_ID) AS ID from Manage"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ID")).asInteger(), 0);
+}
+
+TEST_F(Dataset, CountersComeFromTheEngineAndAreNeverReused)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("Select * from Manage Where FilePath='x.qv'"));
+    q.open();
+    q.append();
+    q.fieldByName(QStringLiteral("GC_NA")).setAsString(QStringLiteral("甲"));
+    q.fieldByName(QStringLiteral("FilePath")).setAsString(QStringLiteral("x.qv"));
+    q.post();
+    const qint64 first = q.fieldByName(QStringLiteral("GC_ID")).asInteger();
+    EXPECT_EQ(first, 4);
+    q.remove();
+    EXPECT_TRUE(q.eof());
+    q.append();
+    q.fieldByName(QStringLiteral("GC_NA")).setAsString(QStringLiteral("乙"));
+    q.post();
+    EXPECT_GT(q.fieldByName(QStringLiteral("GC_ID")).asInteger(), first);
+
+    db.execute(QStringLiteral("Delete from Manage"));
+    db.execute(QStringLiteral("Insert into Manage(GC_NA) Values('丙')"));
+    Query check(db);
+    check.setSql(QStringLiteral("Select Max(GC_ID) AS ID from Manage"));
+    check.open();
+    EXPECT_GT(check.fieldByName(QStringLiteral("ID")).asInteger(), first + 1);
+}
+
+TEST_F(Dataset, EditPostAndDeleteWriteToTheTable)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("Select * from Manage Order by GC_ID"));
+    q.open();
+    q.next();
+    q.edit();
+    q.fieldByName(QStringLiteral("GC_NA")).setAsString(QStringLiteral("改名"));
+    // Date columns keep one sortable form whatever form is written.
+    q.fieldByName(QStringLiteral("LastUseDate")).setAsString(QStringLiteral("2024/7/8 9:05"));
+    q.fieldByName(QStringLiteral("CreateDate")).setAsDateTime(QDateTime(QDate(2023, 2, 3), QTime(4, 5, 6)));
+    q.fieldByName(QStringLiteral("HJ")).setAsFloat(12.75);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("GC_NA")).asString(), QStringLiteral("改名"));
+    q.post();
+    q.remove(); // the second row; the third becomes current
+    EXPECT_EQ(q.fieldByName(QStringLiteral("GC_NO")).asString(), QStringLiteral("0003"));
+    EXPECT_EQ(q.recordCount(), 2);
+
+    Query check(db);
+    check.setSql(QStringLiteral("Select * from Manage"));
+    check.open();
+    EXPECT_EQ(check.recordCount(), 2);
+    db.execute(QStringLiteral("Insert into Manage(GC_NA) Values('x')"));
+    q.close();
+    q.open();
+    EXPECT_EQ(q.recordCount(), 3);
+
+    Query readOnly(db);
+    readOnly.setSql(QStringLiteral("Select distinct(xGroup) from Manage"));
+    readOnly.open();
+    EXPECT_THROW(readOnly.edit(), Error);
+    EXPECT_THROW(readOnly.append(), Error);
+}
+
+TEST_F(Dataset, EditedValuesAreStoredAsWritten)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("Select * from Manage Where GC_ID=2"));
+    q.open();
+    q.edit();
+    q.fieldByName(QStringLiteral("LastUseDate")).setAsString(QStringLiteral("2024/7/8 9:05"));
+    q.fieldByName(QStringLiteral("HJ")).setAsFloat(12.75);
+    q.fieldByName(QStringLiteral("GC_Memo")).setAsString(QStringLiteral("a'b--;"));
+    q.post();
+    Query check(db);
+    check.setSql(
+        QStringLiteral("Select * from Manage Where LastUseDate>#2024-7-8# and LastUseDate<#2024-7-9#"));
+    check.open();
+    ASSERT_EQ(check.recordCount(), 1);
+    EXPECT_EQ(
+        check.fieldByName(QStringLiteral("LastUseDate")).asString(), QStringLiteral("2024-07-08 09:05:00"));
+    EXPECT_EQ(check.fieldByName(QStringLiteral("HJ")).asString(), QStringLiteral("12.75"));
+    EXPECT_EQ(check.fieldByName(QStringLiteral("GC_Memo")).asString(), QStringLiteral("a'b--;"));
+}
+
+TEST_F(Dataset, LocateFindsTheRowWithoutRegardToCase)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("Select * from Manage Order by GC_ID"));
+    q.open();
+    EXPECT_TRUE(q.locate(QStringLiteral("gc_na"), QStringLiteral("OFFICE")));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("GC_ID")).asInteger(), 2);
+    EXPECT_TRUE(q.locate(QStringLiteral("GC_ID"), QStringLiteral("3")));
+    EXPECT_FALSE(q.locate(QStringLiteral("GC_NA"), QStringLiteral("无此")));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("GC_ID")).asInteger(), 3);
+}
+
+TEST_F(Dataset, BlobGoesToAndFromAFile)
+{
+    QByteArray picture("\x01\x00\x09\x00\xff\xfe", 6);
+    picture += QByteArray(5000, 'x');
+    const QString in = dir.filePath(QStringLiteral("in.wmf"));
+    const QString out = dir.filePath(QStringLiteral("out.wmf"));
+    ASSERT_TRUE(test::writeAll(in, picture));
+    Query q(db);
+    q.setSql(QStringLiteral("Select * from gj Where id=3"));
+    q.open();
+    q.edit();
+    q.fieldByName(QStringLiteral("imageBlob")).loadFromFile(in);
+    q.post();
+    q.close();
+    q.open();
+    q.fieldByName(QStringLiteral("IMAGEBLOB")).saveToFile(out);
+    EXPECT_EQ(test::readAll(out), picture);
+}
+
+TEST_F(Dataset, DataSourceReadsEveryRowAndSelectsTheCurrentOne)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("Select * from gj order by sort,ID"));
+    q.open();
+    QueryDataSource source(&q);
+    ASSERT_EQ(source.rowCount(), 3);
+    const int name = q.fieldIndex(QStringLiteral("GJMC"));
+    EXPECT_EQ(source.fieldName(name), QStringLiteral("gjmc"));
+    EXPECT_EQ(source.value(2, name).toString(), QStringLiteral("基础"));
+    source.setCurrentRow(1);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("gjmc")).asString(), QStringLiteral("梁"));
+    q.close();
+    EXPECT_EQ(source.rowCount(), 0);
+}
+
+TEST_F(Dataset, ClosingTheDatabaseClosesItsQueries)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("Select * from Manage"));
+    q.open();
+    db.close();
+    EXPECT_FALSE(q.isOpen());
+    db.open();
+    q.open();
+    EXPECT_EQ(q.recordCount(), 3);
+}
+
+TEST(DatabaseFiles, AMissingFileIsNeverCreated)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("Data/清单库.mdb"));
+    Database db;
+    db.setDatabaseName(missing);
+    EXPECT_THROW(db.open(), Error);
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST(DatabaseFiles, AJetFileIsRefusedByName)
+{
+    QTemporaryDir dir;
+    for (const char *kind : { "Standard Jet DB", "Standard ACE DB" }) {
+        const QString path = dir.filePath(QStringLiteral("旧库.dek"));
+        QByteArray header("\x00\x01\x00\x00", 4);
+        header += kind;
+        header += QByteArray(2048 - header.size(), '\0');
+        ASSERT_TRUE(test::writeAll(path, header));
+        Database db;
+        db.setDatabaseName(path);
+        try {
+            db.open();
+            ADD_FAILURE() << "a Jet file opened";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("旧库.dek"))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("转换"))) << e.what();
+        }
+        EXPECT_EQ(test::readAll(path), header);
+    }
+}
+
+TEST(DatabaseFiles, AFileThatIsNoDatabaseGivesTheEnginesMessage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.mdb"));
+    ASSERT_TRUE(test::writeAll(path, QByteArray(4096, 'z')));
+    Database db;
+    db.setDatabaseName(path);
+    try {
+        db.open();
+        ADD_FAILURE() << "garbage opened";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("bad.mdb"))) << e.what();
+    }
+}
+
+} // namespace

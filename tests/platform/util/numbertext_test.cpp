@@ -1,0 +1,104 @@
+#include "platform/util/NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace jss;
+
+TEST(NumberText, FloatToTextWritesFifteenDigitsFixedOrExponent)
+{
+    const struct
+    {
+        double value;
+        const char *text;
+    } cases[] = {
+        { 0, "0" },
+        { -0.0, "0" },
+        { 1, "1" },
+        { -2.5, "-2.5" },
+        { 0.1, "0.1" },
+        { 0.1 + 0.2, "0.3" },
+        { 1.0 / 3, "0.333333333333333" },
+        { 2.0 / 3, "0.666666666666667" },
+        { 0.0001, "0.0001" },
+        { 0.00001, "1E-5" },
+        { -0.000015, "-1.5E-5" },
+        { 123456789012345.0, "123456789012345" },
+        { 999999999999999.0, "999999999999999" },
+        { 1e15, "1E15" },
+        { 1.5e15, "1.5E15" },
+        { 9999999999999999.0, "1E16" },
+        { 2.675, "2.675" },
+        { 1.005, "1.005" },
+        { 1e300, "1E300" },
+        { 5e-324, "4.94065645841247E-324" },
+        { 0.000099999999999999999, "0.0001" },
+        { 1234.5678, "1234.5678" },
+        { std::numeric_limits<double>::infinity(), "INF" },
+        { std::numeric_limits<double>::quiet_NaN(), "NAN" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FloatToText(c.value), QLatin1String(c.text)) << c.text;
+}
+
+TEST(NumberText, RoundFloatDecidesTiesOnTheFifteenDigitText)
+{
+    const struct
+    {
+        int decimals;
+        double value;
+        double rounded;
+    } cases[] = {
+        { 2, 2.675, 2.68 },
+        { 2, 1.005, 1.01 },
+        { 2, -2.675, -2.68 },
+        { 0, 2.5, 3 },
+        { 0, -2.5, -3 },
+        { 0, 0.4, 0 },
+        { 0, 0.5, 1 },
+        { 3, 1.0 / 3, 0.333 },
+        { 2, 0.0049, 0 },
+        { 2, 0.005, 0.01 },
+        { 1, 9.96, 10 },
+        { 2, 1e20, 1e20 },
+        { 2, 1e-20, 0 },
+        { -1, 2.5, 3 },
+        { 10, 0.1 + 0.2, 0.3 },
+        { 3, 12345.6785, 12345.679 },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RoundFloat(c.decimals, c.value), c.rounded) << c.decimals << " " << c.value;
+}
+
+TEST(NumberText, FormatNumberShowsExactlyTheDecimals)
+{
+    const struct
+    {
+        int decimals;
+        bool showZero;
+        double value;
+        const char *text;
+    } cases[] = {
+        { 2, false, 0, "" },
+        { 2, true, 0, "0.00" },
+        { 0, true, 0, "0" },
+        { 2, false, 0.0001, "0.00" },
+        { 0, true, 2.5, "3" },
+        { 3, true, -1.5, "-1.500" },
+        { 2, true, 0.125, "0.13" },
+        { 2, true, 1.005, "1.00" },
+        { 2, true, 2.675, "2.67" },
+        { 2, true, -0.001, "0.00" },
+        { -3, true, 7.5, "8" },
+        { 2, true, 0.5, "0.50" },
+        { 2, true, 1234567.891, "1234567.89" },
+        { 1, true, 99.96, "100.0" },
+        { 4, true, 1e-5, "0.0000" },
+        { 2, false, 123456789012345678.0, "123456789012345680.00" },
+        { 2, true, 1e19, "1E19" },
+        { 20, true, 0.1, "0.10000000000000000600" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatNumber(c.decimals, c.showZero, c.value), QLatin1String(c.text)) << c.text;
+}

@@ -1,0 +1,289 @@
+#include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlReader.h"
+#include "platform/xml/XmlWriter.h"
+
+#include "platform/base/Error.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace jss::xml;
+using jss::test::gbk;
+
+namespace {
+
+XmlNode *add(XmlNode *parent, const QString &name, std::initializer_list<std::pair<QString, QString>> attributes = {})
+{
+    auto node = std::make_unique<XmlNode>(name, parent->document());
+    for (const auto &[n, v] : attributes)
+        node->setAttribute(n, v);
+    XmlNode *raw = node.get();
+    parent->appendChild(std::move(node));
+    return raw;
+}
+
+void buildSmall(XmlDocument &doc)
+{
+    doc.setEncoding(QStringLiteral("gb2312"));
+    XmlNode *root = doc.root();
+    root->setName(QStringLiteral("jsswj"));
+    root->setAttribute(QStringLiteral("gcmc"), QStringLiteral("办公楼"));
+    root->setAttribute(QStringLiteral("bh"), QStringLiteral("0001"));
+    XmlNode *dx = add(root, QStringLiteral("dxgc"));
+    XmlNode *gs = add(add(dx, QStringLiteral("gslist")), QStringLiteral("gs"),
+                      {{QStringLiteral("mc"), QStringLiteral("2×3")}, {QStringLiteral("sl"), QStringLiteral("6")}});
+    (void)gs;
+    add(dx, QStringLiteral("dwgclist"));
+    XmlNode *sp = add(root, QStringLiteral("sp"));
+    sp->setValue(QStringLiteral("2"));
+}
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const jss::Error &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST(XmlDocument, ReadableAndCompactLayoutsByteExact)
+{
+    XmlDocument doc;
+    buildSmall(doc);
+    doc.setLayout(XmlLayout::Readable);
+    EXPECT_EQ(doc.toBytes(), gbk(QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n"
+                                                "<jsswj gcmc=\"办公楼\" bh=\"0001\">\r\n"
+                                                "  <dxgc>\r\n"
+                                                "    <gslist>\r\n"
+                                                "      <gs mc=\"2×3\" sl=\"6\"/>\r\n"
+                                                "    </gslist>\r\n"
+                                                "    <dwgclist/>\r\n"
+                                                "  </dxgc>\r\n"
+                                                "  <sp>2</sp>\r\n"
+                                                "</jsswj>")));
+    doc.setLayout(XmlLayout::Compact);
+    EXPECT_EQ(doc.toBytes(), gbk(QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n"
+                                                "<jsswj gcmc=\"办公楼\" bh=\"0001\"><dxgc><gslist><gs mc=\"2×3\" "
+                                                "sl=\"6\"/></gslist><dwgclist/></dxgc><sp>2</sp></jsswj>")));
+}
+
+TEST(XmlDocument, ReadBackWritesTheSameBytesAndKeepsTheDeclaration)
+{
+    for (XmlLayout layout : {XmlLayout::Readable, XmlLayout::Compact}) {
+        XmlDocument doc;
+        buildSmall(doc);
+        doc.setVersion(QStringLiteral("1.1"));
+        doc.setEncoding(QStringLiteral("GBK"));
+        doc.setLayout(layout);
+        const QByteArray first = doc.toBytes();
+        EXPECT_EQ(doc.toBytes(), first);
+        XmlDocument back;
+        back.setLayout(layout);
+        back.loadFromBytes(first);
+        EXPECT_EQ(back.version(), QStringLiteral("1.1"));
+        EXPECT_EQ(back.encoding(), QStringLiteral("GBK"));
+        EXPECT_EQ(back.root()->childCount(), 2);
+        EXPECT_EQ(back.toBytes(), first);
+    }
+    XmlDocument defaults;
+    EXPECT_EQ(defaults.version(), QStringLiteral("1.0"));
+    EXPECT_EQ(defaults.encoding(), QStringLiteral("windows-1252"));
+    EXPECT_EQ(defaults.layout(), XmlLayout::Compact);
+    EXPECT_EQ(errorOf([&] { (void)defaults.toBytes(); }), QStringLiteral("The document has no root element."));
+}
+
+TEST(XmlDocument, ValuesRoundTripThroughEscaping)
+{
+    const QStringList values{QStringLiteral("a\"b'c&d<e>f"), QStringLiteral("&amp; stays &amp;"),
+                             QStringLiteral("line1\r\nline2\nline3\r"), QStringLiteral("  blanks  "),
+                             QStringLiteral("中文×÷㎡"), QStringLiteral("𠀀 four bytes"), QString(),
+                             QStringLiteral("&#65; is not a reference once written")};
+    for (const QString &v : values) {
+        XmlDocument doc;
+        doc.root()->setName(QStringLiteral("r"));
+        doc.root()->setAttribute(QStringLiteral("v"), v);
+        add(doc.root(), QStringLiteral("t"))->setValue(v);
+        const QByteArray bytes = doc.toBytes();
+        const QByteArray body = bytes.mid(bytes.indexOf('\n') + 1);
+        EXPECT_FALSE(body.mid(6, body.indexOf("\">") - 6).contains('\'')) << v.toStdString();
+        XmlDocument back;
+        back.loadFromBytes(bytes);
+        EXPECT_EQ(back.root()->attribute(u"v"), v);
+        if (!v.trimmed().isEmpty()) {
+            EXPECT_EQ(back.root()->childAt(0)->value(), v);
+        }
+    }
+    XmlDocument doc;
+    doc.root()->setName(QStringLiteral("r"));
+    doc.root()->setAttribute(QStringLiteral("v"), QStringLiteral("a\"b'c&d<e>f"));
+    EXPECT_TRUE(doc.toBytes().endsWith("<r v=\"a&quot;b&apos;c&amp;d&lt;e&gt;f\"/>"));
+}
+
+TEST(XmlDocument, ReadingRules)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        QString attribute; // value of attribute "a" of the first child
+        QString value;     // value of the first child
+    };
+    const Case cases[] = {
+        {"single quotes", QStringLiteral("<r><c a='x\"y'/></r>"), QStringLiteral("x\"y"), {}},
+        {"entities", QStringLiteral("<r><c a=\"&lt;&gt;&amp;&apos;&quot;\">&amp;</c></r>"), QStringLiteral("<>&'\""),
+         QStringLiteral("&")},
+        {"numeric references", QStringLiteral("<r><c a=\"&#65;&#x42;&#x4e2d;\"/></r>"), QStringLiteral("AB中"), {}},
+        {"unknown references stay", QStringLiteral("<r><c a=\"&foo; & &#; &#xZZ;\"/></r>"),
+         QStringLiteral("&foo; & &#; &#xZZ;"), {}},
+        {"raw line breaks", QStringLiteral("<r><c a=\"1\r\n2\"/></r>"), QStringLiteral("1\r\n2"), {}},
+        {"blanks around names", QStringLiteral("<r ><c  a = \"1\" ></c ></r >"), QStringLiteral("1"), {}},
+        {"close tag in other case", QStringLiteral("<R><C a=\"1\">t</c></r>"), QStringLiteral("1"), QStringLiteral("t")},
+        {"whitespace text dropped", QStringLiteral("<r>\r\n  <c a=\"1\">\r\n   </c>\r\n</r>"), QStringLiteral("1"), {}},
+        {"comments and instructions skipped",
+         QStringLiteral("<?xml version=\"1.0\"?><!-- x --><!DOCTYPE r [<!ELEMENT r ANY>]><r><!-- y --><?pi z?>"
+                        "<c a=\"1\"><![CDATA[<raw>]]></c></r><!-- z -->"),
+         QStringLiteral("1"), QStringLiteral("<raw>")},
+    };
+    for (const Case &c : cases) {
+        XmlDocument doc;
+        doc.loadFromBytes(gbk(c.text));
+        ASSERT_EQ(doc.root()->childCount(), 1) << c.name;
+        EXPECT_EQ(doc.root()->childAt(0)->attribute(u"A"), c.attribute) << c.name;
+        EXPECT_EQ(doc.root()->childAt(0)->value(), c.value) << c.name;
+    }
+    // Any declared encoding is read as GB18030.
+    XmlDocument doc;
+    doc.loadFromBytes(gbk(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r a=\"工程\"/>")));
+    EXPECT_EQ(doc.root()->attribute(u"a"), QStringLiteral("工程"));
+    EXPECT_EQ(doc.encoding(), QStringLiteral("UTF-8"));
+}
+
+TEST(XmlDocument, MalformedTextRaisesAClearError)
+{
+    struct Case {
+        const char *text;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"", "the text holds no root element"},
+        {"   \r\n", "the text holds no root element"},
+        {"PK\x03\x04 binary", "the text is not XML"},
+        {"<r><qd bh=\"1\"></r>", "element \"qd\" is closed by \"</r>\""},
+        {"<r><qd bh=\"1\">", "element \"qd\" has no close tag"},
+        {"<r><qd bh=\"1", "element \"qd\" has an attribute \"bh\" whose value is not closed"},
+        {"<r><qd bh=1/></r>", "element \"qd\" has an attribute \"bh\" whose value is not quoted"},
+        {"<r><qd bh/></r>", "element \"qd\" has an attribute \"bh\" without a value"},
+        {"<r><qd", "element \"qd\" has an unfinished start tag"},
+        {"<r></qd", "element \"r\" has an unfinished close tag"},
+        {"<r/><s/>", "more than one element stands at the root level"},
+        {"<r><></r>", "a start tag has no element name"},
+        {"<r><!-- open</r>", "a comment is not closed"},
+    };
+    for (const Case &c : cases) {
+        XmlDocument doc;
+        const QString message = errorOf([&] { doc.loadFromBytes(QByteArray(c.text)); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("XML error at byte "))) << c.text;
+        EXPECT_TRUE(message.endsWith(QString::fromUtf8(c.message))) << c.text << " -> " << message.toStdString();
+        EXPECT_TRUE(doc.root()->name().isEmpty()) << c.text;
+        EXPECT_EQ(doc.root()->childCount(), 0) << c.text;
+    }
+}
+
+TEST(XmlDocument, TruncatedAtEveryLengthFailsCleanly)
+{
+    XmlDocument doc;
+    buildSmall(doc);
+    doc.setLayout(XmlLayout::Readable);
+    const QByteArray full = doc.toBytes();
+    for (qsizetype n = 0; n < full.size(); ++n) {
+        XmlDocument back;
+        EXPECT_THROW(back.loadFromBytes(full.left(n)), jss::Error) << n;
+    }
+}
+
+TEST(XmlDocument, DeepNestingReadsWritesAndFrees)
+{
+    constexpr int depth = 100000;
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n";
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    text += "<b/>";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    {
+        XmlDocument doc;
+        doc.setEncoding(QStringLiteral("gb2312"));
+        doc.loadFromBytes(text);
+        EXPECT_EQ(doc.toBytes(), text);
+        XmlNode *deepest = doc.root();
+        while (deepest->childCount() > 0)
+            deepest = deepest->childAt(0);
+        EXPECT_EQ(deepest->name(), QStringLiteral("b"));
+        EXPECT_EQ(deepest->depth(), depth);
+    }
+    {
+        // The readable layout indents every level (quadratic in the depth): a shallower tree.
+        QByteArray nested = "<a>";
+        for (int i = 0; i < 3000; ++i)
+            nested = "<a>" + nested + "</a>";
+        XmlDocument doc;
+        doc.loadFromBytes(nested + "</a>");
+        doc.setLayout(XmlLayout::Readable);
+        const QByteArray readable = doc.toBytes();
+        EXPECT_TRUE(readable.endsWith("\r\n  </a>\r\n</a>"));
+        XmlDocument back;
+        back.loadFromBytes(readable);
+        back.setLayout(XmlLayout::Readable);
+        EXPECT_EQ(back.toBytes(), readable);
+    }
+    // Unclosed deep nesting is an error, not a crash.
+    XmlDocument doc;
+    EXPECT_THROW(doc.loadFromBytes(text.left(text.size() / 2)), jss::Error);
+}
+
+TEST(XmlReader, FragmentsAndChildrenMadeByTheParent)
+{
+    struct Typed : XmlNode {
+        using XmlNode::XmlNode;
+        std::unique_ptr<XmlNode> createChild(const QString &name) const override
+        {
+            auto n = std::make_unique<Typed>(document());
+            n->setAttribute(QStringLiteral("made"), name);
+            return n;
+        }
+    };
+    Typed into;
+    into.setAttribute(QStringLiteral("preset"), QStringLiteral("1"));
+    const QByteArray fragment("  \r\n<qd><de bh=\"1\"/><de/></qd> tail");
+    XmlReader reader(fragment);
+    ASSERT_TRUE(reader.readElement(into));
+    EXPECT_EQ(into.name(), QStringLiteral("qd"));
+    EXPECT_EQ(into.attribute(u"preset"), QStringLiteral("1")); // a tag without attributes keeps them
+    ASSERT_EQ(into.childCount(), 2);
+    EXPECT_NE(dynamic_cast<Typed *>(into.childAt(0)), nullptr);
+    EXPECT_EQ(into.childAt(0)->attribute(u"made"), QString()); // replaced by the tag's own
+    EXPECT_EQ(into.childAt(0)->attribute(u"bh"), QStringLiteral("1"));
+    EXPECT_EQ(into.childAt(1)->attribute(u"made"), QStringLiteral("de"));
+
+    XmlNode none;
+    const QByteArray plain("  no element");
+    XmlReader text(plain);
+    EXPECT_FALSE(text.readElement(none));
+}
+
+TEST(XmlWriter, FragmentIndentedForItsDepth)
+{
+    XmlNode root(QStringLiteral("r"), nullptr);
+    XmlNode *qd = add(add(&root, QStringLiteral("qdlist")), QStringLiteral("qd"), {{QStringLiteral("bh"), QStringLiteral("1")}});
+    add(add(qd, QStringLiteral("delist")), QStringLiteral("de"));
+    QByteArray out;
+    XmlWriter(XmlLayout::Readable).writeElement(out, *qd, qd->depth());
+    EXPECT_EQ(out, QByteArray("    <qd bh=\"1\">\r\n      <delist>\r\n        <de/>\r\n      </delist>\r\n    </qd>"));
+    out.clear();
+    XmlWriter(XmlLayout::Compact).writeElement(out, *qd, qd->depth());
+    EXPECT_EQ(out, QByteArray("<qd bh=\"1\"><delist><de/></delist></qd>"));
+}
