@@ -261,8 +261,9 @@ int main(int argc, char **argv)
     std::printf("of which NormalizeFormula: %.3f us, Parse: %.3f us per formula\n",
         reporter.ns["BM_NormalizeOnly"] / 1e3 / double(c.typed.size()),
         reporter.ns["BM_ParseOnly"] / 1e3 / double(c.typed.size()));
-    std::printf("typical line: ours %.3f us, muparser %.3f us\n", reporter.ns["BM_OursTypicalLine"] / 1e3,
-        reporter.ns["BM_MuParserTypicalLine"] / 1e3);
+    std::printf("typical line: ours %.3f us (NormalizeFormula %.3f, Parse %.3f), muparser %.3f us\n",
+        reporter.ns["BM_OursTypicalLine"] / 1e3, reporter.ns["BM_NormalizeTypicalLine"] / 1e3,
+        reporter.ns["BM_ParseTypicalLine"] / 1e3, reporter.ns["BM_MuParserTypicalLine"] / 1e3);
     std::printf("ratio ours/muparser (formulas per second): %.2f\n", mu > 0 ? ours / mu : 0.0);
     benchmark::Shutdown();
     return 0;

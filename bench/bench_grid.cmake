@@ -1,1 +1,1 @@
-target_link_libraries(${name} PRIVATE jss_platform_ui Qt6::Widgets)
+target_link_libraries(${name} PRIVATE jss_services_ui Qt6::Widgets)

@@ -6,8 +6,8 @@
 #include "platform/ui/StringGrid.h"
 #include "platform/ui/TreeList.h"
 #include "platform/xml/XmlNode.h"
-#include "services/grid/GridFill.h"
-#include "services/grid/GridLayouts.h"
+#include "services/ui/GridFill.h"
+#include "services/ui/GridLayouts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -21,7 +21,8 @@ namespace {
 
 constexpr int kRows = 10000;
 
-struct QueryFixture {
+struct QueryFixture
+{
     QTemporaryDir dir;
     jss::jet::Database db;
     std::unique_ptr<jss::jet::Query> query;
@@ -34,12 +35,14 @@ struct QueryFixture {
         f.close();
         db.setDatabaseName(path);
         db.open();
-        db.execute(QStringLiteral("create table Manage (GC_ID text, GC_NAME text, JSDW text, BZR text, SEL text, "
-                                  "AMOUNT double, GC_DATE text)"));
+        db.execute(
+            QStringLiteral("create table Manage (GC_ID text, GC_NAME text, JSDW text, BZR text, SEL text, "
+                           "AMOUNT double, GC_DATE text)"));
         db.execute(QStringLiteral("begin"));
         for (int i = 1; i <= kRows; ++i)
-            db.execute(QStringLiteral("insert into Manage values ('%1', '某某住宅楼工程第%2号', '建设单位', '编制人', "
-                                      "'%3', %4, '2024-05-01')")
+            db.execute(QStringLiteral(
+                "insert into Manage values ('%1', '某某住宅楼工程第%2号', '建设单位', '编制人', "
+                "'%3', %4, '2024-05-01')")
                            .arg(i, 4, 10, QLatin1Char('0'))
                            .arg(i)
                            .arg(i % 2 ? QStringLiteral("-1") : QStringLiteral("0"))
@@ -54,18 +57,18 @@ struct QueryFixture {
 void setUpGrid(jss::ui::StringGrid &grid)
 {
     using jss::makeGridColumn;
-    jss::registerDefaultGridLayout(
-        QStringLiteral("asgBench"),
-        {makeGridColumn(QStringLiteral("序号"), 40, QStringLiteral("GC_ID"), QStringLiteral("xh")),
-         makeGridColumn(QStringLiteral("编号"), 60, QStringLiteral("GC_ID"), QStringLiteral("GCBH")),
-         makeGridColumn(QStringLiteral("工程名称"), 200, QStringLiteral("GC_NAME"), QStringLiteral("GCMC")),
-         makeGridColumn(QStringLiteral("建设单位"), 100, QStringLiteral("JSDW"), QStringLiteral("JSDW")),
-         makeGridColumn(QStringLiteral("编制人"), 80, QStringLiteral("BZR"), QStringLiteral("BZR")),
-         makeGridColumn(QStringLiteral("选择"), 40, QStringLiteral("SEL"), QStringLiteral("Sel"), 2, true,
-                        jss::TGridColProp::CheckBox),
-         makeGridColumn(QStringLiteral("金额"), 90, QStringLiteral("AMOUNT"), QStringLiteral("JE"), 1, false,
-                        jss::TGridColProp::Text, 2, true, true),
-         makeGridColumn(QStringLiteral("日期"), 90, QStringLiteral("GC_DATE"), QStringLiteral("DATE"))});
+    jss::registerDefaultGridLayout(QStringLiteral("asgBench"),
+        { makeGridColumn(QStringLiteral("序号"), 40, QStringLiteral("GC_ID"), QStringLiteral("xh")),
+            makeGridColumn(QStringLiteral("编号"), 60, QStringLiteral("GC_ID"), QStringLiteral("GCBH")),
+            makeGridColumn(
+                QStringLiteral("工程名称"), 200, QStringLiteral("GC_NAME"), QStringLiteral("GCMC")),
+            makeGridColumn(QStringLiteral("建设单位"), 100, QStringLiteral("JSDW"), QStringLiteral("JSDW")),
+            makeGridColumn(QStringLiteral("编制人"), 80, QStringLiteral("BZR"), QStringLiteral("BZR")),
+            makeGridColumn(QStringLiteral("选择"), 40, QStringLiteral("SEL"), QStringLiteral("Sel"), 2, true,
+                jss::TGridColProp::CheckBox),
+            makeGridColumn(QStringLiteral("金额"), 90, QStringLiteral("AMOUNT"), QStringLiteral("JE"), 1,
+                false, jss::TGridColProp::Text, 2, true, true),
+            makeGridColumn(QStringLiteral("日期"), 90, QStringLiteral("GC_DATE"), QStringLiteral("DATE")) });
     grid.setObjectName(QStringLiteral("asgBench"));
     grid.resize(900, 600);
     jss::LoadAdvGrid(jss::TGridProp(QStringLiteral("/nonexistent/system.xml")), grid);
@@ -96,7 +99,8 @@ void BM_OpenQuery(benchmark::State &state)
 BENCHMARK(BM_OpenQuery)->Unit(benchmark::kMillisecond);
 
 // 1,000 bills, each with 3 quota items, each with 2 lines: 10,000 rows.
-struct SheetItems {
+struct SheetItems
+{
     std::vector<std::unique_ptr<jss::xml::XmlNode>> items;
     SheetItems()
     {
@@ -152,11 +156,10 @@ void BM_RebuildTreeListKeepingFocus(benchmark::State &state)
     SheetItems items;
     jss::ui::TreeList list;
     list.resize(900, 600);
-    const jss::ui::TreeListColumn::Kind kinds[] = {
-        jss::ui::TreeListColumn::Kind::Text,     jss::ui::TreeListColumn::Kind::Text,
-        jss::ui::TreeListColumn::Kind::Text,     jss::ui::TreeListColumn::Kind::Memo,
-        jss::ui::TreeListColumn::Kind::PickList, jss::ui::TreeListColumn::Kind::Text,
-        jss::ui::TreeListColumn::Kind::PickList};
+    const jss::ui::TreeListColumn::Kind kinds[] = { jss::ui::TreeListColumn::Kind::Text,
+        jss::ui::TreeListColumn::Kind::Text, jss::ui::TreeListColumn::Kind::Text,
+        jss::ui::TreeListColumn::Kind::Memo, jss::ui::TreeListColumn::Kind::PickList,
+        jss::ui::TreeListColumn::Kind::Text, jss::ui::TreeListColumn::Kind::PickList };
     for (auto kind : kinds)
         list.addColumn(kind);
     list.show();

@@ -12,7 +12,7 @@ cmake --build "$BUILD" -j "$(nproc)"
 
 status=0
 for b in "$BUILD"/bench/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   if [ $# -gt 0 ]; then
     match=0
     for want in "$@"; do [[ "$(basename "$b")" == *"$want"* ]] && match=1; done

@@ -11,6 +11,7 @@ PACKAGES=(
   libmuparser-dev libpugixml-dev
   zip unzip
   fonts-noto-cjk
+  unicode-data
 )
 if [ "${JSS_WITH_FUZZ:-0}" = 1 ]; then
   PACKAGES+=(clang libclang-rt-14-dev)

@@ -32,10 +32,11 @@ QString lineFormula(int line, int quota, int lineInQuota, int lineCount)
         return GeneratedPositionName(quota - 1) + QStringLiteral("×1.05+") + number(line, 9, 0.1, 0);
     switch (line % 3) {
     case 0:
-        return number(line, 31, 0.3, 1) + QStringLiteral("×") + number(line, 13, 0.2, 2) + QStringLiteral("×0.24");
+        return number(line, 31, 0.3, 1) + QStringLiteral("×") + number(line, 13, 0.2, 2)
+            + QStringLiteral("×0.24");
     case 1:
-        return QStringLiteral("(") + number(line, 17, 0.5, 3) + QStringLiteral("+") + number(line, 11, 0.25, 1)
-            + QStringLiteral(")×2[两侧]");
+        return QStringLiteral("(") + number(line, 17, 0.5, 3) + QStringLiteral("+")
+            + number(line, 11, 0.25, 1) + QStringLiteral(")×2[两侧]");
     default:
         return number(line, 29, 0.7, 5) + QStringLiteral("-") + number(line, 5, 0.3, 0.5);
     }
@@ -43,8 +44,8 @@ QString lineFormula(int line, int quota, int lineInQuota, int lineCount)
 
 // Walks the shape in document order, telling each bill formula and each line formula.
 void walk(const ProjectShape &s, const std::function<void(int unit, int division)> &onDivision,
-          const std::function<void(const QString &)> &onBill, const std::function<void(int quota)> &onQuota,
-          const std::function<void(const QString &, const QString &bw)> &onLine)
+    const std::function<void(const QString &)> &onBill, const std::function<void(int quota)> &onQuota,
+    const std::function<void(const QString &, const QString &bw)> &onLine)
 {
     int bill = 0, quota = 0, line = 0;
     for (int u = 0; u < s.units; ++u)
@@ -56,7 +57,7 @@ void walk(const ProjectShape &s, const std::function<void(int unit, int division
                     onQuota(quota);
                     for (int g = 0; g < s.lines; ++g, ++line)
                         onLine(lineFormula(line, quota, g, s.lines),
-                               g == 0 ? GeneratedPositionName(quota) : QString());
+                            g == 0 ? GeneratedPositionName(quota) : QString());
                 }
             }
         }

@@ -10,7 +10,8 @@ namespace jss::bench {
 
 // Size of a generated project. The default is 10 unit projects x 20 divisions x 100 bills
 // x 2 quota items x 5 calculation lines: 200,000 lines (with 50 bills it would be 100,000).
-struct ProjectShape {
+struct ProjectShape
+{
     int units = 10;
     int divisions = 20;
     int bills = 100;

@@ -18,6 +18,9 @@ FIXED = {
     '长': 'zhang', '行': 'hang', '重': 'zhong', '乐': 'le', '厦': 'sha', '率': 'lv',
     '啊': 'a', '工': 'gong', '程': 'cheng', '量': 'liang', '清': 'qing', '单': 'dan',
     '定': 'ding', '额': 'e', '计': 'ji', '算': 'suan', '式': 'shi', '丂': 'yu', '龥': 'yue',
+    # Readings of building terms where the customary reading gives another initial:
+    # 给排水, 调和漆, 弹性涂料 / 弹线, 刨光.
+    '给': 'ji', '调': 'tiao', '弹': 'tan', '刨': 'bao',
 }
 
 FIRST_LEAD, LAST_LEAD = 0x81, 0xFE

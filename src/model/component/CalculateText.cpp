@@ -79,7 +79,8 @@ QString plainText(double v)
     return t;
 }
 
-struct Operands {
+struct Operands
+{
     qsizetype leftStart = 0;
     qsizetype rightEnd = 0;
     double left = 0;

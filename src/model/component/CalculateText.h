@@ -4,7 +4,8 @@
 
 namespace jss {
 
-struct CalculateTextResult {
+struct CalculateTextResult
+{
     double value = 0;
     // False when the text did not reduce to one number: a division by zero, a result out of
     // range, letters, an operator without operands, an empty text. The value is then 0.

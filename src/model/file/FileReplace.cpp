@@ -58,8 +58,8 @@ void replaceFileThroughTemp(const QByteArray &bytes, const QString &target, cons
     // A temporary file is private to its owner; the project file keeps the usual rights.
     const QFileInfo old(target);
     temp.setPermissions(old.exists() ? old.permissions()
-                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                           | QFileDevice::ReadOther);
+                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (temp.write(bytes) != bytes.size() || !temp.flush())
         failWith(target, temp.errorString());
     if (::fsync(temp.handle()) != 0)

@@ -100,8 +100,9 @@ TDXGCItem *TQNNativeXML::LoadProject(QByteArrayView text)
     if (!item) {
         const QString rootName = root()->name();
         clear();
-        throw Error(QStringLiteral("The file holds no project: its root element \"%1\" has no \"dxgc\" element.")
-                        .arg(rootName));
+        throw Error(
+            QStringLiteral("The file holds no project: its root element \"%1\" has no \"dxgc\" element.")
+                .arg(rootName));
     }
     return item;
 }

@@ -13,6 +13,21 @@ namespace jss {
 
 QPointer<TXMLSaveThread> SaveThread;
 
+namespace {
+
+// Reports an end that needs no thread, later on the GUI thread like every other end.
+void reportLater(const TXMLSaveThread::EndHandler &onEnd, const QString &error)
+{
+    if (!onEnd)
+        return;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QTimer::singleShot(0, app, [onEnd, error] { onEnd(false, error); });
+    else
+        onEnd(false, error);
+}
+
+} // namespace
+
 TXMLSaveThread::TXMLSaveThread(QByteArray content, QString target, QString tempFolder)
     : m_content(std::move(content))
     , m_target(std::move(target))
@@ -20,17 +35,15 @@ TXMLSaveThread::TXMLSaveThread(QByteArray content, QString target, QString tempF
 {
 }
 
-bool TXMLSaveThread::Start(TDXGCItem *projectItem, const QString &targetFile, EndHandler onEnd,
-                           const QString &tempFolder)
+bool TXMLSaveThread::Start(
+    TDXGCItem *projectItem, const QString &targetFile, EndHandler onEnd, const QString &tempFolder)
 {
     if (SaveThread)
         return false;
     auto *document = projectItem ? dynamic_cast<TQNNativeXML *>(projectItem->document()) : nullptr;
     if (!document) {
         // Nothing to write; the end is still reported, as for every save request.
-        if (onEnd)
-            QTimer::singleShot(0, QCoreApplication::instance(),
-                               [onEnd] { onEnd(false, QStringLiteral("There is no project to save.")); });
+        reportLater(onEnd, QStringLiteral("There is no project to save."));
         return true;
     }
     QByteArray content;
@@ -38,12 +51,11 @@ bool TXMLSaveThread::Start(TDXGCItem *projectItem, const QString &targetFile, En
         document->setLayout(xml::XmlLayout::Readable);
         content = document->SaveToBytes(EncryptProjectFiles);
     } catch (const Error &e) {
-        if (onEnd)
-            QTimer::singleShot(0, QCoreApplication::instance(), [onEnd, m = e.message()] { onEnd(false, m); });
+        reportLater(onEnd, e.message());
         return true;
     }
-    auto *thread = new TXMLSaveThread(std::move(content), targetFile,
-                                      tempFolder.isEmpty() ? projectTempFolder() : tempFolder);
+    auto *thread = new TXMLSaveThread(
+        std::move(content), targetFile, tempFolder.isEmpty() ? projectTempFolder() : tempFolder);
     // `finished` comes from the save thread; the thread object lives on the GUI thread, so
     // this runs there, queued.
     connect(thread, &QThread::finished, thread, [thread, onEnd] {
@@ -78,8 +90,8 @@ void TXMLSaveThread::run()
     }
 }
 
-void SaveProjectNow(const TQNNativeXML &document, const QString &targetFile, bool encrypted,
-                    const QString &tempFolder)
+void SaveProjectNow(
+    const TQNNativeXML &document, const QString &targetFile, bool encrypted, const QString &tempFolder)
 {
     const QByteArray content = document.SaveToBytes(encrypted);
     TXMLSaveThread::WaitForRunning();

@@ -27,7 +27,7 @@ public:
     // thread after the save, with the error text when it failed. An empty temporary folder
     // means 工程文件/Temp.
     static bool Start(TDXGCItem *projectItem, const QString &targetFile, EndHandler onEnd = {},
-                      const QString &tempFolder = QString());
+        const QString &tempFolder = QString());
 
     // Waits for a running background save to finish writing (its end notification still
     // follows on the event loop).
@@ -55,6 +55,6 @@ extern QPointer<TXMLSaveThread> SaveThread;
 // its current layout, enciphered when `encrypted`, through the same temporary-file scheme,
 // so the file ends with this content. Raises on failure, leaving the file as it was.
 void SaveProjectNow(const TQNNativeXML &document, const QString &targetFile, bool encrypted,
-                    const QString &tempFolder = QString());
+    const QString &tempFolder = QString());
 
 } // namespace jss

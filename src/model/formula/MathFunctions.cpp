@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace jss::formula {
 
@@ -25,38 +26,48 @@ struct NamedFunction
     MathFunction function;
 };
 
-constexpr std::array<NamedFunction, 19> Names = {{
-    {packName("ABS"), MathFunction::Abs},
-    {packName("ATAN"), MathFunction::Atan},
-    {packName("COS"), MathFunction::Cos},
-    {packName("EXP"), MathFunction::Exp},
-    {packName("LN"), MathFunction::Ln},
-    {packName("LOG"), MathFunction::Log},
-    {packName("ROUND"), MathFunction::Round},
-    {packName("SIN"), MathFunction::Sin},
-    {packName("SQRT"), MathFunction::Sqrt},
-    {packName("INT"), MathFunction::Int},
-    {packName("SQR"), MathFunction::Sqr},
-    {packName("TAN"), MathFunction::Tan},
-    {packName("TRUNC"), MathFunction::Trunc},
-    {packName("FRAC"), MathFunction::Frac},
-    {packName("FAK"), MathFunction::Fak},
-    {packName("CUBE"), MathFunction::Cube},
-    {packName("ARCSIN"), MathFunction::ArcSin},
-    {packName("ARCCOS"), MathFunction::ArcCos},
-    {packName("AVG"), MathFunction::Avg},
-}};
+constexpr std::array<NamedFunction, 19> Names = { {
+    { packName("ABS"), MathFunction::Abs },
+    { packName("ATAN"), MathFunction::Atan },
+    { packName("COS"), MathFunction::Cos },
+    { packName("EXP"), MathFunction::Exp },
+    { packName("LN"), MathFunction::Ln },
+    { packName("LOG"), MathFunction::Log },
+    { packName("ROUND"), MathFunction::Round },
+    { packName("SIN"), MathFunction::Sin },
+    { packName("SQRT"), MathFunction::Sqrt },
+    { packName("INT"), MathFunction::Int },
+    { packName("SQR"), MathFunction::Sqr },
+    { packName("TAN"), MathFunction::Tan },
+    { packName("TRUNC"), MathFunction::Trunc },
+    { packName("FRAC"), MathFunction::Frac },
+    { packName("FAK"), MathFunction::Fak },
+    { packName("CUBE"), MathFunction::Cube },
+    { packName("ARCSIN"), MathFunction::ArcSin },
+    { packName("ARCCOS"), MathFunction::ArcCos },
+    { packName("AVG"), MathFunction::Avg },
+} };
 
 bool within(long double x, long double low, long double high)
 {
     return x >= low && x <= high; // false for NaN
 }
 
+// Rounds to double as the hardware does, an out-of-range value to an infinity (a plain
+// cast of such a value is undefined in C++).
+long double toDouble(long double x)
+{
+    constexpr long double Overflow = 0x1p1024L - 0x1p970L; // DBL_MAX plus half its last unit
+    if (std::isnan(x) || std::fabs(x) < Overflow)
+        return static_cast<double>(x);
+    return std::copysign(std::numeric_limits<long double>::infinity(), x);
+}
+
 // Degrees to radians with the full-precision pi; the radians are rounded to double as
 // stored results depend on that rounding (sin(180) is not exactly 0).
 long double radians(long double degrees)
 {
-    return static_cast<double>(degrees * Pi / 180.0L);
+    return toDouble(degrees * Pi / 180.0L);
 }
 
 // One multiplication per unit of x, in double; stops at the first overflow so a huge
@@ -113,15 +124,15 @@ std::optional<long double> compute(MathFunction function, long double x)
     case MathFunction::Cube: {
         if (!within(x, -Big, Big))
             return std::nullopt;
-        const long double d = static_cast<double>(x);
-        return static_cast<double>(d * d * d);
+        const long double d = toDouble(x);
+        return toDouble(d * d * d);
     }
     case MathFunction::ArcSin:
         return within(x, -1.0L, 1.0L) ? std::optional(std::asin(x)) : std::nullopt;
     case MathFunction::ArcCos:
         return within(x, -1.0L, 1.0L) ? std::optional(std::acos(x)) : std::nullopt;
     case MathFunction::Avg:
-        return static_cast<double>(x);
+        return toDouble(x);
     }
     return std::nullopt;
 }

@@ -1,13 +1,16 @@
 #include "model/formula/NumberConversion.h"
 
 #include <array>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <locale.h>
 
 namespace jss::formula {
+
+static_assert(
+    std::numeric_limits<long double>::digits >= 64, "the evaluator computes in 80-bit extended precision");
 
 namespace {
 
@@ -16,7 +19,7 @@ constexpr int ExactPowers = 27;
 
 constexpr std::array<long double, ExactPowers + 1> makePowers()
 {
-    std::array<long double, ExactPowers + 1> powers{};
+    std::array<long double, ExactPowers + 1> powers {};
     long double p = 1;
     for (int i = 0; i <= ExactPowers; ++i) {
         powers[i] = p;
@@ -27,7 +30,10 @@ constexpr std::array<long double, ExactPowers + 1> makePowers()
 
 constexpr std::array<long double, ExactPowers + 1> Powers = makePowers();
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 locale_t cLocale()
 {

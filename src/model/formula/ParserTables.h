@@ -16,19 +16,19 @@ namespace jss::formula {
 enum class Symbol : std::uint8_t { E, T, F, S, P };
 
 enum class Rule : std::uint8_t {
-    Add,          // E -> E + T
-    Subtract,     // E -> E - T
-    TermToExpr,   // E -> T
-    Multiply,     // T -> T * F
-    Divide,       // T -> T / F
+    Add, // E -> E + T
+    Subtract, // E -> E - T
+    TermToExpr, // E -> T
+    Multiply, // T -> T * F
+    Divide, // T -> T / F
     FactorToTerm, // T -> F
-    Power,        // F -> S ^ F
-    SignedToFac,  // F -> S
-    Negate,       // S -> - P
+    Power, // F -> S ^ F
+    SignedToFac, // F -> S
+    Negate, // S -> - P
     PrimaryToSig, // S -> P
-    Operand,      // P -> number
-    Bracketed,    // P -> ( E )
-    Call,         // P -> function ( E )
+    Operand, // P -> number
+    Bracketed, // P -> ( E )
+    Call, // P -> function ( E )
 };
 
 struct RuleShape
@@ -37,21 +37,21 @@ struct RuleShape
     Symbol lhs;
 };
 
-constexpr std::array<RuleShape, 13> Rules = {{
-    {3, Symbol::E},
-    {3, Symbol::E},
-    {1, Symbol::E},
-    {3, Symbol::T},
-    {3, Symbol::T},
-    {1, Symbol::T},
-    {3, Symbol::F},
-    {1, Symbol::F},
-    {2, Symbol::S},
-    {1, Symbol::S},
-    {1, Symbol::P},
-    {3, Symbol::P},
-    {4, Symbol::P},
-}};
+constexpr std::array<RuleShape, 13> Rules = { {
+    { 3, Symbol::E },
+    { 3, Symbol::E },
+    { 1, Symbol::E },
+    { 3, Symbol::T },
+    { 3, Symbol::T },
+    { 1, Symbol::T },
+    { 3, Symbol::F },
+    { 1, Symbol::F },
+    { 2, Symbol::S },
+    { 1, Symbol::S },
+    { 1, Symbol::P },
+    { 3, Symbol::P },
+    { 4, Symbol::P },
+} };
 
 enum class ActionKind : std::uint8_t { Shift, Reduce, Accept, StopAccept, Fail };
 
@@ -85,17 +85,17 @@ constexpr bool isUnitReduction(const Action &a)
 
 constexpr Tables buildTables()
 {
-    Tables t{};
+    Tables t {};
     auto fail = [&t](int state, int code) {
         for (Action &a : t.action[state])
-            a = {ActionKind::Fail, std::uint8_t(code)};
+            a = { ActionKind::Fail, std::uint8_t(code) };
     };
     auto reduce = [&t](int state, Rule rule) {
         for (Action &a : t.action[state])
-            a = {ActionKind::Reduce, std::uint8_t(rule)};
+            a = { ActionKind::Reduce, std::uint8_t(rule) };
     };
     auto shift = [&t](int state, Token token, int target) {
-        t.action[state][int(token)] = {ActionKind::Shift, std::uint8_t(target)};
+        t.action[state][int(token)] = { ActionKind::Shift, std::uint8_t(target) };
     };
     auto go = [&t](int state, int e, int term, int f, int s, int p) {
         t.next[state][int(Symbol::E)] = std::uint8_t(e);
@@ -110,13 +110,13 @@ constexpr Tables buildTables()
 
     // Where an operand must start: the text's start, after "(" and after a binary operator.
     // There "!" ends the parse as a math error.
-    for (int state : {0, 8, 10, 11, 12, 13, 14, 17}) {
+    for (int state : { 0, 8, 10, 11, 12, 13, 14, 17 }) {
         fail(state, TMathParser::OperandExpected);
         shift(state, Token::Minus, 6);
         shift(state, Token::Number, 7);
         shift(state, Token::OpenBracket, 8);
         shift(state, Token::Function, 9);
-        t.action[state][int(Token::Stop)] = {ActionKind::StopAccept, 0};
+        t.action[state][int(Token::Stop)] = { ActionKind::StopAccept, 0 };
     }
     go(0, 1, 2, 3, 4, 5);
     go(8, 16, 2, 3, 4, 5);
@@ -138,13 +138,13 @@ constexpr Tables buildTables()
     fail(1, TMathParser::OperatorExpected);
     shift(1, Token::Plus, 10);
     shift(1, Token::Minus, 11);
-    t.action[1][int(Token::End)] = {ActionKind::Accept, 0};
+    t.action[1][int(Token::End)] = { ActionKind::Accept, 0 };
 
     fail(9, TMathParser::OpenBracketExpected);
     shift(9, Token::OpenBracket, 17);
 
     // A complete expression inside brackets.
-    for (auto [state, closed] : {std::pair{16, 23}, std::pair{24, 25}}) {
+    for (auto [state, closed] : { std::pair { 16, 23 }, std::pair { 24, 25 } }) {
         fail(state, TMathParser::CloseBracketExpected);
         shift(state, Token::Plus, 10);
         shift(state, Token::Minus, 11);
@@ -154,7 +154,7 @@ constexpr Tables buildTables()
     reduce(2, Rule::TermToExpr);
     reduce(18, Rule::Add);
     reduce(19, Rule::Subtract);
-    for (int state : {2, 18, 19}) {
+    for (int state : { 2, 18, 19 }) {
         shift(state, Token::Times, 12);
         shift(state, Token::Divide, 13);
     }

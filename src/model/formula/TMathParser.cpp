@@ -22,12 +22,24 @@ constexpr qsizetype MaxFunctionLength = 6;
 // division error of its own.
 constexpr long double Invalid = std::numeric_limits<long double>::quiet_NaN();
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool isLetter(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
 // Every character beyond ASCII is a double-byte (or four-byte) character in the project's
 // code page and belongs to a name as a whole.
-bool isWide(char16_t c) { return c >= 0x80; }
-bool isWordChar(char16_t c) { return isLetter(c) || isDigit(c) || c == u'_'; }
+bool isWide(char16_t c)
+{
+    return c >= 0x80;
+}
+bool isWordChar(char16_t c)
+{
+    return isLetter(c) || isDigit(c) || c == u'_';
+}
 bool isNameChar(char16_t c)
 {
     return isWordChar(c) || c == u'.' || c == u'{' || c == u'}' || isWide(c);
@@ -55,13 +67,14 @@ void TMathParser::Parse()
     m_values[0] = 0;
     m_functions[0] = 0;
     scan();
+    int token = int(m_tokenKind);
 
     for (;;) {
-        const Action action = ParserTables.action[state][int(m_tokenKind)];
+        const Action action = ParserTables.action[state][token];
         if (action.kind == ActionKind::Reduce) {
             const RuleShape shape = Rules[action.argument];
             if (shape.length == 1) {
-                state = ParserTables.unitChain[m_states[top - 1]][state][int(m_tokenKind)];
+                state = ParserTables.unitChain[m_states[top - 1]][state][token];
                 m_states[top] = state;
                 continue;
             }
@@ -83,6 +96,7 @@ void TMathParser::Parse()
             m_values[top] = m_tokenValue;
             m_functions[top] = m_tokenFunction;
             scan();
+            token = int(m_tokenKind);
         } else if (action.kind == ActionKind::Fail) {
             m_errorCode = action.argument;
             m_position -= m_tokenLength;
@@ -104,7 +118,7 @@ void TMathParser::Parse()
 long double TMathParser::reduction(int rule, int top)
 {
     const long double *v = m_values;
-    // The overflow check mends a gap: a result beyond the range used to be passed on.
+    // A result beyond the floating-point range is a math error, never an infinity passed on.
     auto checked = [this](long double result) {
         if (!std::isfinite(result))
             m_mathError = true;

@@ -16,7 +16,7 @@ CalculationSession::CalculationSession(TDXGCItem *project)
 CalculationSession::~CalculationSession()
 {
     if (m_project && --m_project->m_sessionDepth == 0)
-        m_project->m_index.reset();
+        m_project->m_indexState = TDXGCItem::IndexState::None;
 }
 
 void runPasses(TDXGCItem *project, const std::function<void()> &pass)
@@ -26,15 +26,15 @@ void runPasses(TDXGCItem *project, const std::function<void()> &pass)
         return;
     }
     CalculationSession session(project);
-    struct Recording {
+    struct Recording
+    {
         TDXGCItem *p;
         ~Recording()
         {
             p->m_recordReads = false;
             p->m_reads.clear();
-            p->m_reads.shrink_to_fit();
         }
-    } recording{project};
+    } recording { project };
     project->m_recordReads = true;
     for (int i = 0; i < MaxCalculationPasses; ++i) {
         project->m_reads.clear();

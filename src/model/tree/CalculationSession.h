@@ -7,7 +7,8 @@ namespace jss {
 class TDXGCItem;
 
 // What one evaluation gave: the value (0 after a failure) and whether it failed.
-struct EvalOutcome {
+struct EvalOutcome
+{
     double value = 0;
     bool failed = false;
 };

@@ -13,13 +13,13 @@ namespace jss {
 
 namespace {
 
-template<class T>
-std::unique_ptr<TQNXmlNode> make(xml::XmlDocument *document)
+template<class T> std::unique_ptr<TQNXmlNode> make(xml::XmlDocument *document)
 {
     return std::make_unique<T>(document);
 }
 
-struct Entry {
+struct Entry
+{
     const QString &name;
     std::unique_ptr<TQNXmlNode> (*create)(xml::XmlDocument *);
 };
@@ -30,13 +30,20 @@ std::unique_ptr<TQNXmlNode> CreateNodeByName(const QString &name, xml::XmlDocume
 {
     // Most elements of a project are lines, quota items and bill items: they come first.
     static const Entry table[] = {
-        {names::gs, make<TGSItem>},     {names::gslist, make<TGSList>},
-        {names::de, make<TDEItem>},     {names::delist, make<TDEList>},
-        {names::qd, make<TQDItem>},     {names::qdlist, make<TQDList>},
-        {names::fb, make<TFBItem>},     {names::fblist, make<TFBList>},
-        {names::dwgc, make<TDWGCItem>}, {names::dwgclist, make<TDWGCList>},
-        {names::gcgk, make<TGCGKItem>}, {names::gcgklist, make<TGCGKList>},
-        {names::dxgc, make<TDXGCItem>}, {names::jsswj, make<TGCInfo>},
+        { names::gs, make<TGSItem> },
+        { names::gslist, make<TGSList> },
+        { names::de, make<TDEItem> },
+        { names::delist, make<TDEList> },
+        { names::qd, make<TQDItem> },
+        { names::qdlist, make<TQDList> },
+        { names::fb, make<TFBItem> },
+        { names::fblist, make<TFBList> },
+        { names::dwgc, make<TDWGCItem> },
+        { names::dwgclist, make<TDWGCList> },
+        { names::gcgk, make<TGCGKItem> },
+        { names::gcgklist, make<TGCGKList> },
+        { names::dxgc, make<TDXGCItem> },
+        { names::jsswj, make<TGCInfo> },
     };
     for (const Entry &e : table)
         if (xml::XmlNode::sameName(e.name, name))

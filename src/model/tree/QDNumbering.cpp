@@ -8,7 +8,8 @@ namespace {
 
 constexpr int LibraryCodeLength = 9;
 
-struct NumberParts {
+struct NumberParts
+{
     QString head;
     QString sequence;
 };

@@ -28,6 +28,35 @@ bool typedQuantity(const TDEItem *de, double &value)
     return ok;
 }
 
+// A recalculation is bound by fetching scattered elements from memory rather than by the
+// arithmetic: while one line evaluates, the elements, attribute arrays and texts of the next
+// lines are fetched ahead, each stage one line behind the one before.
+void prefetchAttributes(const TGSList *list, int i)
+{
+    if (const xml::XmlNode *line = list->childAt(i))
+        __builtin_prefetch(line->attributes().data());
+}
+
+void prefetchTexts(const TGSList *list, int i)
+{
+    if (const xml::XmlNode *line = list->childAt(i))
+        for (const xml::XmlAttribute &a : line->attributes())
+            __builtin_prefetch(a.value.constData());
+}
+
+// Before line `at` is calculated (at -1: before the first).
+void prefetchLines(const TGSList *list, int at)
+{
+    if (at < 0) {
+        for (int i = 0, n = list->childCount(); i < n; ++i)
+            __builtin_prefetch(list->childAt(i));
+        prefetchAttributes(list, 0);
+        return;
+    }
+    prefetchAttributes(list, at + 1);
+    prefetchTexts(list, at);
+}
+
 } // namespace
 
 TDEList::TDEList(xml::XmlDocument *document)
@@ -152,9 +181,16 @@ void TDEItem::Calculate(bool withLines)
 void TDEItem::CalculateIn(TDXGCItem *dx, bool withLines)
 {
     CalculationSession session(dx);
+    if (dx)
+        dx->NotePosition(this);
     double sum = 0;
     TGSList *list = GetGSList();
-    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i) {
+    const int n = list ? list->Count() : 0;
+    if (withLines && list)
+        prefetchLines(list, -1);
+    for (int i = 0; i < n; ++i) {
+        if (withLines)
+            prefetchLines(list, i + 1);
         TGSItem *gs = list->GetItem(i);
         if (!gs)
             continue;
@@ -193,7 +229,7 @@ bool TDEItem::SetTypedQuantity(const QString &text)
         return true;
     }
     TDXGCItem *dx = GetDXGCItem();
-    const EvalOutcome r = dx ? dx->EvaluateFormula(text) : EvalOutcome{0.0, true};
+    const EvalOutcome r = dx ? dx->EvaluateFormula(text) : EvalOutcome { 0.0, true };
     if (r.failed)
         return false;
     SetGS(FloatToText(r.value));

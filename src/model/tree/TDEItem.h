@@ -14,7 +14,7 @@ class TGSList;
 class TMathParser;
 
 // `delist`, the quota items of a bill item.
-class TDEList : public TQNList<TDEItem>
+class TDEList final : public TQNList<TDEItem>
 {
 public:
     explicit TDEList(xml::XmlDocument *document = nullptr);
@@ -27,7 +27,7 @@ public:
 };
 
 // `de`, a quota item (定额).
-class TDEItem : public TQNXmlNode
+class TDEItem final : public TQNXmlNode
 {
 public:
     explicit TDEItem(xml::XmlDocument *document = nullptr);

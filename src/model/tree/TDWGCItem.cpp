@@ -1,8 +1,8 @@
 #include "model/tree/TDWGCItem.h"
 
 #include "model/tree/CalculationSession.h"
-#include "model/tree/TDXGCItem.h"
 #include "model/tree/QDNumbering.h"
+#include "model/tree/TDXGCItem.h"
 #include "model/tree/TFBItem.h"
 
 namespace jss {

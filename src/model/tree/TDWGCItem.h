@@ -10,7 +10,7 @@ class TDWGCItem;
 class TFBList;
 
 // `dwgclist`, the unit projects of the project item.
-class TDWGCList : public TQNList<TDWGCItem>
+class TDWGCList final : public TQNList<TDWGCItem>
 {
 public:
     explicit TDWGCList(xml::XmlDocument *document = nullptr);
@@ -18,7 +18,7 @@ public:
 };
 
 // `dwgc`, a unit project (单位工程).
-class TDWGCItem : public TQNXmlNode
+class TDWGCItem final : public TQNXmlNode
 {
 public:
     explicit TDWGCItem(xml::XmlDocument *document = nullptr);

@@ -40,22 +40,34 @@ TGCGKList *TDXGCItem::GCGKList()
 
 void TDXGCItem::CalculateAll()
 {
+    CalculationSession session(this);
+    if (m_indexState == IndexState::None) {
+        m_index.clear();
+        m_indexState = IndexState::Growing;
+    }
     runPasses(this, [this] {
         TDWGCList *list = DWGCList();
         for (int i = 0, n = list ? list->Count() : 0; i < n; ++i)
             if (TDWGCItem *dw = list->GetItem(i))
                 dw->CalculateAll();
+        if (m_indexState == IndexState::Growing)
+            m_indexState = IndexState::Complete; // every item has been met
     });
 }
 
 bool TDXGCItem::FindVariable(const QString &name, double &value)
 {
     if (m_sessionDepth > 0) {
-        if (!m_index) {
-            m_index = std::make_unique<VariableIndex>();
-            m_index->build(this);
+        if (m_indexState == IndexState::None) {
+            m_index.build(this);
+            m_indexState = IndexState::Complete;
         }
-        const xml::XmlNode *item = m_index->find(name);
+        const xml::XmlNode *item = m_index.find(name);
+        if (!item && m_indexState == IndexState::Growing) {
+            m_index.build(this);
+            m_indexState = IndexState::Complete;
+            item = m_index.find(name);
+        }
         if (!item)
             return false;
         value = prop::quantity(item, attr::sl);
@@ -107,8 +119,8 @@ EvalOutcome TDXGCItem::EvaluateNormalized(const QString &formula)
     m_parser->ParseString = formula;
     m_parser->Parse();
     if (m_parser->ParseFailed())
-        return {0.0, true};
-    return {static_cast<double>(m_parser->ParseResult()), false};
+        return { 0.0, true };
+    return { static_cast<double>(m_parser->ParseResult()), false };
 }
 
 } // namespace jss

@@ -3,6 +3,7 @@
 #include "model/tree/CalculationSession.h"
 #include "model/tree/TGCInfo.h"
 #include "model/tree/TQNXmlNode.h"
+#include "model/tree/VariableIndex.h"
 
 #include <memory>
 #include <utility>
@@ -13,11 +14,10 @@ namespace jss {
 class TMathParser;
 class TDWGCList;
 class TGCGKList;
-class VariableIndex;
 
 // `dxgc`, the project item: owns the unit projects, the overview and the one evaluator
 // that every item of the project uses.
-class TDXGCItem : public TQNXmlNode
+class TDXGCItem final : public TQNXmlNode
 {
 public:
     explicit TDXGCItem(xml::XmlDocument *document = nullptr);
@@ -41,14 +41,26 @@ public:
     EvalOutcome EvaluateFormula(const QString &formula);
     EvalOutcome EvaluateNormalized(const QString &formula);
 
+    // Told by a whole-project walk about every item it reaches, in document order, before
+    // the item's own formula is evaluated.
+    void NotePosition(const xml::XmlNode *item)
+    {
+        if (m_indexState == IndexState::Growing)
+            m_index.add(item);
+    }
+
 private:
     friend class CalculationSession;
     friend void runPasses(TDXGCItem *, const std::function<void()> &);
 
     std::unique_ptr<TMathParser> m_parser;
-    // Alive only inside a calculation session.
+    // The index is valid only inside a calculation session; its storage is kept between
+    // sessions. During the first pass over the whole project it grows with the walk, so
+    // names that refer back cost no walk of their own; a name not met yet completes it.
+    enum class IndexState : unsigned char { None, Growing, Complete };
     int m_sessionDepth = 0;
-    std::unique_ptr<VariableIndex> m_index;
+    IndexState m_indexState = IndexState::None;
+    VariableIndex m_index;
     // Inside repeated passes: every item read by name with the value read.
     bool m_recordReads = false;
     std::vector<std::pair<const xml::XmlNode *, double>> m_reads;

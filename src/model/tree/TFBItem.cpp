@@ -79,7 +79,7 @@ void TFBItem::FillQDStrings(QList<std::pair<QString, TQDItem *>> &lines)
         TQDItem *qd = list->GetItem(i);
         if (!qd)
             continue;
-        lines.append({QString::number(i + 1) + QStringLiteral(" | ") + qd->BH() + u'|' + qd->MC(), qd});
+        lines.append({ QString::number(i + 1) + QStringLiteral(" | ") + qd->BH() + u'|' + qd->MC(), qd });
     }
 }
 

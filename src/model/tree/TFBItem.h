@@ -16,7 +16,7 @@ class TQDList;
 class TQDItem;
 
 // `fblist`, the divisions of a unit project.
-class TFBList : public TQNList<TFBItem>
+class TFBList final : public TQNList<TFBItem>
 {
 public:
     explicit TFBList(xml::XmlDocument *document = nullptr);
@@ -25,7 +25,7 @@ public:
 };
 
 // `fb`, a division (分部).
-class TFBItem : public TQNXmlNode
+class TFBItem final : public TQNXmlNode
 {
 public:
     explicit TFBItem(xml::XmlDocument *document = nullptr);

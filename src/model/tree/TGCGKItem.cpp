@@ -11,12 +11,30 @@ TGCGKItem::TGCGKItem(xml::XmlDocument *document)
 {
 }
 
-QString TGCGKItem::MC() const { return prop::text(this, attr::mc); }
-void TGCGKItem::SetMC(const QString &value) { prop::setText(this, attr::mc, value); }
-QString TGCGKItem::NR() const { return prop::text(this, attr::nr); }
-void TGCGKItem::SetNR(const QString &value) { prop::setText(this, attr::nr, value); }
-QString TGCGKItem::BL() const { return prop::text(this, attr::bl); }
-void TGCGKItem::SetBL(const QString &value) { prop::setText(this, attr::bl, value); }
+QString TGCGKItem::MC() const
+{
+    return prop::text(this, attr::mc);
+}
+void TGCGKItem::SetMC(const QString &value)
+{
+    prop::setText(this, attr::mc, value);
+}
+QString TGCGKItem::NR() const
+{
+    return prop::text(this, attr::nr);
+}
+void TGCGKItem::SetNR(const QString &value)
+{
+    prop::setText(this, attr::nr, value);
+}
+QString TGCGKItem::BL() const
+{
+    return prop::text(this, attr::bl);
+}
+void TGCGKItem::SetBL(const QString &value)
+{
+    prop::setText(this, attr::bl, value);
+}
 
 TGCGKList::TGCGKList(xml::XmlDocument *document)
     : TQNXmlNode(names::gcgklist, document)

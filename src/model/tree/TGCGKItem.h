@@ -7,7 +7,7 @@ namespace jss {
 class TDXGCItem;
 
 // `gcgk`, one row of the project overview: caption, content and key.
-class TGCGKItem : public TQNXmlNode
+class TGCGKItem final : public TQNXmlNode
 {
 public:
     explicit TGCGKItem(xml::XmlDocument *document = nullptr);
@@ -22,7 +22,7 @@ public:
 
 // `gcgklist`, the project overview (工程概况). Rows are found by their key; writing a key
 // that has no row changes nothing.
-class TGCGKList : public TQNXmlNode
+class TGCGKList final : public TQNXmlNode
 {
 public:
     explicit TGCGKList(xml::XmlDocument *document = nullptr);

@@ -40,7 +40,7 @@ private:
 inline const QString GCFileVer = QStringLiteral("1.1");
 
 // `jsswj`, the root of a project document.
-class TGCInfo : public TQNXmlNode, public TGCInfoView
+class TGCInfo final : public TQNXmlNode, public TGCInfoView
 {
 public:
     explicit TGCInfo(xml::XmlDocument *document = nullptr);

@@ -71,6 +71,8 @@ void TGSItem::Calculate()
 
 double TGSItem::CalculateIn(TDXGCItem *dx)
 {
+    if (dx)
+        dx->NotePosition(this);
     const QString formula = NormalizeFormula(MC());
     if (dx && !formula.isEmpty()) {
         const EvalOutcome r = dx->EvaluateNormalized(formula);

@@ -13,7 +13,7 @@ class TGSItem;
 class TMathParser;
 
 // `gslist`, the calculation lines of a quota item.
-class TGSList : public TQNList<TGSItem>
+class TGSList final : public TQNList<TGSItem>
 {
 public:
     explicit TGSList(xml::XmlDocument *document = nullptr);
@@ -23,7 +23,7 @@ public:
 };
 
 // `gs`, a calculation line (计算式): its formula is MC.
-class TGSItem : public TQNXmlNode
+class TGSItem final : public TQNXmlNode
 {
 public:
     explicit TGSItem(xml::XmlDocument *document = nullptr);

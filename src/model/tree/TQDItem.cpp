@@ -88,6 +88,7 @@ void TQDItem::CalculateIn(TDXGCItem *dx, bool withChildren)
 {
     CalculationSession session(dx);
     if (dx) {
+        dx->NotePosition(this);
         // An empty formula goes to the evaluator too, which fails it: a bill without a
         // formula shows as failed, unlike an empty line.
         const EvalOutcome r = dx->EvaluateFormula(GS());
@@ -131,7 +132,7 @@ bool TQDItem::FindVariable(const QString &name, double &value)
 bool TQDItem::SetTypedQuantity(const QString &text)
 {
     TDXGCItem *dx = GetDXGCItem();
-    const EvalOutcome r = dx ? dx->EvaluateFormula(text) : EvalOutcome{0.0, true};
+    const EvalOutcome r = dx ? dx->EvaluateFormula(text) : EvalOutcome { 0.0, true };
     SetGS(r.failed ? text : FloatToText(r.value));
     Calculate(false);
     return !r.failed;

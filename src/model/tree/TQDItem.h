@@ -12,7 +12,7 @@ class TDEList;
 class TMathParser;
 
 // `qdlist`, the bill items of a division.
-class TQDList : public TQNList<TQDItem>
+class TQDList final : public TQNList<TQDItem>
 {
 public:
     explicit TQDList(xml::XmlDocument *document = nullptr);
@@ -20,7 +20,7 @@ public:
 };
 
 // `qd`, a bill item (清单).
-class TQDItem : public TQNXmlNode
+class TQDItem final : public TQNXmlNode
 {
 public:
     explicit TQDItem(xml::XmlDocument *document = nullptr);
@@ -49,7 +49,7 @@ public:
     bool IsCalcError() const { return prop::boolean(this, attr::err); }
     void SetIsCalcError(bool value) { prop::setBoolean(this, attr::err, value); }
     QString MCBZ() const { return QString(); }
-    void SetMCBZ(const QString &) {}
+    void SetMCBZ(const QString &) { }
     bool IsUserCopy() const { return prop::boolean(this, attr::copy); }
     void SetIsUserCopy(bool value) { prop::setBoolean(this, attr::copy, value); }
     bool IsExpanded() const { return prop::boolean(this, attr::isexpd); }

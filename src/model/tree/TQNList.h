@@ -8,8 +8,7 @@ namespace jss {
 
 // A child list of the project tree holding items of class T. Children of another class
 // (only a hand-made or damaged tree holds them) are never returned as T.
-template<class T>
-class TQNList : public TQNXmlNode
+template<class T> class TQNList : public TQNXmlNode
 {
 public:
     TQNList(const QString &name, xml::XmlDocument *document)

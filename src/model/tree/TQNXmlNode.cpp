@@ -33,7 +33,7 @@ void TQNXmlNode::Assign(const xml::XmlNode *source)
     // which is cleared below. The walk keeps its own stack, as a damaged file may nest
     // elements deeper than the call stack could follow.
     TQNXmlNode holder(document());
-    std::vector<std::pair<const xml::XmlNode *, xml::XmlNode *>> pending{{source, &holder}};
+    std::vector<std::pair<const xml::XmlNode *, xml::XmlNode *>> pending { { source, &holder } };
     while (!pending.empty()) {
         auto [from, to] = pending.back();
         pending.pop_back();

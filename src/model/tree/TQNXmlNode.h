@@ -4,8 +4,25 @@
 #include "platform/xml/XmlNode.h"
 
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 namespace jss {
+
+// The element as class T, nil when it is of another class. Final classes are told by their
+// exact type, which is cheaper than a search of the class tree on every list access.
+template<class T> T *nodeCast(xml::XmlNode *node)
+{
+    if constexpr (std::is_final_v<T>)
+        return node && typeid(*node) == typeid(T) ? static_cast<T *>(node) : nullptr;
+    else
+        return dynamic_cast<T *>(node);
+}
+
+template<class T> const T *nodeCast(const xml::XmlNode *node)
+{
+    return nodeCast<T>(const_cast<xml::XmlNode *>(node));
+}
 
 // Base of every element of the project tree. Properties are attributes of the element
 // kept as text; child lists are child elements created on first use.
@@ -29,11 +46,10 @@ public:
 protected:
     // First child named `name` as class T, appended when missing. Nil when the child of
     // that name is of another class (only a tree put together by hand can hold one).
-    template<class T>
-    T *childList(const QString &name)
+    template<class T> T *childList(const QString &name)
     {
         if (xml::XmlNode *c = firstChild(name))
-            return dynamic_cast<T *>(c);
+            return nodeCast<T>(c);
         auto list = std::make_unique<T>(document());
         T *raw = list.get();
         appendChild(std::move(list));
@@ -41,13 +57,12 @@ protected:
     }
 
     // Ancestor `levels` steps up, as class T; nil when missing or of another class.
-    template<class T>
-    T *ancestor(int levels) const
+    template<class T> T *ancestor(int levels) const
     {
         xml::XmlNode *p = parent();
         for (int i = 1; p && i < levels; ++i)
             p = p->parent();
-        return dynamic_cast<T *>(p);
+        return nodeCast<T>(p);
     }
 };
 
@@ -56,10 +71,9 @@ protected:
 std::unique_ptr<TQNXmlNode> CreateNodeByName(const QString &name, xml::XmlDocument *document);
 
 // Typed child of a list: nil outside the range or when the child is of another class.
-template<class T>
-T *listItem(const xml::XmlNode *list, int index)
+template<class T> T *listItem(const xml::XmlNode *list, int index)
 {
-    return list ? dynamic_cast<T *>(list->childAt(index)) : nullptr;
+    return list ? nodeCast<T>(list->childAt(index)) : nullptr;
 }
 
 } // namespace jss

@@ -1,5 +1,6 @@
 #include "model/tree/TypedAttributes.h"
 
+#include "model/tree/QuantityText.h"
 #include "platform/util/Utils.h"
 #include "platform/xml/XmlNode.h"
 
@@ -10,7 +11,7 @@ namespace jss {
 
 namespace {
 
-std::atomic<int> g_quantityDecimal{3};
+std::atomic<int> g_quantityDecimal { 3 };
 
 // Shared texts for the values written most often, so flags cost no storage per element.
 const QString &trueText()
@@ -24,6 +25,28 @@ const QString &falseText()
     return f;
 }
 
+// Names compared ignoring case, letter by letter for ASCII (which is all the model writes),
+// through Qt's comparison when either holds anything else. The sizes are equal.
+bool sameSizedName(const QString &a, const QString &b)
+{
+    const char16_t *p = reinterpret_cast<const char16_t *>(a.constData());
+    const char16_t *q = reinterpret_cast<const char16_t *>(b.constData());
+    for (qsizetype i = 0, n = a.size(); i < n; ++i) {
+        char16_t x = p[i], y = q[i];
+        if (x == y)
+            continue;
+        if (x >= 128 || y >= 128)
+            return xml::XmlNode::sameName(a, b);
+        if (x >= u'A' && x <= u'Z')
+            x += 32;
+        if (y >= u'A' && y <= u'Z')
+            y += 32;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace prop {
@@ -35,8 +58,7 @@ int indexOf(const xml::XmlNode *node, const QString &name)
         const QString &a = list[i].name;
         // Names compared ignoring case have equal lengths; names written by the model share
         // one instance, which settles most lookups without comparing characters.
-        if (a.size() == name.size()
-            && (a.constData() == name.constData() || xml::XmlNode::sameName(a, name)))
+        if (a.size() == name.size() && (a.constData() == name.constData() || sameSizedName(a, name)))
             return static_cast<int>(i);
     }
     return -1;
@@ -91,7 +113,7 @@ void setBoolean(xml::XmlNode *node, const QString &name, bool value)
     const int i = indexOf(node, name);
     if (i < 0)
         node->addAttribute(name, v);
-    else if (node->attributeAt(i).value != v)
+    else if (const QString &old = node->attributeAt(i).value; old.constData() != v.constData() && old != v)
         node->setAttributeValue(i, v);
 }
 
@@ -108,28 +130,47 @@ void setQuantity(xml::XmlNode *node, const QString &name, double value)
     updateQuantity(node, name, value);
 }
 
-bool updateQuantity(xml::XmlNode *node, const QString &name, double value)
+namespace {
+
+bool writeQuantity(xml::XmlNode *node, const QString &name, double value, double &read)
 {
-    if (!node)
-        return false;
-    QString v = value == 0 ? falseText() : FloatToText(value);
+    QuantityText q;
+    QString fallback;
+    QStringView text;
+    if (formatQuantity(value, QuantityDecimal(), q)) {
+        text = q.view();
+        read = q.read;
+    } else {
+        fallback = FloatToText(value);
+        text = fallback;
+        read = StrToFloatRound(fallback, QuantityDecimal());
+    }
     const int i = indexOf(node, name);
     if (i < 0) {
-        node->addAttribute(name, v);
+        node->addAttribute(name, text == falseText() ? falseText() : text.toString());
         return true;
     }
-    if (node->attributeAt(i).value == v)
+    if (node->attributeAt(i).value == text)
         return false;
-    node->setAttributeValue(i, v);
+    // Zero is written often; one shared text keeps it from costing storage per element.
+    node->setAttributeValue(i, text == falseText() ? falseText() : text.toString());
     return true;
+}
+
+} // namespace
+
+bool updateQuantity(xml::XmlNode *node, const QString &name, double value)
+{
+    double read = 0;
+    return node && writeQuantity(node, name, value, read);
 }
 
 double storeQuantity(xml::XmlNode *node, const QString &name, double value)
 {
-    if (!node)
-        return 0;
-    updateQuantity(node, name, value);
-    return quantity(node, name);
+    double read = 0;
+    if (node)
+        writeQuantity(node, name, value, read);
+    return read;
 }
 
 TDEType deType(const xml::XmlNode *node, const QString &name)

@@ -7,24 +7,72 @@
 #include "model/tree/TGSItem.h"
 #include "model/tree/TQDItem.h"
 
+#include <algorithm>
+
 namespace jss {
 
 namespace {
 
 // Existing child list of an item; nil when missing or of another class.
-template<class L>
-const L *existingList(const xml::XmlNode *item, const QString &name)
+template<class L> const L *existingList(const xml::XmlNode *item, const QString &name)
 {
-    return item ? dynamic_cast<const L *>(item->firstChild(name)) : nullptr;
+    return item ? nodeCast<L>(item->firstChild(name)) : nullptr;
 }
 
-// Case folding gives the same classes of names as the case-insensitive comparison.
-QString key(const QString &name)
+// Names equal ignoring case hash alike: each BMP unit folded as the comparison folds it;
+// surrogates (which the comparison folds as pairs) add nothing.
+size_t foldedHash(QStringView name)
 {
-    return name.toCaseFolded();
+    size_t h = 1469598103934665603ULL;
+    for (QChar c : name) {
+        char16_t u = c.unicode();
+        if (u < 128) {
+            if (u >= u'A' && u <= u'Z')
+                u += 32;
+        } else if (c.isSurrogate()) {
+            continue;
+        } else {
+            u = c.toCaseFolded().unicode();
+        }
+        h = (h ^ u) * 1099511628211ULL;
+    }
+    return h;
 }
 
 } // namespace
+
+void VariableIndex::clear()
+{
+    std::fill(m_slots.begin(), m_slots.end(), Slot {});
+    m_count = 0;
+}
+
+void VariableIndex::grow()
+{
+    std::vector<Slot> old;
+    old.swap(m_slots);
+    m_slots.resize(old.empty() ? 1024 : old.size() * 2);
+    m_count = 0;
+    for (const Slot &s : old)
+        if (s.item)
+            insert(s);
+}
+
+void VariableIndex::insert(const Slot &slot)
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = slot.hash & mask;; i = (i + 1) & mask) {
+        Slot &s = m_slots[i];
+        if (!s.item) {
+            s = slot;
+            ++m_count;
+            return;
+        }
+        // The first item with a name keeps it.
+        if (s.hash == slot.hash && xml::XmlNode::sameName(s.name, slot.name))
+            return;
+    }
+}
 
 void VariableIndex::add(const xml::XmlNode *item)
 {
@@ -34,14 +82,14 @@ void VariableIndex::add(const xml::XmlNode *item)
     const QString &bw = item->attributeAt(i).value;
     if (bw.isEmpty())
         return;
-    QString k = key(bw);
-    if (!m_first.contains(k))
-        m_first.insert(std::move(k), item);
+    if ((m_count + 1) * 2 > m_slots.size())
+        grow();
+    insert(Slot { item, foldedHash(bw), QStringView(bw) });
 }
 
 void VariableIndex::build(const TDXGCItem *project)
 {
-    m_first.clear();
+    clear();
     const auto *units = existingList<TDWGCList>(project, names::dwgclist);
     for (int u = 0, nu = units ? units->Count() : 0; u < nu; ++u) {
         const auto *divisions = existingList<TFBList>(units->GetItem(u), names::fblist);
@@ -68,9 +116,19 @@ void VariableIndex::build(const TDXGCItem *project)
     }
 }
 
-const xml::XmlNode *VariableIndex::find(const QString &name) const
+const xml::XmlNode *VariableIndex::find(QStringView name) const
 {
-    return m_first.value(key(name), nullptr);
+    if (m_slots.empty())
+        return nullptr;
+    const size_t hash = foldedHash(name);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot &s = m_slots[i];
+        if (!s.item)
+            return nullptr;
+        if (s.hash == hash && xml::XmlNode::sameName(s.name, name))
+            return s.item;
+    }
 }
 
 } // namespace jss

@@ -21,7 +21,8 @@ const QString encryptError = QStringLiteral("Encrypt stream error.");
 const QString decryptError = QStringLiteral("Decrypt stream error.");
 const QString noDestination = QStringLiteral("Dest stream not created.");
 
-struct CipherContextFree {
+struct CipherContextFree
+{
     void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
@@ -40,7 +41,7 @@ const EVP_CIPHER *cipherFor(int keySize)
 
 // Enciphers or deciphers `size` bytes, a multiple of 16; `out` may be `in`.
 bool runCipher(bool encrypt, const QByteArray &key, int keySize, const unsigned char *in, qsizetype size,
-               unsigned char *out)
+    unsigned char *out)
 {
     CipherContext ctx(EVP_CIPHER_CTX_new());
     if (!ctx)
@@ -88,8 +89,8 @@ bool encipher(QByteArrayView plain, const QString &keyText, int keySize, QByteAr
         return true;
     // The zero fill of the last block is part of the format; copy into the zeroed output first.
     std::copy(plain.begin(), plain.end(), out.begin() + lengthSize);
-    return runCipher(true, makeKey(keyText, keySize), keySize, o + lengthSize, blocks * blockSize,
-                     o + lengthSize);
+    return runCipher(
+        true, makeKey(keyText, keySize), keySize, o + lengthSize, blocks * blockSize, o + lengthSize);
 }
 
 // The content of a container, or false when it does not decipher.
@@ -108,7 +109,7 @@ bool decipher(QByteArrayView stored, const QString &keyText, int keySize, QByteA
         return false;
     out = QByteArray(rest, Qt::Uninitialized);
     if (!runCipher(false, makeKey(keyText, keySize), keySize, s + lengthSize, rest,
-                   reinterpret_cast<unsigned char *>(out.data())))
+            reinterpret_cast<unsigned char *>(out.data())))
         return false;
     out.truncate(length);
     return true;

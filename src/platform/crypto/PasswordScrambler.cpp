@@ -14,7 +14,8 @@ QString ScramblePassword(const QString &password)
     t[0] = 3;
     for (qsizetype k = 1; k < p.size(); ++k)
         t[k] = static_cast<char>((static_cast<unsigned char>(p[k - 1]) + 3) & 0xFF);
-    return EncodeWithTable(t, QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz+/="));
+    return EncodeWithTable(
+        t, QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz+/="));
 }
 
 QString EncodeWithTable(QByteArrayView bytes, const QString &alphabet)

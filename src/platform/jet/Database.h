@@ -60,7 +60,7 @@ private:
     std::vector<Query *> m_queries;
 };
 
-// The file a stored path names: "\\" taken as a separator, each part matched without regard
+// The file a stored path names: "\" taken as a separator, each part matched without regard
 // to letter case against what exists. The path as given when nothing matches.
 QString existingDatabasePath(const QString &path);
 

@@ -33,7 +33,7 @@ DialogService &DialogService::instance()
 
 void DialogService::record(Kind kind, const QString &caption, const QString &text, const QString &initial)
 {
-    m_shown.append(Shown{kind, caption, text, initial});
+    m_shown.append(Shown { kind, caption, text, initial });
 }
 
 bool DialogService::take(Queued &out)
@@ -52,17 +52,17 @@ void DialogService::setScripted(bool scripted)
 
 void DialogService::enqueue(Answer answer)
 {
-    m_queue.push_back(Queued{answer, {}, false});
+    m_queue.push_back(Queued { answer, {}, false });
 }
 
 void DialogService::enqueueText(const QString &text)
 {
-    m_queue.push_back(Queued{Answer::Ok, text, true});
+    m_queue.push_back(Queued { Answer::Ok, text, true });
 }
 
 void DialogService::enqueuePath(const QString &path)
 {
-    m_queue.push_back(Queued{Answer::Ok, path, true});
+    m_queue.push_back(Queued { Answer::Ok, path, true });
 }
 
 QStringList DialogService::shownTexts() const
@@ -76,11 +76,10 @@ QStringList DialogService::shownTexts() const
 void DialogService::information(QWidget *parent, const QString &text)
 {
     record(Kind::Information, messageCaption(), text);
-    if (m_scripted) {
-        Queued q;
-        take(q); // an answer queued for a notice is used up, whatever it is
+    // A notice has only OK, so it takes no queued answer: answers stay with the questions
+    // they were queued for.
+    if (m_scripted)
         return;
-    }
     QMessageBox::information(parent, messageCaption(), text);
 }
 
@@ -93,8 +92,8 @@ DialogService::Answer DialogService::question(QWidget *parent, const QString &te
             return Answer::No;
         return q.answer == Answer::Yes ? Answer::Yes : Answer::No;
     }
-    return fromButton(QMessageBox::question(parent, messageCaption(), text,
-                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes));
+    return fromButton(QMessageBox::question(
+        parent, messageCaption(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes));
 }
 
 DialogService::Answer DialogService::questionYesNoCancel(QWidget *parent, const QString &text)
@@ -107,8 +106,7 @@ DialogService::Answer DialogService::questionYesNoCancel(QWidget *parent, const 
         return q.answer;
     }
     return fromButton(QMessageBox::question(parent, messageCaption(), text,
-                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                            QMessageBox::Yes));
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes));
 }
 
 bool DialogService::inputQuery(const QString &caption, const QString &prompt, QString &value)
@@ -129,8 +127,8 @@ bool DialogService::inputQuery(const QString &caption, const QString &prompt, QS
     return true;
 }
 
-QString DialogService::openFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                    const QString &filter)
+QString DialogService::openFileName(
+    QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
     record(Kind::OpenFile, caption, filter, dir);
     if (m_scripted) {
@@ -140,8 +138,8 @@ QString DialogService::openFileName(QWidget *parent, const QString &caption, con
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
-QString DialogService::saveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                    const QString &filter)
+QString DialogService::saveFileName(
+    QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
     record(Kind::SaveFile, caption, filter, dir);
     if (m_scripted) {

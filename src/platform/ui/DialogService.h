@@ -20,7 +20,8 @@ public:
     enum class Kind { Information, Question, QuestionCancel, Input, OpenFile, SaveFile, Folder };
 
     // What a dialog showed (or would have shown, when answered from the script).
-    struct Shown {
+    struct Shown
+    {
         Kind kind;
         QString caption;
         QString text; // message, prompt or file filter
@@ -38,15 +39,15 @@ public:
     // One line of text; true on OK (value replaced), false on Cancel (value unchanged).
     [[nodiscard]] bool inputQuery(const QString &caption, const QString &prompt, QString &value);
     // Empty text when the user cancels.
-    [[nodiscard]] QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                       const QString &filter);
-    [[nodiscard]] QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                       const QString &filter);
+    [[nodiscard]] QString openFileName(
+        QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+    [[nodiscard]] QString saveFileName(
+        QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
     [[nodiscard]] QString folder(QWidget *parent, const QString &caption, const QString &dir);
 
-    // Scripted mode: dialogs are not shown; each takes the next queued answer. A question
-    // without a queued answer gets No (Cancel for three buttons), a prompt or file dialog
-    // without one is cancelled, so a forgotten answer never blocks a test.
+    // Scripted mode: dialogs are not shown; each (notices excepted) takes the next queued
+    // answer. A question without a queued answer gets No (Cancel for three buttons), a prompt
+    // or file dialog without one is cancelled, so a forgotten answer never blocks a test.
     void setScripted(bool scripted);
     bool isScripted() const { return m_scripted; }
     void enqueue(Answer answer);
@@ -60,7 +61,8 @@ public:
 
 private:
     DialogService() = default;
-    struct Queued {
+    struct Queued
+    {
         Answer answer = Answer::Cancel;
         QString text;
         bool hasText = false;

@@ -3,9 +3,6 @@
 #include "platform/base/Error.h"
 #include "platform/ui/DialogService.h"
 
-#include <QFont>
-#include <QFontDatabase>
-
 namespace jss::ui {
 
 QString errorMessage(const std::exception &e)
@@ -39,32 +36,7 @@ Application::Application(int &argc, char **argv)
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        reportCurrentException(nullptr);
-        return false;
-    }
-}
-
-void setUpFonts()
-{
-    const QStringList families = QFontDatabase::families();
-    QString cjk;
-    for (const char *candidate : {"Noto Serif CJK SC", "Noto Sans CJK SC", "WenQuanYi Zen Hei"}) {
-        const QString name = QString::fromLatin1(candidate);
-        if (families.contains(name)) {
-            cjk = name;
-            break;
-        }
-    }
-    if (cjk.isEmpty())
-        return;
-    for (const char *windowsName : {"宋体", "SimSun", "新宋体", "NSimSun"})
-        QFont::insertSubstitution(QString::fromUtf8(windowsName), cjk);
-    QFont::insertSubstitution(QStringLiteral("黑体"), families.contains(QStringLiteral("Noto Sans CJK SC"))
-                                                         ? QStringLiteral("Noto Sans CJK SC")
-                                                         : cjk);
+    return deliverGuarded([&] { return QApplication::notify(receiver, event); });
 }
 
 } // namespace jss::ui

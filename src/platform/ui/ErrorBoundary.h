@@ -19,8 +19,7 @@ void reportCurrentException(QWidget *parent = nullptr) noexcept;
 
 // Runs f; an exception leaving it is shown and swallowed, so the window stays open.
 // Returns whether f completed.
-template <class F>
-bool runGuarded(F &&f, QWidget *parent = nullptr) noexcept
+template<class F> bool runGuarded(F &&f, QWidget *parent = nullptr) noexcept
 {
     try {
         std::forward<F>(f)();
@@ -34,8 +33,7 @@ bool runGuarded(F &&f, QWidget *parent = nullptr) noexcept
 // Wraps a slot for connect(): the same boundary as the application's event loop, for
 // signals emitted outside event delivery (timers, direct calls from other slots). A slot
 // that takes no arguments ignores those of the signal.
-template <class F>
-auto guarded(F f)
+template<class F> auto guarded(F f)
 {
     return [f = std::move(f)](auto &&...args) mutable {
         runGuarded([&] {
@@ -47,6 +45,18 @@ auto guarded(F f)
     };
 }
 
+// Delivers an event through `deliver`; an exception is shown and the event counts as not
+// handled. What the application object does for every event.
+template<class F> bool deliverGuarded(F &&deliver) noexcept
+{
+    try {
+        return std::forward<F>(deliver)();
+    } catch (...) {
+        reportCurrentException(nullptr);
+        return false;
+    }
+}
+
 // The program's application object: no exception leaves an event handler.
 class Application : public QApplication
 {
@@ -54,9 +64,5 @@ public:
     Application(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };
-
-// Maps the Windows font names the stored layouts and reports use ("宋体") to the CJK
-// font installed with the program, so Chinese text renders on every machine.
-void setUpFonts();
 
 } // namespace jss::ui

@@ -30,9 +30,8 @@ bool gridTextMatches(const QString &cellText, const QString &searched, const Gri
 }
 
 bool gridFind(const GridSearchArea &area, const QString &searched, const GridFindOptions &options,
-              const std::function<bool(int col)> &columnShown,
-              const std::function<QString(int col, int row)> &cellText, int afterCol, int afterRow, int &foundCol,
-              int &foundRow)
+    const std::function<bool(int col)> &columnShown, const std::function<QString(int col, int row)> &cellText,
+    int afterCol, int afterRow, int &foundCol, int &foundRow)
 {
     if (area.lastCol < area.firstCol || area.lastRow < area.firstRow)
         return false;

@@ -41,8 +41,8 @@ QString InputPromptDialog::maskedCaption()
     return QStringLiteral("构件库维护验证窗口(维护人员专用)");
 }
 
-InputPromptDialog::InputPromptDialog(const QString &caption, const QString &prompt, const QString &value,
-                                     QWidget *parent)
+InputPromptDialog::InputPromptDialog(
+    const QString &caption, const QString &prompt, const QString &value, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
     , m_masked(caption == maskedCaption())
 {
@@ -50,7 +50,8 @@ InputPromptDialog::InputPromptDialog(const QString &caption, const QString &prom
     setModal(true);
 
     const QFontMetrics fm(font());
-    const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters
+        = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_unitX = (letters / 26 + 1) / 2;
     m_unitY = fm.height();
 

@@ -29,8 +29,8 @@ public:
     // and only under this caption.
     static QString maskedCaption();
 
-    InputPromptDialog(const QString &caption, const QString &prompt, const QString &value,
-                      QWidget *parent = nullptr);
+    InputPromptDialog(
+        const QString &caption, const QString &prompt, const QString &value, QWidget *parent = nullptr);
 
     QString text() const;
     bool isMasked() const { return m_masked; }

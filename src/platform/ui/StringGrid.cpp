@@ -1,5 +1,6 @@
 #include "platform/ui/StringGrid.h"
 
+#include "platform/ui/StringGridDelegate.h"
 #include "platform/ui/StringGridModel.h"
 
 #include <QApplication>
@@ -8,80 +9,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyledItemDelegate>
 
 #include <set>
 
 namespace jss::ui {
 
 using CellKind = StringGridModel::CellKind;
-
-// Draws the active cell and button cells, and turns clicks on check-box and button cells
-// into their actions (anywhere in the cell, as users expect from the old grids).
-class StringGridDelegate : public QStyledItemDelegate
-{
-public:
-    explicit StringGridDelegate(StringGrid *grid)
-        : QStyledItemDelegate(grid)
-        , m_grid(grid)
-    {
-    }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const int col = index.column();
-        const int row = index.row() + 1;
-        const StringGridModel::Cell *cell = m_grid->m_model->cell(col, row);
-        const bool current = m_grid->currentIndex() == index && m_grid->activeCellColor().isValid();
-        if (current)
-            painter->fillRect(option.rect, m_grid->activeCellColor());
-        if (cell && cell->kind == CellKind::Button) {
-            QStyleOptionButton button;
-            button.rect = option.rect.adjusted(1, 1, -1, -1);
-            button.text = cell->text;
-            button.state = QStyle::State_Enabled | QStyle::State_Raised;
-            button.fontMetrics = option.fontMetrics;
-            m_grid->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_grid);
-            return;
-        }
-        QStyleOptionViewItem opt = option;
-        if (current && !(opt.state & QStyle::State_Selected))
-            opt.backgroundBrush = QBrush(m_grid->activeCellColor());
-        if (cell && cell->kind == CellKind::CheckBox)
-            opt.displayAlignment = Qt::AlignCenter;
-        QStyledItemDelegate::paint(painter, opt, index);
-    }
-
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override
-    {
-        const int col = index.column();
-        const int row = index.row() + 1;
-        const StringGridModel::Cell *cell = m_grid->m_model->cell(col, row);
-        if (!cell || cell->kind == CellKind::Text)
-            return QStyledItemDelegate::editorEvent(event, model, option, index);
-        const bool release = event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
-        const bool space = event->type() == QEvent::KeyPress
-            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space;
-        if (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonPress)
-            return false;
-        if (!release && !space)
-            return false;
-        if (cell->kind == CellKind::Button) {
-            Q_EMIT m_grid->buttonClicked(col, row);
-            return true;
-        }
-        if (!m_grid->canEditCell(col, row))
-            return true;
-        m_grid->toggleCheck(col, row);
-        return true;
-    }
-
-private:
-    StringGrid *m_grid;
-};
 
 StringGrid::StringGrid(QWidget *parent)
     : QTableView(parent)
@@ -101,7 +34,7 @@ StringGrid::StringGrid(QWidget *parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::DoubleClicked);
+        | QAbstractItemView::DoubleClicked);
     setWordWrap(false);
     m_bands[0] = QColor(Qt::white);
     m_bands[1] = QColor(Qt::white);
@@ -115,15 +48,12 @@ StringGrid::StringGrid(QWidget *parent)
         if (m_resizing)
             m_resized = true;
     });
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
-        Q_EMIT clickCell(logical, 0);
-    });
-    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
-        Q_EMIT clickCell(i.column(), i.row() + 1);
-    });
-    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
-        Q_EMIT dblClickCell(i.column(), i.row() + 1);
-    });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+        [this](int logical) { Q_EMIT clickCell(logical, 0); });
+    connect(this, &QAbstractItemView::clicked, this,
+        [this](const QModelIndex &i) { Q_EMIT clickCell(i.column(), i.row() + 1); });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+        [this](const QModelIndex &i) { Q_EMIT dblClickCell(i.column(), i.row() + 1); });
     connect(m_model, &QAbstractItemModel::columnsInserted, this, &StringGrid::applyColumnState);
 }
 
@@ -175,6 +105,18 @@ void StringGrid::setCellObject(int col, int row, std::shared_ptr<QObject> object
 {
     if (auto *c = m_model->cellForWrite(col, row))
         c->object = std::move(object);
+}
+
+xml::XmlNode *StringGrid::rowItem(int row) const
+{
+    const auto *c = m_model->cell(0, row);
+    return c ? c->item : nullptr;
+}
+
+void StringGrid::setRowItem(int row, xml::XmlNode *item)
+{
+    if (auto *c = m_model->cellForWrite(0, row))
+        c->item = item;
 }
 
 void StringGrid::addCheckBox(int col, int row, bool checked)
@@ -454,7 +396,8 @@ void StringGrid::selectRowRange(int firstRow, int lastRow)
     if (firstRow > lastRow)
         std::swap(firstRow, lastRow);
     const QModelIndex tl = m_model->index(qMax(0, firstRow - 1), 0);
-    const QModelIndex br = m_model->index(qMin(m_model->rowCount() - 1, lastRow - 1), m_model->columnCount() - 1);
+    const QModelIndex br
+        = m_model->index(qMin(m_model->rowCount() - 1, lastRow - 1), m_model->columnCount() - 1);
     if (tl.isValid() && br.isValid())
         selectionModel()->select(QItemSelection(tl, br), QItemSelectionModel::ClearAndSelect);
 }
@@ -462,8 +405,8 @@ void StringGrid::selectRowRange(int firstRow, int lastRow)
 QRect StringGrid::cellRect(int col, int row) const
 {
     if (row == 0)
-        return QRect(horizontalHeader()->sectionViewportPosition(col), 0, horizontalHeader()->sectionSize(col),
-                     horizontalHeader()->height());
+        return QRect(horizontalHeader()->sectionViewportPosition(col), 0,
+            horizontalHeader()->sectionSize(col), horizontalHeader()->height());
     return visualRect(m_model->index(row - 1, col));
 }
 
@@ -482,7 +425,7 @@ bool StringGrid::findFirst(const QString &text, const GridFindOptions &options)
 {
     m_findText = text;
     m_findOptions = options;
-    GridSearchArea area{1, columnCount() - 1, 1, rowCount() - 1};
+    GridSearchArea area { 1, columnCount() - 1, 1, rowCount() - 1 };
     if (options.scope == GridFindOptions::Scope::CurrentColumn)
         area.firstCol = area.lastCol = currentCol();
     else if (options.scope == GridFindOptions::Scope::CurrentRow)

@@ -12,6 +12,10 @@
 
 class QMenu;
 
+namespace jss::xml {
+class XmlNode;
+}
+
 namespace jss::ui {
 
 class StringGridModel;
@@ -38,11 +42,14 @@ public:
     // Objects are shared: the grid keeps a reference, owners may keep theirs.
     std::shared_ptr<QObject> cellObject(int col, int row) const;
     void setCellObject(int col, int row, std::shared_ptr<QObject> object);
-    template <class T>
-    T *cellObjectAs(int col, int row) const
+    template<class T> T *cellObjectAs(int col, int row) const
     {
         return dynamic_cast<T *>(cellObject(col, row).get());
     }
+
+    // The project element a row shows (not owned), for grids filled from the model.
+    xml::XmlNode *rowItem(int row) const;
+    void setRowItem(int row, xml::XmlNode *item);
 
     // A check box or a button in a data cell; setCellText turns the cell back into text.
     void addCheckBox(int col, int row, bool checked);
@@ -137,7 +144,8 @@ protected:
 private:
     friend class StringGridModel;
     friend class StringGridDelegate;
-    struct Column {
+    struct Column
+    {
         int width = 64;
         bool hidden = false;
         bool editable = true;

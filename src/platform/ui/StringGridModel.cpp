@@ -26,7 +26,8 @@ void StringGridModel::resize(int cols, int rows)
         const int keepCols = qMin(cols, m_cols);
         for (int r = 0; r < keepRows; ++r)
             for (int c = 0; c < keepCols; ++c)
-                cells[size_t(r) * size_t(cols) + size_t(c)] = std::move(m_cells[size_t(r) * size_t(m_cols) + size_t(c)]);
+                cells[size_t(r) * size_t(cols) + size_t(c)]
+                    = std::move(m_cells[size_t(r) * size_t(m_cols) + size_t(c)]);
         m_cells = std::move(cells);
     }
     m_cols = cols;

@@ -7,6 +7,10 @@
 #include <memory>
 #include <vector>
 
+namespace jss::xml {
+class XmlNode;
+}
+
 namespace jss::ui {
 
 class StringGrid;
@@ -18,9 +22,11 @@ class StringGridModel : public QAbstractTableModel
     Q_OBJECT
 public:
     enum class CellKind : unsigned char { Text, CheckBox, Button };
-    struct Cell {
+    struct Cell
+    {
         QString text;
         std::shared_ptr<QObject> object;
+        xml::XmlNode *item = nullptr; // used on column 0: the element a row shows
         CellKind kind = CellKind::Text;
         bool checked = false;
     };

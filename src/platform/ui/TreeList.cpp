@@ -20,8 +20,9 @@ TreeList::TreeList(QWidget *parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed
-                    | QAbstractItemView::EditKeyPressed);
+        | QAbstractItemView::EditKeyPressed);
     setUniformRowHeights(true);
+    setTabKeyNavigation(true);
     setAllColumnsShowFocus(true);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
@@ -48,9 +49,8 @@ TreeList::TreeList(QWidget *parent)
         if (m_resizing)
             m_resized = true;
     });
-    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
-        Q_EMIT nodeDoubleClicked(m_model->idOf(i));
-    });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+        [this](const QModelIndex &i) { Q_EMIT nodeDoubleClicked(m_model->idOf(i)); });
 }
 
 TreeList::~TreeList() = default;
@@ -349,8 +349,8 @@ void TreeList::selectNode(TreeNodeId id, bool selected)
     const QModelIndex i = m_model->indexOf(id);
     if (!i.isValid())
         return;
-    selectionModel()->select(i, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
-                                    | QItemSelectionModel::Rows);
+    selectionModel()->select(i,
+        (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
 }
 
 QRect TreeList::cellRect(TreeNodeId id, int col) const
@@ -447,6 +447,27 @@ void TreeList::editorClosed(QWidget *editor)
 {
     if (m_editor == editor)
         m_editor = nullptr;
+}
+
+QModelIndex TreeList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if ((action != MoveNext && action != MovePrevious) || !current.isValid())
+        return QTreeView::moveCursor(action, modifiers);
+    const int step = action == MoveNext ? 1 : -1;
+    for (int c = current.column() + step; c >= 0 && c < columnCount(); c += step)
+        if (m_columns[size_t(c)].visible)
+            return current.siblingAtColumn(c);
+    // Past the row's last (first) shown column: the next (previous) row, at its first (last).
+    const QModelIndex row = QTreeView::moveCursor(action == MoveNext ? MoveDown : MoveUp, modifiers);
+    if (!row.isValid() || (row.row() == current.row() && row.parent() == current.parent()))
+        return current;
+    for (int i = 0; i < columnCount(); ++i) {
+        const int c = action == MoveNext ? i : columnCount() - 1 - i;
+        if (m_columns[size_t(c)].visible)
+            return row.siblingAtColumn(c);
+    }
+    return row;
 }
 
 void TreeList::currentChanged(const QModelIndex &current, const QModelIndex &previous)

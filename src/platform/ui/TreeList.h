@@ -101,6 +101,8 @@ Q_SIGNALS:
     void nodeDoubleClicked(jss::ui::TreeNodeId id);
 
 protected:
+    // Tab and Shift+Tab go from cell to cell along the row, then on to the next row.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

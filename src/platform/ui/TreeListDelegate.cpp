@@ -1,5 +1,6 @@
 #include "platform/ui/TreeListDelegate.h"
 
+#include "platform/ui/CheckCellPainter.h"
 #include "platform/ui/TreeList.h"
 
 #include <QComboBox>
@@ -33,8 +34,8 @@ TreeListDelegate::TreeListDelegate(TreeList *list)
 {
 }
 
-QWidget *TreeListDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                        const QModelIndex &index) const
+QWidget *TreeListDelegate::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const int col = index.column();
     const TreeNodeId id = m_list->treeModel()->idOf(index);
@@ -45,7 +46,7 @@ QWidget *TreeListDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     case TreeListColumn::Kind::Button: {
         auto *e = new ButtonLineEdit(parent);
         connect(e->button(), &QToolButton::clicked, m_list,
-                [list = m_list, id, col] { Q_EMIT list->buttonClicked(id, col); });
+            [list = m_list, id, col] { Q_EMIT list->buttonClicked(id, col); });
         editor = e;
         break;
     }
@@ -83,6 +84,18 @@ void TreeListDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) 
     QStyledItemDelegate::destroyEditor(editor, index);
 }
 
+void TreeListDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (m_list->column(index.column()).kind != TreeListColumn::Kind::CheckBox) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    paintCheckCell(painter, opt, index.data(Qt::CheckStateRole).toInt() == Qt::Checked, m_list);
+}
+
 void TreeListDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
@@ -100,7 +113,8 @@ void TreeListDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
     }
 }
 
-void TreeListDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+void TreeListDelegate::setModelData(
+    QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     QString text;
     if (auto *line = qobject_cast<QLineEdit *>(editor))
@@ -112,20 +126,21 @@ void TreeListDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
     model->setData(index, text, Qt::EditRole);
 }
 
-void TreeListDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
-                                            const QModelIndex &) const
+void TreeListDelegate::updateEditorGeometry(
+    QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const
 {
     editor->setGeometry(option.rect);
 }
 
-bool TreeListDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                                   const QModelIndex &index)
+bool TreeListDelegate::editorEvent(
+    QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     if (m_list->column(index.column()).kind != TreeListColumn::Kind::CheckBox)
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     const bool release = event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
-    const bool space = event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space;
+    const bool space
+        = event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space;
     if (!release && !space)
         return false;
     if (!(model->flags(index) & Qt::ItemIsUserCheckable))

@@ -140,7 +140,9 @@ void TreeListModel::moveNode(TreeNodeId id, int newPosition)
     const bool signal = m_updateDepth == 0;
     const QModelIndex parentIndex = indexOf(parent);
     // Qt counts the destination before the move takes place.
-    if (signal && !beginMoveRows(parentIndex, from, from, parentIndex, newPosition > from ? newPosition + 1 : newPosition))
+    if (signal
+        && !beginMoveRows(
+            parentIndex, from, from, parentIndex, newPosition > from ? newPosition + 1 : newPosition))
         return;
     list.erase(list.begin() + from);
     list.insert(list.begin() + newPosition, id);

@@ -21,7 +21,8 @@ class TreeList;
 using TreeNodeId = int;
 constexpr TreeNodeId NoNode = -1;
 
-struct TreeListColumn {
+struct TreeListColumn
+{
     enum class Kind : unsigned char { Text, CheckBox, Button, PickList, Memo };
     Kind kind = Kind::Text;
     QString caption;
@@ -37,7 +38,8 @@ struct TreeListColumn {
 };
 
 // Colours and font of one cell, as the row style and the window's handler leave them.
-struct TreeCellStyle {
+struct TreeCellStyle
+{
     QColor background;
     QColor fontColor;
     bool italic = false;
@@ -49,7 +51,8 @@ class TreeListModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    struct Node {
+    struct Node
+    {
         TreeNodeId parent = NoNode;
         int row = 0;
         std::vector<TreeNodeId> children;
@@ -74,7 +77,10 @@ public:
     // Moves a node to another place among its own siblings.
     void moveNode(TreeNodeId id, int newPosition);
 
-    bool isValid(TreeNodeId id) const { return id >= 0 && id < int(m_nodes.size()) && m_nodes[size_t(id)].alive; }
+    bool isValid(TreeNodeId id) const
+    {
+        return id >= 0 && id < int(m_nodes.size()) && m_nodes[size_t(id)].alive;
+    }
     const Node &node(TreeNodeId id) const { return m_nodes[size_t(id)]; }
     Node &node(TreeNodeId id) { return m_nodes[size_t(id)]; }
     const std::vector<TreeNodeId> &children(TreeNodeId parent) const;

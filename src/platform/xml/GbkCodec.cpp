@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -17,11 +18,12 @@ constexpr int leadCount = 0xFE - leadFirst + 1;
 constexpr int trailFirst = 0x40;
 constexpr int trailCount = 0xFF - trailFirst;
 
-struct Tables {
+struct Tables
+{
     // UTF-16 unit of each two-byte code; 0 where the pair is no single BMP character.
-    std::array<char16_t, leadCount * trailCount> decode{};
+    std::array<char16_t, leadCount * trailCount> decode {};
     // Two-byte code (lead << 8 | trail) of each BMP character; 0 where none.
-    std::array<quint16, 0x10000> encode{};
+    std::array<quint16, 0x10000> encode {};
 };
 
 Tables *buildTables()
@@ -34,7 +36,7 @@ Tables *buildTables()
         for (int trail = trailFirst; trail < 0xFF; ++trail) {
             if (trail == 0x7F)
                 continue;
-            char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            char in[2] = { static_cast<char>(lead), static_cast<char>(trail) };
             char16_t out[4] = {};
             char *inPtr = in;
             char *outPtr = reinterpret_cast<char *>(out);
@@ -95,7 +97,8 @@ QString decodeGbk(QByteArrayView bytes)
         }
         if (c < leadFirst || c > 0xFE || i + 1 >= n || b[i + 1] < trailFirst || b[i + 1] == 0xFF)
             return text::fromGbk(bytes);
-        const char16_t u = t.decode[static_cast<size_t>((c - leadFirst) * trailCount + (b[i + 1] - trailFirst))];
+        const char16_t u
+            = t.decode[static_cast<size_t>((c - leadFirst) * trailCount + (b[i + 1] - trailFirst))];
         if (u == 0)
             return text::fromGbk(bytes);
         o[k++] = u;
@@ -105,27 +108,93 @@ QString decodeGbk(QByteArrayView bytes)
     return out;
 }
 
-void appendGbk(QByteArray &out, QStringView text)
+namespace {
+
+// Room for `extra` more bytes after the current end, growing geometrically.
+char *reserveTail(QByteArray &out, qsizetype extra)
+{
+    const qsizetype needed = out.size() + extra;
+    if (needed > out.capacity())
+        out.reserve(std::max(needed, out.capacity() * 2));
+    const qsizetype old = out.size();
+    out.resize(needed);
+    return out.data() + old;
+}
+
+template<bool Escape> void encodeInto(QByteArray &out, QStringView text)
 {
     const qsizetype start = out.size();
+    // Six bytes is the longest any character becomes ("&quot;").
+    char *p = reserveTail(out, text.size() * (Escape ? 6 : 2));
     const Tables *t = nullptr;
     for (QChar qc : text) {
         const char16_t c = qc.unicode();
         if (c < 0x80) {
-            out.append(static_cast<char>(c));
+            if constexpr (Escape) {
+                const char *entity = nullptr;
+                switch (c) {
+                case u'&':
+                    entity = "&amp;";
+                    break;
+                case u'<':
+                    entity = "&lt;";
+                    break;
+                case u'>':
+                    entity = "&gt;";
+                    break;
+                case u'\'':
+                    entity = "&apos;";
+                    break;
+                case u'"':
+                    entity = "&quot;";
+                    break;
+                default:
+                    break;
+                }
+                if (entity) {
+                    while (*entity)
+                        *p++ = *entity++;
+                    continue;
+                }
+            }
+            *p++ = static_cast<char>(c);
             continue;
         }
         if (!t)
             t = &tables();
         const quint16 e = t->encode[c];
         if (e == 0) {
+            // Outside the tables: the converter takes the whole value.
             out.truncate(start);
-            out.append(text::toGbk(text));
+            if constexpr (Escape) {
+                QString escaped = text.toString();
+                escaped.replace(u'&', QLatin1String("&amp;"))
+                    .replace(u'<', QLatin1String("&lt;"))
+                    .replace(u'>', QLatin1String("&gt;"))
+                    .replace(u'\'', QLatin1String("&apos;"))
+                    .replace(u'"', QLatin1String("&quot;"));
+                out.append(text::toGbk(escaped));
+            } else {
+                out.append(text::toGbk(text));
+            }
             return;
         }
-        out.append(static_cast<char>(e >> 8));
-        out.append(static_cast<char>(e & 0xFF));
+        *p++ = static_cast<char>(e >> 8);
+        *p++ = static_cast<char>(e & 0xFF);
     }
+    out.truncate(p - out.constData());
+}
+
+} // namespace
+
+void appendGbk(QByteArray &out, QStringView text)
+{
+    encodeInto<false>(out, text);
+}
+
+void appendEscapedGbk(QByteArray &out, QStringView text)
+{
+    encodeInto<true>(out, text);
 }
 
 } // namespace jss::xml

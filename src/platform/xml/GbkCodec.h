@@ -13,5 +13,7 @@ namespace jss::xml {
 
 QString decodeGbk(QByteArrayView bytes);
 void appendGbk(QByteArray &out, QStringView text);
+// The same with "&", "<", ">", "'" and the double quote written as the five entities.
+void appendEscapedGbk(QByteArray &out, QStringView text);
 
 } // namespace jss::xml

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,8 @@ public:
     std::unique_ptr<XmlNode> extractChild(int index);
     std::unique_ptr<XmlNode> extractChild(const XmlNode *child);
     void deleteChildren();
+    // Room for `count` children, for readers that know how many follow.
+    void reserveChildren(int count) { m_children.reserve(static_cast<size_t>(std::max(count, 0))); }
     int indexOf(const XmlNode *child) const;
     int indexInParent() const;
     // Removes this element from its parent and frees it. Returns false (and does nothing)

@@ -10,9 +10,15 @@ namespace jss::xml {
 
 namespace {
 
-constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
-constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+constexpr char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
 
 bool sameNameBytes(QByteArrayView a, QByteArrayView b)
 {
@@ -82,7 +88,8 @@ QString unescapeXml(QStringView text)
         out += text.sliced(from, amp - from);
         const qsizetype semi = text.indexOf(u';', amp + 1);
         // Entities are short; a far semicolon belongs to something else.
-        const QStringView body = semi > amp && semi - amp <= 12 ? text.sliced(amp + 1, semi - amp - 1) : QStringView();
+        const QStringView body
+            = semi > amp && semi - amp <= 12 ? text.sliced(amp + 1, semi - amp - 1) : QStringView();
         QString replacement;
         if (body == u"amp")
             replacement = QStringLiteral("&");
@@ -129,7 +136,8 @@ void XmlReader::fail(const QString &what, QByteArrayView element) const
 bool XmlReader::startsWith(const char *literal) const
 {
     const qsizetype n = static_cast<qsizetype>(std::strlen(literal));
-    return m_text.size() - m_pos >= n && std::memcmp(m_text.data() + m_pos, literal, static_cast<size_t>(n)) == 0;
+    return m_text.size() - m_pos >= n
+        && std::memcmp(m_text.data() + m_pos, literal, static_cast<size_t>(n)) == 0;
 }
 
 bool XmlReader::skipBlanks()
@@ -143,21 +151,78 @@ QString XmlReader::internName(QByteArrayView bytes)
 {
     // A project has a handful of element and attribute names repeated a million times:
     // share one string for each.
-    for (const auto &[key, name] : m_names)
-        if (key.size() == bytes.size() && std::memcmp(key.constData(), bytes.data(), size_t(bytes.size())) == 0)
-            return name;
+    const auto same = [&](const QByteArray &key) {
+        return key.size() == bytes.size()
+            && std::memcmp(key.constData(), bytes.data(), size_t(bytes.size())) == 0;
+    };
+    constexpr size_t slots = 256;
+    if (m_nameSlots.empty())
+        m_nameSlots.resize(slots);
+    size_t hash = size_t(bytes.size());
+    for (char c : bytes)
+        hash = hash * 31 + static_cast<unsigned char>(c);
+    unsigned short &slot = m_nameSlots[hash % slots];
+    if (slot != 0 && same(m_names[slot - 1].first))
+        return m_names[slot - 1].second;
+    for (size_t i = 0; i < m_names.size(); ++i)
+        if (same(m_names[i].first)) {
+            slot = static_cast<unsigned short>(i + 1);
+            return m_names[i].second;
+        }
     QString name = decodeGbk(bytes);
-    if (m_names.size() < 256)
+    if (m_names.size() < 1024) {
         m_names.emplace_back(bytes.toByteArray(), name);
+        slot = static_cast<unsigned short>(m_names.size());
+    }
     return name;
 }
 
-QString XmlReader::decodeValue(QByteArrayView raw) const
+QString XmlReader::decodeValue(QByteArrayView raw)
 {
+    constexpr qsizetype cacheable = sizeof(CachedValue::bytes);
+    if (raw.isEmpty())
+        return QString();
+    // Small texts (headers, clipboard fragments) are not worth a cache.
+    if (raw.size() > cacheable || m_text.size() < 65536) {
+        QString s = decodeGbk(raw);
+        return raw.contains('&') ? unescapeXml(s) : s;
+    }
+    if (m_values.empty())
+        m_values.resize(4096);
+    size_t hash = 2166136261u;
+    for (char c : raw)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    CachedValue &slot = m_values[hash % m_values.size()];
+    const bool sameKey
+        = slot.size == raw.size() && std::memcmp(slot.bytes, raw.data(), size_t(raw.size())) == 0;
+    if (sameKey && slot.admitted)
+        return slot.value;
     QString s = decodeGbk(raw);
     if (raw.contains('&'))
-        return unescapeXml(s);
+        s = unescapeXml(s);
+    // A value is kept on its second sighting only: unique values (formulas, quantities)
+    // then pass through without evicting the ones that do repeat.
+    if (sameKey) {
+        slot.value = s;
+        slot.admitted = true;
+    } else {
+        if (slot.admitted) {
+            slot.value = QString();
+            slot.admitted = false;
+        }
+        slot.size = static_cast<unsigned char>(raw.size());
+        std::memcpy(slot.bytes, raw.data(), size_t(raw.size()));
+    }
     return s;
+}
+
+std::vector<XmlAttribute> XmlReader::takeAttributes()
+{
+    // One allocation of the right size instead of the growth steps of the scratch list.
+    std::vector<XmlAttribute> out(
+        std::make_move_iterator(m_scratch.begin()), std::make_move_iterator(m_scratch.end()));
+    m_scratch.clear();
+    return out;
 }
 
 void XmlReader::skipPast(const char *terminator, const char *what)
@@ -215,7 +280,7 @@ void XmlReader::readAttributes(StartTag &tag, QByteArrayView owner, bool declara
         }
         const qsizetype nameStart = m_pos;
         while (m_pos < n && !isBlank(t[m_pos]) && t[m_pos] != '=' && t[m_pos] != '>' && t[m_pos] != '/'
-               && t[m_pos] != '<' && t[m_pos] != '"' && t[m_pos] != '\'' && t[m_pos] != '?')
+            && t[m_pos] != '<' && t[m_pos] != '"' && t[m_pos] != '\'' && t[m_pos] != '?')
             ++m_pos;
         if (m_pos == nameStart)
             fail(QStringLiteral("has an unexpected \"%1\" in its start tag").arg(QChar(uchar(c))), owner);
@@ -229,15 +294,15 @@ void XmlReader::readAttributes(StartTag &tag, QByteArrayView owner, bool declara
             ++m_pos;
         if (m_pos >= n || (t[m_pos] != '"' && t[m_pos] != '\''))
             fail(QStringLiteral("has an attribute \"%1\" whose value is not quoted").arg(shown(attrName)),
-                 owner);
+                owner);
         const char quote = t[m_pos++];
         const void *end = std::memchr(t + m_pos, quote, size_t(n - m_pos));
         if (!end)
             fail(QStringLiteral("has an attribute \"%1\" whose value is not closed").arg(shown(attrName)),
-                 owner);
+                owner);
         const qsizetype valueEnd = static_cast<const char *>(end) - t;
-        tag.attributes.push_back(
-            {internName(attrName), decodeValue(QByteArrayView(t + m_pos, valueEnd - m_pos))});
+        m_scratch.push_back(
+            { internName(attrName), decodeValue(QByteArrayView(t + m_pos, valueEnd - m_pos)) });
         m_pos = valueEnd + 1;
     }
 }
@@ -250,8 +315,9 @@ XmlReader::StartTag XmlReader::readStartTag()
     ++m_pos;
     const qsizetype nameStart = m_pos;
     while (m_pos < n && !isBlank(t[m_pos]) && t[m_pos] != '>' && t[m_pos] != '/' && t[m_pos] != '<'
-           && t[m_pos] != '=' && t[m_pos] != '"' && t[m_pos] != '\'')
+        && t[m_pos] != '=' && t[m_pos] != '"' && t[m_pos] != '\'')
         ++m_pos;
+    m_scratch.clear();
     StartTag tag;
     tag.name = QByteArrayView(t + nameStart, m_pos - nameStart);
     if (tag.name.isEmpty())
@@ -264,25 +330,29 @@ bool XmlReader::readElement(XmlNode &into)
 {
     if (!skipBlanks() || m_text[m_pos] != '<')
         return false;
-    if (m_pos + 1 < m_text.size() && (m_text[m_pos + 1] == '/' || m_text[m_pos + 1] == '!' || m_text[m_pos + 1] == '?'))
+    if (m_pos + 1 < m_text.size()
+        && (m_text[m_pos + 1] == '/' || m_text[m_pos + 1] == '!' || m_text[m_pos + 1] == '?'))
         fail(QStringLiteral("an element was expected"));
 
-    struct Frame {
+    struct Frame
+    {
         XmlNode *node;
         QByteArrayView name;
+        size_t firstChild; // its children wait in m_pending from here until it closes
         bool hadChild;
     };
     std::vector<Frame> stack;
+    m_pending.clear();
 
     StartTag tag = readStartTag();
     into.setName(internName(tag.name));
-    if (!tag.attributes.empty())
-        into.setAttributes(std::move(tag.attributes));
+    if (!m_scratch.empty())
+        into.setAttributes(takeAttributes());
     if (tag.empty) {
         reportProgress();
         return true;
     }
-    stack.push_back({&into, tag.name, false});
+    stack.push_back({ &into, tag.name, 0, false });
 
     const qsizetype n = m_text.size();
     const char *t = m_text.data();
@@ -306,13 +376,19 @@ bool XmlReader::readElement(XmlNode &into)
         const char next = t[m_pos + 1];
         if (next == '/') {
             const void *gt = std::memchr(t + m_pos, '>', size_t(n - m_pos));
-            const QByteArrayView closeName =
-                trimmed(QByteArrayView(t + m_pos + 2, (gt ? static_cast<const char *>(gt) - t : n) - m_pos - 2));
+            const QByteArrayView closeName = trimmed(
+                QByteArrayView(t + m_pos + 2, (gt ? static_cast<const char *>(gt) - t : n) - m_pos - 2));
             if (!gt)
                 fail(QStringLiteral("has an unfinished close tag"), f.name);
             if (!sameNameBytes(closeName, f.name))
                 fail(QStringLiteral("is closed by \"</%1>\"").arg(shown(closeName)), f.name);
             m_pos = static_cast<const char *>(gt) - t + 1;
+            // Children join their parent all at once, so its list is allocated once.
+            const auto first = m_pending.begin() + static_cast<std::ptrdiff_t>(f.firstChild);
+            f.node->reserveChildren(f.node->childCount() + static_cast<int>(m_pending.end() - first));
+            for (auto it = first; it != m_pending.end(); ++it)
+                f.node->appendChild(std::move(*it));
+            m_pending.erase(first, m_pending.end());
             stack.pop_back();
             reportProgress();
             continue;
@@ -343,14 +419,14 @@ bool XmlReader::readElement(XmlNode &into)
         if (!node)
             fail(QStringLiteral("cannot be created"), child.name);
         node->setName(name);
-        if (!child.attributes.empty())
-            node->setAttributes(std::move(child.attributes));
+        if (!m_scratch.empty())
+            node->setAttributes(takeAttributes());
         XmlNode *raw = node.get();
-        parent->appendChild(std::move(node));
+        m_pending.push_back(std::move(node));
         if (child.empty)
             reportProgress();
         else
-            stack.push_back({raw, child.name, false});
+            stack.push_back({ raw, child.name, m_pending.size(), false });
     }
     return true;
 }
@@ -365,10 +441,11 @@ XmlReader::Declaration XmlReader::readDocument(XmlNode &root)
         if (startsWith("<?xml") && m_pos + 5 < m_text.size()
             && (isBlank(m_text[m_pos + 5]) || m_text[m_pos + 5] == '?')) {
             m_pos += 5;
+            m_scratch.clear();
             StartTag tag;
             readAttributes(tag, "xml", true);
             declaration.present = true;
-            declaration.attributes = std::move(tag.attributes);
+            declaration.attributes = takeAttributes();
         } else if (startsWith("<?")) {
             skipPast("?>", "an instruction");
         } else if (startsWith("<!--")) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,8 @@ namespace jss::xml {
 // Reads elements from GB18030 XML text, whatever encoding a declaration names. Children
 // are made by their parent's createChild(name), so a typed tree types its own elements.
 // Iterative: no depth of nesting can overflow the stack. Malformed text raises jss::Error
-// with a message naming the element and the byte position; elements read so far stay in
-// the tree the caller gave.
+// with a message naming the element and the byte position; the tree the caller gave then
+// holds part of the text at most.
 class XmlReader
 {
 public:
@@ -36,7 +37,8 @@ public:
 
     // Root level of a document: the declaration's attributes, the one root element (read
     // into `root`), comments and instructions skipped. Raises on anything else.
-    struct Declaration {
+    struct Declaration
+    {
         bool present = false;
         std::vector<XmlAttribute> attributes;
     };
@@ -46,9 +48,9 @@ public:
     void setProgressHandler(std::function<void(qint64)> handler) { m_progress = std::move(handler); }
 
 private:
-    struct StartTag {
-        QByteArrayView name;
-        std::vector<XmlAttribute> attributes;
+    struct StartTag
+    {
+        QByteArrayView name; // its attributes are in m_scratch
         bool empty = false;
     };
     StartTag readStartTag();
@@ -56,7 +58,8 @@ private:
     void skipPast(const char *terminator, const char *what);
     void skipDoctype();
     QString internName(QByteArrayView bytes);
-    QString decodeValue(QByteArrayView raw) const;
+    QString decodeValue(QByteArrayView raw);
+    std::vector<XmlAttribute> takeAttributes();
     [[noreturn]] void fail(const QString &what) const;
     [[noreturn]] void fail(const QString &what, QByteArrayView element) const;
     bool startsWith(const char *literal) const;
@@ -70,6 +73,20 @@ private:
     qsizetype m_pos = 0;
     std::function<void(qint64)> m_progress;
     std::vector<std::pair<QByteArray, QString>> m_names;
+    // Index + 1 into m_names by a hash of the bytes; 0 when free.
+    std::vector<unsigned short> m_nameSlots;
+    std::vector<XmlAttribute> m_scratch;
+    std::vector<std::unique_ptr<XmlNode>> m_pending;
+    // Recent short values by their bytes: units, codes and names repeat thousands of times
+    // in a project, and sharing one string for each saves an allocation per attribute.
+    struct CachedValue
+    {
+        unsigned char size = 0;
+        bool admitted = false;
+        char bytes[22] = {};
+        QString value;
+    };
+    std::vector<CachedValue> m_values;
 };
 
 // The text of a value as read: the five entities and numeric references "&#n;" / "&#xh;"

@@ -3,60 +3,26 @@
 #include "platform/base/Error.h"
 #include "platform/xml/GbkCodec.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace jss::xml {
 
-namespace {
-
-bool needsEscape(QStringView value)
-{
-    for (QChar c : value) {
-        const char16_t u = c.unicode();
-        if (u == u'&' || u == u'<' || u == u'>' || u == u'\'' || u == u'"')
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 void XmlWriter::appendEscaped(QByteArray &out, QStringView value)
 {
-    if (!needsEscape(value)) {
-        appendGbk(out, value);
-        return;
-    }
-    QString escaped;
-    escaped.reserve(value.size() + 16);
-    for (QChar c : value) {
-        switch (c.unicode()) {
-        case u'&':
-            escaped += QLatin1String("&amp;");
-            break;
-        case u'<':
-            escaped += QLatin1String("&lt;");
-            break;
-        case u'>':
-            escaped += QLatin1String("&gt;");
-            break;
-        case u'\'':
-            escaped += QLatin1String("&apos;");
-            break;
-        case u'"':
-            escaped += QLatin1String("&quot;");
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    appendGbk(out, escaped);
+    appendEscapedGbk(out, value);
 }
 
 void XmlWriter::indent(QByteArray &out, int depth) const
 {
-    if (m_layout == XmlLayout::Readable && depth > 0)
-        out.append(QByteArray(qsizetype(depth) * 2, ' '));
+    if (m_layout == XmlLayout::Readable && depth > 0) {
+        const qsizetype n = qsizetype(depth) * 2;
+        const qsizetype old = out.size();
+        if (old + n > out.capacity())
+            out.reserve(std::max(old + n, out.capacity() * 2));
+        out.resize(old + n);
+        std::fill(out.data() + old, out.data() + old + n, ' ');
+    }
 }
 
 void XmlWriter::writeStartTag(QByteArray &out, const XmlNode &node, int depth, bool empty) const
@@ -89,17 +55,18 @@ void XmlWriter::writeDeclaration(QByteArray &out, const QString &version, const 
     out.append(lineBreak());
 }
 
-void XmlWriter::writeElement(QByteArray &out, const XmlNode &node, int depth, const XmlNode *trailingChild) const
+void XmlWriter::writeElement(
+    QByteArray &out, const XmlNode &node, int depth, const XmlNode *trailingChild) const
 {
-    struct Frame {
+    struct Frame
+    {
         const XmlNode *node;
         int next;
         int depth;
     };
     const bool readable = m_layout == XmlLayout::Readable;
-    const auto childCount = [&](const Frame &f) {
-        return f.node->childCount() + (f.node == &node && trailingChild ? 1 : 0);
-    };
+    const auto childCount
+        = [&](const Frame &f) { return f.node->childCount() + (f.node == &node && trailingChild ? 1 : 0); };
     const auto childOf = [&](const Frame &f, int i) {
         return i < f.node->childCount() ? f.node->childAt(i) : trailingChild;
     };
@@ -129,14 +96,14 @@ void XmlWriter::writeElement(QByteArray &out, const XmlNode &node, int depth, co
     };
 
     if (open(node, depth, trailingChild != nullptr))
-        stack.push_back({&node, 0, depth});
+        stack.push_back({ &node, 0, depth });
     while (!stack.empty()) {
         Frame &f = stack.back();
         if (f.next < childCount(f)) {
             const XmlNode *child = childOf(f, f.next++);
             const int d = f.depth + 1;
             if (open(*child, d, false)) {
-                stack.push_back({child, 0, d});
+                stack.push_back({ child, 0, d });
                 continue;
             }
             if (readable)

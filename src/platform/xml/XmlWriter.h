@@ -24,8 +24,8 @@ public:
     // The element and its subtree, the first line indented for `depth`. `trailingChild`,
     // when given, is written after the element's own children as if it were the last one.
     // Raises for an element without a name, which no reader could take back.
-    void writeElement(QByteArray &out, const XmlNode &node, int depth = 0,
-                      const XmlNode *trailingChild = nullptr) const;
+    void writeElement(
+        QByteArray &out, const XmlNode &node, int depth = 0, const XmlNode *trailingChild = nullptr) const;
 
     void writeDeclaration(QByteArray &out, const QString &version, const QString &encoding) const;
     const char *lineBreak() const { return m_layout == XmlLayout::Readable ? "\r\n" : "\n"; }

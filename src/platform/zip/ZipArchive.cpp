@@ -21,10 +21,12 @@ namespace jss::zip {
 
 namespace {
 
-struct ArchiveCloser {
+struct ArchiveCloser
+{
     void operator()(zip_t *archive) const { zip_discard(archive); }
 };
-struct EntryCloser {
+struct EntryCloser
+{
     void operator()(zip_file_t *entry) const { zip_fclose(entry); }
 };
 using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
@@ -33,7 +35,10 @@ using EntryPtr = std::unique_ptr<zip_file_t, EntryCloser>;
 constexpr qint64 kChunk = 64 * 1024;
 constexpr quint16 kUtf8NameFlag = 0x0800;
 
-Result failure(const QString &message) { return Result{ false, message }; }
+Result failure(const QString &message)
+{
+    return Result { false, message };
+}
 
 QString libzipMessage(int code)
 {
@@ -49,14 +54,15 @@ ArchivePtr openForReading(const QString &path, QString *message)
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!archive && message)
-        *message = QStringLiteral("\"%1\" is not a readable zip archive (%2).").arg(path, libzipMessage(code));
+        *message
+            = QStringLiteral("\"%1\" is not a readable zip archive (%2).").arg(path, libzipMessage(code));
     return ArchivePtr(archive);
 }
 
 // Feeds the first entry's bytes to `sink` chunk by chunk; stops with a failure when the
 // entry inflates past `maxSize` or its data does not check out.
-Result readFirstEntry(const QString &archivePath, qint64 maxSize,
-                      const std::function<bool(const char *, qint64)> &sink)
+Result readFirstEntry(
+    const QString &archivePath, qint64 maxSize, const std::function<bool(const char *, qint64)> &sink)
 {
     QString message;
     ArchivePtr archive = openForReading(archivePath, &message);
@@ -88,7 +94,7 @@ Result readFirstEntry(const QString &archivePath, qint64 maxSize,
         if (!sink(buffer.data(), n))
             return failure({});
     }
-    return Result{ true, {} };
+    return Result { true, {} };
 }
 
 bool readAt(QFile &file, qint64 offset, char *data, qint64 size)
@@ -96,8 +102,14 @@ bool readAt(QFile &file, qint64 offset, char *data, qint64 size)
     return file.seek(offset) && file.read(data, size) == size;
 }
 
-quint16 le16(const char *p) { return static_cast<quint16>(uchar(p[0]) | uchar(p[1]) << 8); }
-quint32 le32(const char *p) { return quint32(le16(p)) | quint32(le16(p + 2)) << 16; }
+quint16 le16(const char *p)
+{
+    return static_cast<quint16>(uchar(p[0]) | uchar(p[1]) << 8);
+}
+quint32 le32(const char *p)
+{
+    return quint32(le16(p)) | quint32(le16(p + 2)) << 16;
+}
 
 // libzip marks a name as UTF-8 whenever its bytes happen to form valid UTF-8, which some GBK
 // names do; readers would then show such a name garbled. The flag is cleared in the local and
@@ -117,8 +129,8 @@ bool clearUtf8Flags(const QString &path)
     char header[46];
     if (!readAt(file, central, header, sizeof header) || le32(header) != 0x02014b50u)
         return false;
-    for (const auto &[offset, flags] : { std::pair<qint64, quint16>{ 6, le16(local + 6) },
-                                         std::pair<qint64, quint16>{ central + 8, le16(header + 8) } }) {
+    for (const auto &[offset, flags] : { std::pair<qint64, quint16> { 6, le16(local + 6) },
+             std::pair<qint64, quint16> { central + 8, le16(header + 8) } }) {
         if (!(flags & kUtf8NameFlag))
             continue;
         const quint16 cleared = flags & ~kUtf8NameFlag;
@@ -147,7 +159,8 @@ Result writeSingleEntry(const QString &sourceFile, const QString &archivePath, c
     if (!archive)
         return failure(QStringLiteral("Cannot write \"%1\" (%2).").arg(archivePath, libzipMessage(code)));
     const QByteArray name = text::toGbk(entryName.isEmpty() ? source.fileName() : entryName);
-    zip_source_t *data = zip_source_file(archive, QFile::encodeName(source.absoluteFilePath()).constData(), 0, -1);
+    zip_source_t *data
+        = zip_source_file(archive, QFile::encodeName(source.absoluteFilePath()).constData(), 0, -1);
     if (!data || zip_file_add(archive, name.constData(), data, ZIP_FL_ENC_GUESS | ZIP_FL_OVERWRITE) < 0) {
         const QString reason = QString::fromLocal8Bit(zip_strerror(archive));
         if (data)
@@ -163,13 +176,14 @@ Result writeSingleEntry(const QString &sourceFile, const QString &archivePath, c
     if (!clearUtf8Flags(temp.fileName()))
         return failure(QStringLiteral("Cannot write \"%1\".").arg(archivePath));
     // QTemporaryFile makes the file private to its owner; an archive keeps the usual rights.
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                        | QFileDevice::ReadOther);
-    if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(archivePath).constData()) != 0)
+    temp.setPermissions(
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(archivePath).constData())
+        != 0)
         return failure(QStringLiteral("Cannot write \"%1\". %2")
                            .arg(archivePath, QString::fromLocal8Bit(std::strerror(errno))));
     temp.setAutoRemove(false);
-    return Result{ true, {} };
+    return Result { true, {} };
 }
 
 Result extractFirstEntry(const QString &archivePath, const QString &targetPath, qint64 maxSize)
@@ -202,7 +216,8 @@ bool firstEntryEquals(const QString &archivePath, const QString &file, qint64 ma
         return false;
     std::array<char, kChunk> expected;
     const Result result = readFirstEntry(archivePath, maxSize, [&](const char *data, qint64 size) {
-        return original.read(expected.data(), size) == size && std::memcmp(expected.data(), data, size_t(size)) == 0;
+        return original.read(expected.data(), size) == size
+            && std::memcmp(expected.data(), data, size_t(size)) == 0;
     });
     return result.ok && original.atEnd();
 }

@@ -12,7 +12,8 @@ namespace jss::zip {
 // filling the disk.
 inline constexpr qint64 kMaxEntrySize = qint64(1) << 30;
 
-struct Result {
+struct Result
+{
     bool ok = false;
     QString message; // why it failed, for the user
 };
@@ -20,19 +21,19 @@ struct Result {
 // Writes `archivePath` with one entry named `entryName` (stored as GBK bytes) holding the
 // bytes of `sourceFile`. The archive is built beside its target and renamed over it only
 // once complete and on disk, so an existing archive is never left half-written.
-[[nodiscard]] Result writeSingleEntry(const QString &sourceFile, const QString &archivePath,
-                                      const QString &entryName);
+[[nodiscard]] Result writeSingleEntry(
+    const QString &sourceFile, const QString &archivePath, const QString &entryName);
 
 // Streams the bytes of the first entry into `targetPath`, which is replaced only once every
 // byte arrived and the checksum matched. Fails, leaving the target as it was, on a file that
 // is no zip archive, an archive without entries, an enciphered entry, damaged data, or an
 // entry that inflates past `maxSize`.
-[[nodiscard]] Result extractFirstEntry(const QString &archivePath, const QString &targetPath,
-                                       qint64 maxSize = kMaxEntrySize);
+[[nodiscard]] Result extractFirstEntry(
+    const QString &archivePath, const QString &targetPath, qint64 maxSize = kMaxEntrySize);
 
 // True when the first entry holds exactly the bytes of `file` (read back after writing).
-[[nodiscard]] bool firstEntryEquals(const QString &archivePath, const QString &file,
-                                    qint64 maxSize = kMaxEntrySize);
+[[nodiscard]] bool firstEntryEquals(
+    const QString &archivePath, const QString &file, qint64 maxSize = kMaxEntrySize);
 
 // Number of entries; -1 for a file that is no zip archive.
 qint64 entryCount(const QString &archivePath);

@@ -6,8 +6,12 @@ namespace jss {
 
 namespace {
 
-struct CaseInsensitiveLess {
-    bool operator()(const QString &a, const QString &b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
+struct CaseInsensitiveLess
+{
+    bool operator()(const QString &a, const QString &b) const
+    {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    }
 };
 
 using Registry = std::map<QString, GridLayout, CaseInsensitiveLess>;
@@ -20,14 +24,14 @@ Registry builtIn()
         makeGridColumn(QStringLiteral("序号"), 40, {}, QStringLiteral("xh"), 2, false),
         makeGridColumn(QStringLiteral("部位"), 60, QStringLiteral("BW"), QStringLiteral("BW")),
         makeGridColumn(QStringLiteral("编号"), 100, QStringLiteral("BH"), QStringLiteral("BH")),
-        makeGridColumn(QStringLiteral("名称/计算式"), 300, QStringLiteral("MC"), QStringLiteral("MC"), 0, true,
-                       TGridColProp::Memo, -1),
+        makeGridColumn(QStringLiteral("名称/计算式"), 300, QStringLiteral("MC"), QStringLiteral("MC"), 0,
+            true, TGridColProp::Memo, -1),
         makeGridColumn(QStringLiteral("单位"), 50, QStringLiteral("DW"), QStringLiteral("DW"), 2, true,
-                       TGridColProp::PickList, -1),
+            TGridColProp::PickList, -1),
         makeGridColumn(QStringLiteral("工程量"), 90, QStringLiteral("RealSL"), QStringLiteral("SL"), 1, true,
-                       TGridColProp::Text, 3),
+            TGridColProp::Text, 3),
         makeGridColumn(QStringLiteral("定额库"), 120, QStringLiteral("dek"), QStringLiteral("dek"), 0, true,
-                       TGridColProp::PickList, -1),
+            TGridColProp::PickList, -1),
     };
     return r;
 }
@@ -53,8 +57,7 @@ const GridLayout *defaultGridLayout(const QString &gridName)
 }
 
 std::shared_ptr<const TGridColProp> makeGridColumn(const QString &caption, int width, const QString &attrName,
-                                                   const QString &colId, int alignment, bool canEdit, quint8 editor,
-                                                   int decimals, bool showed, bool isSum)
+    const QString &colId, int alignment, bool canEdit, quint8 editor, int decimals, bool showed, bool isSum)
 {
     auto p = std::make_shared<TGridColProp>();
     p->Caption = caption;

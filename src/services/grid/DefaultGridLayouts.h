@@ -20,8 +20,7 @@ const GridLayout *defaultGridLayout(const QString &gridName);
 
 // A column for a built-in layout.
 std::shared_ptr<const TGridColProp> makeGridColumn(const QString &caption, int width, const QString &attrName,
-                                                   const QString &colId, int alignment = 0, bool canEdit = true,
-                                                   quint8 editor = TGridColProp::Text, int decimals = 0,
-                                                   bool showed = true, bool isSum = false);
+    const QString &colId, int alignment = 0, bool canEdit = true, quint8 editor = TGridColProp::Text,
+    int decimals = 0, bool showed = true, bool isSum = false);
 
 } // namespace jss

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "platform/xml/XmlNode.h"
+
 #include <QString>
 
 #include <memory>
 
 namespace jss {
 
-namespace xml {
-class XmlNode;
-}
-
 // The layout file "system.xml" as an element tree with the declaration it had.
-struct GridPropDocument {
+struct GridPropDocument
+{
     std::unique_ptr<xml::XmlNode> root;
     QString version = QStringLiteral("1.0");
     QString encoding = QStringLiteral("windows-1252");

@@ -73,8 +73,8 @@ void TGridColProp::Assign(const TGridColProp *source)
 bool TGridColProp::sameValues(const TGridColProp &o) const
 {
     return CanEdit == o.CanEdit && ColWidth == o.ColWidth && Alignment == o.Alignment && Caption == o.Caption
-        && xmlAttrName == o.xmlAttrName && ColID == o.ColID && Showed == o.Showed && EditorType == o.EditorType
-        && Decimal == o.Decimal && IsSum == o.IsSum;
+        && xmlAttrName == o.xmlAttrName && ColID == o.ColID && Showed == o.Showed
+        && EditorType == o.EditorType && Decimal == o.Decimal && IsSum == o.IsSum;
 }
 
 bool TGridColProp::LoadFromNode(const xml::XmlNode *node)

@@ -41,7 +41,8 @@ public:
 
     // The columns a grid takes: from its entry when it has one with columns, else the
     // built-in layout (empty when there is none). Each a fresh object.
-    std::vector<std::shared_ptr<TGridColProp>> columns(const QString &gridName, bool *builtIn = nullptr) const;
+    std::vector<std::shared_ptr<TGridColProp>> columns(
+        const QString &gridName, bool *builtIn = nullptr) const;
     // Rewrites the grid's entry with one Col per column, in order.
     void setColumns(const QString &gridName, const std::vector<const TGridColProp *> &columns);
     // Writes the whole file. False with the reason when it could not be written.

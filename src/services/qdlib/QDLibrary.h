@@ -11,12 +11,14 @@ class Database;
 }
 
 // One node of the bill library tree: its caption and its key text.
-struct QDLibraryRow {
+struct QDLibraryRow
+{
     QString caption;
     QString key;
 };
 
-struct QDLibraryBranch {
+struct QDLibraryBranch
+{
     QDLibraryRow row;
     std::vector<QDLibraryBranch> children;
 };

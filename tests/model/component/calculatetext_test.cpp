@@ -7,7 +7,8 @@ using namespace jss;
 
 namespace {
 
-struct Case {
+struct Case
+{
     const char *text;
     double value;
     bool ok;
@@ -18,44 +19,44 @@ struct Case {
 TEST(CalculateText, ComputesArithmeticAsText)
 {
     const Case cases[] = {
-        {"2+3*4", 14, true},
-        {"(2+3)*4", 20, true},
-        {"((1+2)*(3+4))", 21, true},
-        {"8/4*2", 4, true},
-        {"5-2-3", 0, true},
-        {"2*-3", -6, true},
-        {"-2+3", 1, true},
-        {"1--5", 6, true},
-        {"3.6*2.4*0.24", 2.0736, true},
-        {"7", 7, true},
-        {"2-3-4", -5, true},
-        {"2*(3+4)-1", 13, true},
-        {"10/4", 2.5, true},
-        {"-(2-5)", 3, true},
+        { "2+3*4", 14, true },
+        { "(2+3)*4", 20, true },
+        { "((1+2)*(3+4))", 21, true },
+        { "8/4*2", 4, true },
+        { "5-2-3", 0, true },
+        { "2*-3", -6, true },
+        { "-2+3", 1, true },
+        { "1--5", 6, true },
+        { "3.6*2.4*0.24", 2.0736, true },
+        { "7", 7, true },
+        { "2-3-4", -5, true },
+        { "2*(3+4)-1", 13, true },
+        { "10/4", 2.5, true },
+        { "-(2-5)", 3, true },
         // Blanks, tabs and line breaks are ignored.
-        {"2 * 3", 6, true},
-        {" ( 1 + 2 )\r\n* 3 ", 9, true},
+        { "2 * 3", 6, true },
+        { " ( 1 + 2 )\r\n* 3 ", 9, true },
         // A negated negative bracket follows the arithmetic.
-        {"-(-5)", 5, true},
-        {"-(-5)+1", 6, true},
-        {"2*-(-3)", 6, true},
-        {"3-(-5)", 8, true},
-        {"(-(-5))", 5, true},
+        { "-(-5)", 5, true },
+        { "-(-5)+1", 6, true },
+        { "2*-(-3)", 6, true },
+        { "3-(-5)", 8, true },
+        { "(-(-5))", 5, true },
         // Intermediate results beyond the plain range of the general format still chain.
-        {"0.00001*3", 0.00003, true},
-        {"1000000000*1000000*10", 1e16, true},
+        { "0.00001*3", 0.00003, true },
+        { "1000000000*1000000*10", 1e16, true },
         // Failures are reported beside the value 0.
-        {"1/0", 0, false},
-        {"(1/0)+2", 0, false},
-        {"0/0", 0, false},
-        {"2+1/0", 0, false},
-        {"a2*3", 0, false},
-        {"2**3", 0, false},
-        {"", 0, false},
-        {"   ", 0, false},
-        {"1E5", 0, false},
-        {"2+", 0, false},
-        {"1e300*1e300", 0, false},
+        { "1/0", 0, false },
+        { "(1/0)+2", 0, false },
+        { "0/0", 0, false },
+        { "2+1/0", 0, false },
+        { "a2*3", 0, false },
+        { "2**3", 0, false },
+        { "", 0, false },
+        { "   ", 0, false },
+        { "1E5", 0, false },
+        { "2+", 0, false },
+        { "1e300*1e300", 0, false },
     };
     for (const Case &c : cases) {
         const CalculateTextResult r = CalculateText(QString::fromUtf8(c.text));
@@ -66,7 +67,7 @@ TEST(CalculateText, ComputesArithmeticAsText)
 
 TEST(CalculateText, UnmatchedBracketsRaise)
 {
-    for (const char *text : {"(1+2", "1+2)", "()", "(1)+2)", ")(", "((1)"}) {
+    for (const char *text : { "(1+2", "1+2)", "()", "(1)+2)", ")(", "((1)" }) {
         try {
             (void)CalculateText(QString::fromUtf8(text));
             ADD_FAILURE() << text << " did not raise";

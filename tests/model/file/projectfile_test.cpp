@@ -20,7 +20,7 @@ using jss::test::gbk;
 
 namespace {
 
-const QStringList smallProjectLines{
+const QStringList smallProjectLines {
     QStringLiteral("<jsswj gcmc=\"办公楼\" bh=\"0001\" Ver=\"1.1\" code=\"\" CreateDate=\"2024-05-06\">"),
     QStringLiteral("  <dxgc>"),
     QStringLiteral("    <gcgklist>"),
@@ -35,7 +35,8 @@ const QStringList smallProjectLines{
     QStringLiteral("                <delist>"),
     QStringLiteral("                  <de bh=\"1-1\">"),
     QStringLiteral("                    <gslist>"),
-    QStringLiteral("                      <gs mc=\"2×3.5\" sl=\"7\" bz=\"说明 &quot;0&quot; &amp; &lt;备注&gt;\"/>"),
+    QStringLiteral(
+        "                      <gs mc=\"2×3.5\" sl=\"7\" bz=\"说明 &quot;0&quot; &amp; &lt;备注&gt;\"/>"),
     QStringLiteral("                    </gslist>"),
     QStringLiteral("                  </de>"),
     QStringLiteral("                </delist>"),
@@ -82,7 +83,8 @@ TEST(ProjectDocument, ReadableAndCompactLayoutsByteExact)
     TQNNativeXML doc;
     buildProject(doc);
     doc.setLayout(xml::XmlLayout::Readable);
-    EXPECT_EQ(doc.WriteToStream(), gbk(declaration + QStringLiteral("\r\n") + smallProjectLines.join(QStringLiteral("\r\n"))));
+    EXPECT_EQ(doc.WriteToStream(),
+        gbk(declaration + QStringLiteral("\r\n") + smallProjectLines.join(QStringLiteral("\r\n"))));
     doc.setLayout(xml::XmlLayout::Compact);
     QString compact = declaration + QStringLiteral("\n");
     for (const QString &line : smallProjectLines)
@@ -98,7 +100,7 @@ TEST(ProjectDocument, ReadableAndCompactLayoutsByteExact)
 
 TEST(ProjectDocument, ReadBackIsTypedAndWithoutSp)
 {
-    for (const xml::XmlLayout layout : {xml::XmlLayout::Readable, xml::XmlLayout::Compact}) {
+    for (const xml::XmlLayout layout : { xml::XmlLayout::Readable, xml::XmlLayout::Compact }) {
         TQNNativeXML doc;
         buildProject(doc, 3);
         doc.setLayout(layout);
@@ -117,11 +119,17 @@ TEST(ProjectDocument, ReadBackIsTypedAndWithoutSp)
     // An `sp` spelled in capitals goes too; a file without one reads the same; an element
     // named DXGC is the project item.
     TQNNativeXML doc;
-    doc.ReadFromStream(QByteArray("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<jsswj><DXGC/><SP>7</SP></jsswj>"));
+    doc.ReadFromStream(
+        QByteArray("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<jsswj><DXGC/><SP>7</SP></jsswj>"));
     EXPECT_EQ(doc.root()->childCount(), 1);
     EXPECT_NE(dynamic_cast<TDXGCItem *>(doc.root()->childAt(0)), nullptr);
     EXPECT_EQ(doc.StreamPosNode()->value(), QStringLiteral("7"));
     doc.ReadFromStream(QByteArray("<jsswj><dxgc/></jsswj>"));
+    EXPECT_EQ(doc.root()->childCount(), 1);
+    // The in-text rename leaves CR LF after the declaration and after the root.
+    doc.ReadFromStream(
+        QByteArray("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<jsswj>\r\n<dxgc/>\r\n<sp>2</sp>\r\n"
+                   "</jsswj>\r\n"));
     EXPECT_EQ(doc.root()->childCount(), 1);
     EXPECT_EQ(doc.version(), QStringLiteral("1.0"));
 }
@@ -156,7 +164,7 @@ TEST(ProjectFile, ReadersWithAndWithoutDecipheringAndTheirFallback)
         const QByteArray stored = test::readAll(plain);
         EXPECT_TRUE(stored.startsWith("<?xml "));
         wholeBlocks += (stored.size() - 8) % 16 == 0;
-        for (bool decipher : {true, false}) {
+        for (bool decipher : { true, false }) {
             EXPECT_EQ(TQNNativeXML::ReadFileToStream(plain, decipher), stored);
             TQNNativeXML back;
             back.ReadFromStream(TQNNativeXML::ReadFileToStream(plain, decipher));
@@ -164,7 +172,8 @@ TEST(ProjectFile, ReadersWithAndWithoutDecipheringAndTheirFallback)
         }
         // The reader without fallback refuses a plain file.
         TQNNativeXML strict;
-        EXPECT_EQ(errorOf([&] { strict.LoadFromFile(plain, true); }), QStringLiteral("Decrypt stream error."));
+        EXPECT_EQ(
+            errorOf([&] { strict.LoadFromFile(plain, true); }), QStringLiteral("Decrypt stream error."));
     }
     EXPECT_GE(wholeBlocks, 1);
 
@@ -189,18 +198,19 @@ TEST(ProjectFile, OpensslPeerBothWays)
     doc.SaveToFile(file, EncryptProjectFiles);
     const QByteArray stored = test::readAll(file);
     const QByteArray plain = doc.WriteToStream();
-    const QByteArray theirs = openssl({"enc", "-d", "-aes-128-ecb", "-nopad", "-K", keyHex}, stored.mid(8));
+    const QByteArray theirs = openssl({ "enc", "-d", "-aes-128-ecb", "-nopad", "-K", keyHex }, stored.mid(8));
     EXPECT_EQ(theirs.left(plain.size()), plain);
     EXPECT_EQ(theirs.size(), (plain.size() + 15) / 16 * 16);
 
     // Hand-written XML enciphered by openssl opens through our reader.
-    QByteArray hand = gbk(QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<jsswj gcmc='手写'><dxgc>"
-                                         "<dwgclist><dwgc mc=\"A&amp;B\"/></dwgclist></dxgc></jsswj>"));
+    QByteArray hand
+        = gbk(QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<jsswj gcmc='手写'><dxgc>"
+                             "<dwgclist><dwgc mc=\"A&amp;B\"/></dwgclist></dxgc></jsswj>"));
     QByteArray filled = hand + QByteArray((16 - hand.size() % 16) % 16, '\0');
     QByteArray container(8, '\0');
     for (int i = 0; i < 8; ++i)
         container[i] = static_cast<char>((hand.size() >> (8 * i)) & 0xFF);
-    container += openssl({"enc", "-e", "-aes-128-ecb", "-nopad", "-K", keyHex}, filled);
+    container += openssl({ "enc", "-e", "-aes-128-ecb", "-nopad", "-K", keyHex }, filled);
     ASSERT_TRUE(test::writeAll(file, container));
     TQNNativeXML back;
     TDXGCItem *item = back.LoadProject(TQNNativeXML::ReadFileToStream(file, true));
@@ -241,7 +251,7 @@ TEST(ProjectFile, BadInputGivesAClearErrorNeverACrash)
     EXPECT_FALSE(load(crypto::encryptBytes(plain, QStringLiteral("wrong"))).isEmpty());
     EXPECT_TRUE(load("not xml at all").endsWith(QStringLiteral("the text is not XML")));
     EXPECT_EQ(load("<jsswj gcmc=\"x\"><dwgclist/></jsswj>"),
-              QStringLiteral("The file holds no project: its root element \"jsswj\" has no \"dxgc\" element."));
+        QStringLiteral("The file holds no project: its root element \"jsswj\" has no \"dxgc\" element."));
     // Deep nesting.
     QByteArray deep = "<jsswj><dxgc>";
     for (int i = 0; i < 100000; ++i)
@@ -270,7 +280,7 @@ TEST(ProjectHeader, ReadsTheRootStartTagOnly)
     const QString plain = dir.filePath(QStringLiteral("p.qv"));
     doc.SaveToFile(sealed, true);
     doc.SaveToFile(plain, false);
-    for (const QString &file : {sealed, plain}) {
+    for (const QString &file : { sealed, plain }) {
         TGCInfo header;
         header.NodeNew(QStringLiteral("stale"));
         LoadHeaderFromFile(header, file, EncryptProjectFiles);
@@ -280,18 +290,19 @@ TEST(ProjectHeader, ReadsTheRootStartTagOnly)
         EXPECT_EQ(header.attributeAt(0).name, QStringLiteral("gcmc"));
     }
     // The scan skips blanks between the letters and counts letter case.
-    struct Case {
+    struct Case
+    {
         const char *text;
         const char *gcmc; // nullptr: nothing read
     };
     const Case cases[] = {
-        {"<?xml version=\"1.0\"?>\r\n< j s s w j gcmc=\"a\"><dxgc/></jsswj>", "a"},
-        {"<JSSWJ gcmc=\"a\"/><jsswj gcmc=\"b\"/>", "b"},
-        {"<jsswj gcmc=\"a\"/>", "a"},
-        {"<jsswj gcmc='x>y'>", "x>y"},
-        {"<root gcmc=\"a\"/>", nullptr},
-        {"", nullptr},
-        {"<jss", nullptr},
+        { "<?xml version=\"1.0\"?>\r\n< j s s w j gcmc=\"a\"><dxgc/></jsswj>", "a" },
+        { "<JSSWJ gcmc=\"a\"/><jsswj gcmc=\"b\"/>", "b" },
+        { "<jsswj gcmc=\"a\"/>", "a" },
+        { "<jsswj gcmc='x>y'>", "x>y" },
+        { "<root gcmc=\"a\"/>", nullptr },
+        { "", nullptr },
+        { "<jss", nullptr },
     };
     for (const Case &c : cases) {
         TGCInfo header;
@@ -315,22 +326,38 @@ TEST(ProjectFragment, ClipboardTextRoundTrip)
     xml::XmlNode *qd = doc.DXGCItem()->childAt(1)->childAt(0)->childAt(0)->childAt(0)->childAt(0)->childAt(0);
     ASSERT_EQ(qd->name(), QStringLiteral("qd"));
     const QByteArray compact = SaveToStream(*qd);
-    EXPECT_TRUE(compact.startsWith(gbk(QStringLiteral("<qd bh=\"010101001001\" mc=\"平整场地\" dw=\"m2\"><delist>"))));
+    EXPECT_TRUE(compact.startsWith(
+        gbk(QStringLiteral("<qd bh=\"010101001001\" mc=\"平整场地\" dw=\"m2\"><delist>"))));
     doc.setLayout(xml::XmlLayout::Readable);
     const QByteArray readable = SaveToStream(*qd);
     EXPECT_TRUE(readable.startsWith(QByteArray(14, ' ') + "<qd "));
     EXPECT_TRUE(readable.endsWith("\r\n" + QByteArray(14, ' ') + "</qd>"));
 
-    for (const QByteArray &text : {compact, readable}) {
+    for (const QByteArray &text : { compact, readable }) {
         auto list = CreateNodeByName(QStringLiteral("qdlist"), nullptr);
         auto item = list->createChild(QStringLiteral("qd"));
         ASSERT_TRUE(ReadFromStream(*item, text));
         EXPECT_EQ(typeid(*item->childAt(0)), typeid(*qd->childAt(0)));
         EXPECT_EQ(typeid(*item->childAt(0)->childAt(0)->childAt(0)->childAt(1)),
-                  typeid(*qd->childAt(0)->childAt(0)->childAt(0)->childAt(1)));
+            typeid(*qd->childAt(0)->childAt(0)->childAt(0)->childAt(1)));
         EXPECT_EQ(SaveToStream(*item), compact);
     }
     auto node = CreateNodeByName(QStringLiteral("qd"), nullptr);
     EXPECT_FALSE(ReadFromStream(*node, QByteArray("plain text")));
     EXPECT_THROW(ReadFromStream(*node, QByteArray("<qd><de></qd>")), Error);
+}
+
+TEST(ProjectFile, FailedSaveRaisesAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    TQNNativeXML doc;
+    buildProject(doc);
+    EXPECT_THROW(doc.SaveToFile(dir.filePath(QStringLiteral("missing/p.qv")), true), Error);
+    // A root without a name cannot be written; the file on disk stays as it was.
+    const QString file = dir.filePath(QStringLiteral("p.qv"));
+    doc.SaveToFile(file, true);
+    const QByteArray before = test::readAll(file);
+    doc.clear();
+    EXPECT_EQ(errorOf([&] { doc.SaveToFile(file, true); }), QStringLiteral("The document has no root element."));
+    EXPECT_EQ(test::readAll(file), before);
 }

@@ -22,7 +22,8 @@ using jss::test::buildProject;
 
 namespace {
 
-struct Ended {
+struct Ended
+{
     int count = 0;
     bool ok = false;
     QString error;
@@ -108,7 +109,8 @@ TEST(BackgroundSave, FailureIsReportedAndTheOldFileKept)
     // No document behind the item: nothing is written, the end is still reported.
     auto detached = CreateNodeByName(QStringLiteral("dxgc"), nullptr);
     Ended none;
-    EXPECT_TRUE(TXMLSaveThread::Start(dynamic_cast<TDXGCItem *>(detached.get()), target, recordInto(none), temp));
+    EXPECT_TRUE(
+        TXMLSaveThread::Start(dynamic_cast<TDXGCItem *>(detached.get()), target, recordInto(none), temp));
     ASSERT_TRUE(waitFor([&] { return none.count == 1; }));
     EXPECT_FALSE(none.ok);
 }
@@ -145,7 +147,8 @@ TEST(FileReplace, ReplacesWholeOrNotAtAll)
     EXPECT_TRUE(QFileInfo(target).permissions() & QFileDevice::ReadOther);
     replaceFileThroughTemp("second", target, temp);
     EXPECT_EQ(test::readAll(target), QByteArray("second"));
-    EXPECT_THROW(replaceFileThroughTemp("x", dir.filePath(QStringLiteral("no/such/folder/t.qv")), temp), Error);
+    EXPECT_THROW(
+        replaceFileThroughTemp("x", dir.filePath(QStringLiteral("no/such/folder/t.qv")), temp), Error);
     EXPECT_TRUE(QDir(temp).entryList(QDir::Files).isEmpty());
     // A temporary folder that cannot be made (a file stands in its way).
     ASSERT_TRUE(test::writeAll(dir.filePath(QStringLiteral("file")), "x"));

@@ -14,7 +14,8 @@
 namespace jss::test {
 
 // A project built in memory: jsswj > dxgc, grown with the helpers below.
-struct ProjectFixture {
+struct ProjectFixture
+{
     std::unique_ptr<TGCInfo> root = std::make_unique<TGCInfo>();
     TDXGCItem *dx = nullptr;
 
@@ -40,8 +41,8 @@ inline TFBItem *addDivision(TDWGCItem *dw, const QString &mc = QStringLiteral("å
     return fb;
 }
 
-inline TQDItem *addBill(TFBItem *fb, const QString &gs, const QString &bw = {}, const QString &dw = {},
-                        const QString &bh = {})
+inline TQDItem *addBill(
+    TFBItem *fb, const QString &gs, const QString &bw = {}, const QString &dw = {}, const QString &bh = {})
 {
     TQDItem *qd = fb->GetQDList()->Add();
     if (!bh.isEmpty())
@@ -54,8 +55,8 @@ inline TQDItem *addBill(TFBItem *fb, const QString &gs, const QString &bw = {}, 
     return qd;
 }
 
-inline TDEItem *addQuota(TQDItem *qd, const QString &bh = QStringLiteral("1-1"), const QString &dw = {},
-                         const QString &bw = {})
+inline TDEItem *addQuota(
+    TQDItem *qd, const QString &bh = QStringLiteral("1-1"), const QString &dw = {}, const QString &bw = {})
 {
     TDEItem *de = qd->GetDEList()->Add();
     de->SetBH(bh);

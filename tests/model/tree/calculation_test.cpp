@@ -9,7 +9,8 @@ using namespace jss::test;
 namespace {
 
 // Unit 1 > division 1 > bills q1, q2; unit 1 > division 2 > bill q3; unit 2 > bill q4.
-struct SmallProject : ProjectFixture {
+struct SmallProject : ProjectFixture
+{
     TQDItem *q1, *q2, *q3, *q4;
     TDEItem *d1, *d2, *d3, *d4, *d5;
     TGSItem *emptyLine, *unknownName, *divZero, *h;
@@ -52,19 +53,32 @@ TEST(Calculation, SmallProjectMatchesHandComputedValues)
     SmallProject p;
     p.dx->CalculateAll();
 
-    struct Expect {
+    struct Expect
+    {
         const TQNXmlNode *item;
         double sl;
         const char *err; // stored flag text, "" where the item keeps none
     };
     const Expect expected[] = {
-        {p.q1, 20, "0"},  {p.d1, 0.48, ""},  {p.d2, 2, ""},   {p.q2, 0, "-1"}, {p.d3, 3, ""},
-        {p.q3, 1, "0"},   {p.d4, 21.5, ""},  {p.q4, 60, "0"}, {p.d5, 9, ""},   {p.emptyLine, 0, "0"},
-        {p.unknownName, 0, "-1"}, {p.divZero, 0, "-1"}, {p.h, 3, "0"},
+        { p.q1, 20, "0" },
+        { p.d1, 0.48, "" },
+        { p.d2, 2, "" },
+        { p.q2, 0, "-1" },
+        { p.d3, 3, "" },
+        { p.q3, 1, "0" },
+        { p.d4, 21.5, "" },
+        { p.q4, 60, "0" },
+        { p.d5, 9, "" },
+        { p.emptyLine, 0, "0" },
+        { p.unknownName, 0, "-1" },
+        { p.divZero, 0, "-1" },
+        { p.h, 3, "0" },
     };
     for (const Expect &e : expected) {
-        EXPECT_DOUBLE_EQ(prop::quantity(e.item, attr::sl), e.sl) << e.item->name().toStdString() << " " << e.sl;
-        EXPECT_EQ(e.item->attribute(u"err"), QString::fromUtf8(e.err)) << e.item->name().toStdString() << e.sl;
+        EXPECT_DOUBLE_EQ(prop::quantity(e.item, attr::sl), e.sl)
+            << e.item->name().toStdString() << " " << e.sl;
+        EXPECT_EQ(e.item->attribute(u"err"), QString::fromUtf8(e.err))
+            << e.item->name().toStdString() << e.sl;
     }
     EXPECT_DOUBLE_EQ(p.q3->RealSL(), 100);
     EXPECT_DOUBLE_EQ(p.d1->RealSL(), 48);
@@ -101,7 +115,7 @@ TEST(Calculation, EdgeCasesOfEachLevel)
     EXPECT_DOUBLE_EQ(bill->SL(), 2.5);
     EXPECT_DOUBLE_EQ(bill->RealSL(), 250);
     EXPECT_DOUBLE_EQ(de->SL(), 2.5);
-    for (const TGSItem *gs : {chinese, spaces}) {
+    for (const TGSItem *gs : { chinese, spaces }) {
         EXPECT_EQ(gs->attribute(u"err"), QStringLiteral("0"));
         EXPECT_EQ(gs->SL(), 0);
     }
@@ -150,7 +164,7 @@ TEST(Calculation, NamesResolveToTheFirstItemInDocumentOrder)
     // The index answers exactly as the walk does, for every name of the project.
     VariableIndex index;
     index.build(p.dx);
-    for (const char *name : {"a", "A", "b", "B", "c", "ab"}) {
+    for (const char *name : { "a", "A", "b", "B", "c", "ab" }) {
         double walked = -1;
         const bool found = p.dx->FindVariable(QString::fromUtf8(name), walked);
         const xml::XmlNode *item = index.find(QString::fromUtf8(name));
@@ -198,11 +212,31 @@ TEST(Calculation, ForwardNamesResolveAfterCalculateAll)
     EXPECT_DOUBLE_EQ(chain->SL(), 12);
 }
 
+TEST(Calculation, NamesMetLaterStillResolveToTheFirstInDocumentOrder)
+{
+    // While the first pass grows the index, a name not met yet completes it: the answer is
+    // still the first carrier in document order, not the first one calculated.
+    ProjectFixture p;
+    TDWGCItem *u1 = addUnit(p.dx);
+    TDEItem *de = addQuota(addBill(addDivision(u1), QStringLiteral("1"), QStringLiteral("x")));
+    TGSItem *reader = addLine(de, QStringLiteral("dup×10+X"));
+    addLine(de, QStringLiteral("2"), QStringLiteral("DUP"));
+    TGSItem *lateX = addLine(de, QStringLiteral("9"), QStringLiteral("x"));
+    addBill(addDivision(addUnit(p.dx)), QStringLiteral("5"), QStringLiteral("dup"));
+    TGSItem *unknown = addLine(de, QStringLiteral("nowhere"));
+    p.dx->CalculateAll();
+    EXPECT_DOUBLE_EQ(reader->SL(), 21);
+    EXPECT_DOUBLE_EQ(lateX->SL(), 9);
+    EXPECT_TRUE(unknown->IsCalcError());
+    p.dx->CalculateAll();
+    EXPECT_DOUBLE_EQ(reader->SL(), 21);
+}
+
 TEST(Calculation, SelfReferenceStopsAfterTenPasses)
 {
     ProjectFixture p;
     TGSItem *self = addLine(addQuota(addBill(addDivision(addUnit(p.dx)), QStringLiteral("1"))),
-                            QStringLiteral("s+1"), QStringLiteral("s"));
+        QStringLiteral("s+1"), QStringLiteral("s"));
     p.dx->CalculateAll();
     EXPECT_DOUBLE_EQ(self->SL(), MaxCalculationPasses);
 }

@@ -7,11 +7,12 @@ using namespace jss::test;
 
 TEST(ProjectTree, InsertAppendsOutsideTheRange)
 {
-    struct Case {
+    struct Case
+    {
         int index;
         int expectedPosition;
     };
-    for (const Case c : {Case{2, 2}, Case{-1, 2}, Case{0, 0}, Case{1, 1}, Case{7, 2}}) {
+    for (const Case c : { Case { 2, 2 }, Case { -1, 2 }, Case { 0, 0 }, Case { 1, 1 }, Case { 7, 2 } }) {
         TDEList list;
         list.Add()->SetBH(QStringLiteral("a"));
         list.Add()->SetBH(QStringLiteral("b"));
@@ -61,12 +62,14 @@ TEST(ProjectTree, BillCodeSplitsAtItsFirstDigit)
 
 TEST(ProjectTree, RealQuantityAppliesTheUnitFactor)
 {
-    struct Case {
+    struct Case
+    {
         const char *dw;
         double sl;
         double real;
     };
-    for (const Case c : {Case{"100m3", 1.5, 150}, Case{"m3", 1.5, 1.5}, Case{"0m3", 2, 2}, Case{"0.5t", 3, 1.5}}) {
+    for (const Case c : { Case { "100m3", 1.5, 150 }, Case { "m3", 1.5, 1.5 }, Case { "0m3", 2, 2 },
+             Case { "0.5t", 3, 1.5 } }) {
         TQDItem qd;
         qd.SetDW(QString::fromUtf8(c.dw));
         qd.SetSL(c.sl);
@@ -173,7 +176,7 @@ TEST(ProjectTree, FillQDStringsNumbersTheBills)
     a->SetMC(QStringLiteral("平整场地"));
     TQDItem *b = addBill(&fb, {}, {}, {}, QStringLiteral("010101002001"));
     b->SetMC(QStringLiteral("挖土方"));
-    QList<std::pair<QString, TQDItem *>> lines{{QStringLiteral("old"), nullptr}};
+    QList<std::pair<QString, TQDItem *>> lines { { QStringLiteral("old"), nullptr } };
     fb.FillQDStrings(lines);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].first, QStringLiteral("1 | 010101001001|平整场地"));
@@ -186,13 +189,15 @@ TEST(ProjectTree, OverviewRowsByKey)
 {
     ProjectFixture p;
     TGCGKList *gk = p.dx->GCGKList();
-    struct Row {
+    struct Row
+    {
         const char *mc;
         const char *bl;
         const char *nr;
     };
-    for (const Row r : {Row{"工程名称", "GCMC", "办公楼"}, Row{"施工单位", "bzdw", "一公司"}, Row{"编制人", "BZR", "张三"},
-                        Row{"核对人", "FHR", "李四"}, Row{"打印日期", "DATE", "2020-5-6"}}) {
+    for (const Row r : { Row { "工程名称", "GCMC", "办公楼" }, Row { "施工单位", "bzdw", "一公司" },
+             Row { "编制人", "BZR", "张三" }, Row { "核对人", "FHR", "李四" },
+             Row { "打印日期", "DATE", "2020-5-6" } }) {
         auto item = std::make_unique<TGCGKItem>();
         item->SetMC(QString::fromUtf8(r.mc));
         item->SetNR(QString::fromUtf8(r.nr));
@@ -222,7 +227,7 @@ TEST(ProjectTree, HeaderPropertiesOverAPlainRoot)
     TGCInfo built;
     TQNXmlNode plain(QStringLiteral("jsswj"), nullptr);
     plain.setAttribute(QStringLiteral("Ver"), QStringLiteral("1.1"));
-    for (TGCInfoView v : {TGCInfoView(&built), TGCInfoView(&plain)}) {
+    for (TGCInfoView v : { TGCInfoView(&built), TGCInfoView(&plain) }) {
         v.SetGCMC(QStringLiteral("办公楼"));
         v.SetGCBH(QStringLiteral("0007"));
         v.SetPassWord(QStringLiteral("xyz"));

@@ -1,5 +1,8 @@
 #include "model/tree/TreeFixture.h"
 #include "platform/base/Error.h"
+#include "platform/util/Utils.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -20,24 +23,25 @@ QStringList attributeNames(const xml::XmlNode *n)
 
 TEST(TypedAttributes, ReadStoredTextsByTheirType)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         double quantity;
         bool flag;
         TDEType type;
     };
     const Case cases[] = {
-        {"12.34567", 12.346, false, TDEType::dtDE},
-        {"abc", 0, false, TDEType::dtDE},
-        {"1E5", 0, false, TDEType::dtDE},
-        {"", 0, false, TDEType::dtDE},
-        {"1", 1, false, TDEType::dtQD},
-        {"-1", -1, true, TDEType::dtDE},
-        {"TRUE", 0, true, TDEType::dtDE},
-        {"true", 0, true, TDEType::dtDE},
-        {"0", 0, false, TDEType::dtDE},
-        {"99999999999", 99999999999, false, TDEType::dtDE},
-        {"2.0005", 2.001, false, TDEType::dtDE},
+        { "12.34567", 12.346, false, TDEType::dtDE },
+        { "abc", 0, false, TDEType::dtDE },
+        { "1E5", 0, false, TDEType::dtDE },
+        { "", 0, false, TDEType::dtDE },
+        { "1", 1, false, TDEType::dtQD },
+        { "-1", -1, true, TDEType::dtDE },
+        { "TRUE", 0, true, TDEType::dtDE },
+        { "true", 0, true, TDEType::dtDE },
+        { "0", 0, false, TDEType::dtDE },
+        { "99999999999", 99999999999, false, TDEType::dtDE },
+        { "2.0005", 2.001, false, TDEType::dtDE },
     };
     for (const Case &c : cases) {
         TDEItem de;
@@ -74,7 +78,7 @@ TEST(TypedAttributes, WritesKeepFirstAssignmentOrderAndStoreUnrounded)
     qd.SetBH(QStringLiteral("010101001002"));
     qd.SetIsCalcError(false);
     qd.SetDW(QStringLiteral("m3"));
-    EXPECT_EQ(attributeNames(&qd), (QStringList{"bh", "sl", "err", "dw"}));
+    EXPECT_EQ(attributeNames(&qd), (QStringList { "bh", "sl", "err", "dw" }));
     EXPECT_EQ(qd.attribute(u"SL"), QStringLiteral("12.34567"));
     EXPECT_EQ(qd.attribute(u"err"), QStringLiteral("0"));
     qd.SetIsCalcError(true);
@@ -85,7 +89,7 @@ TEST(TypedAttributes, WritesKeepFirstAssignmentOrderAndStoreUnrounded)
     TGSItem gs;
     gs.addAttribute(QStringLiteral("MC"), QStringLiteral("1"));
     gs.SetMC(QStringLiteral("2"));
-    EXPECT_EQ(attributeNames(&gs), QStringList{"MC"});
+    EXPECT_EQ(attributeNames(&gs), QStringList { "MC" });
     EXPECT_EQ(gs.MC(), QStringLiteral("2"));
 
     TDEItem de;
@@ -119,27 +123,34 @@ TEST(TypedAttributes, QuantityDecimalRoundsEveryRead)
 
 TEST(NodeFactory, CreatesTheClassOfEachElementName)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         bool (*isClass)(const TQNXmlNode *);
         const char *storedName;
     };
     const Case cases[] = {
-        {"gs", [](const TQNXmlNode *n) { return dynamic_cast<const TGSItem *>(n) != nullptr; }, "gs"},
-        {"GSLIST", [](const TQNXmlNode *n) { return dynamic_cast<const TGSList *>(n) != nullptr; }, "gslist"},
-        {"DE", [](const TQNXmlNode *n) { return dynamic_cast<const TDEItem *>(n) != nullptr; }, "de"},
-        {"delist", [](const TQNXmlNode *n) { return dynamic_cast<const TDEList *>(n) != nullptr; }, "delist"},
-        {"qd", [](const TQNXmlNode *n) { return dynamic_cast<const TQDItem *>(n) != nullptr; }, "qd"},
-        {"QdList", [](const TQNXmlNode *n) { return dynamic_cast<const TQDList *>(n) != nullptr; }, "qdlist"},
-        {"fb", [](const TQNXmlNode *n) { return dynamic_cast<const TFBItem *>(n) != nullptr; }, "fb"},
-        {"fblist", [](const TQNXmlNode *n) { return dynamic_cast<const TFBList *>(n) != nullptr; }, "fblist"},
-        {"dwgc", [](const TQNXmlNode *n) { return dynamic_cast<const TDWGCItem *>(n) != nullptr; }, "dwgc"},
-        {"dwgclist", [](const TQNXmlNode *n) { return dynamic_cast<const TDWGCList *>(n) != nullptr; }, "dwgclist"},
-        {"gcgk", [](const TQNXmlNode *n) { return dynamic_cast<const TGCGKItem *>(n) != nullptr; }, "gcgk"},
-        {"gcgklist", [](const TQNXmlNode *n) { return dynamic_cast<const TGCGKList *>(n) != nullptr; }, "gcgklist"},
-        {"DXGC", [](const TQNXmlNode *n) { return dynamic_cast<const TDXGCItem *>(n) != nullptr; }, "dxgc"},
-        {"jsswj", [](const TQNXmlNode *n) { return dynamic_cast<const TGCInfo *>(n) != nullptr; }, "jsswj"},
-        {"sp", [](const TQNXmlNode *n) { return typeid(*n) == typeid(TQNXmlNode); }, "sp"},
+        { "gs", [](const TQNXmlNode *n) { return dynamic_cast<const TGSItem *>(n) != nullptr; }, "gs" },
+        { "GSLIST", [](const TQNXmlNode *n) { return dynamic_cast<const TGSList *>(n) != nullptr; },
+            "gslist" },
+        { "DE", [](const TQNXmlNode *n) { return dynamic_cast<const TDEItem *>(n) != nullptr; }, "de" },
+        { "delist", [](const TQNXmlNode *n) { return dynamic_cast<const TDEList *>(n) != nullptr; },
+            "delist" },
+        { "qd", [](const TQNXmlNode *n) { return dynamic_cast<const TQDItem *>(n) != nullptr; }, "qd" },
+        { "QdList", [](const TQNXmlNode *n) { return dynamic_cast<const TQDList *>(n) != nullptr; },
+            "qdlist" },
+        { "fb", [](const TQNXmlNode *n) { return dynamic_cast<const TFBItem *>(n) != nullptr; }, "fb" },
+        { "fblist", [](const TQNXmlNode *n) { return dynamic_cast<const TFBList *>(n) != nullptr; },
+            "fblist" },
+        { "dwgc", [](const TQNXmlNode *n) { return dynamic_cast<const TDWGCItem *>(n) != nullptr; }, "dwgc" },
+        { "dwgclist", [](const TQNXmlNode *n) { return dynamic_cast<const TDWGCList *>(n) != nullptr; },
+            "dwgclist" },
+        { "gcgk", [](const TQNXmlNode *n) { return dynamic_cast<const TGCGKItem *>(n) != nullptr; }, "gcgk" },
+        { "gcgklist", [](const TQNXmlNode *n) { return dynamic_cast<const TGCGKList *>(n) != nullptr; },
+            "gcgklist" },
+        { "DXGC", [](const TQNXmlNode *n) { return dynamic_cast<const TDXGCItem *>(n) != nullptr; }, "dxgc" },
+        { "jsswj", [](const TQNXmlNode *n) { return dynamic_cast<const TGCInfo *>(n) != nullptr; }, "jsswj" },
+        { "sp", [](const TQNXmlNode *n) { return typeid(*n) == typeid(TQNXmlNode); }, "sp" },
     };
     for (const Case &c : cases) {
         const auto node = CreateNodeByName(QString::fromUtf8(c.name), nullptr);
@@ -148,7 +159,7 @@ TEST(NodeFactory, CreatesTheClassOfEachElementName)
         EXPECT_EQ(node->name(), QString::fromUtf8(c.storedName)) << c.name;
     }
     EXPECT_EQ(static_cast<TGCInfo *>(CreateNodeByName(QStringLiteral("jsswj"), nullptr).get())->Ver(),
-              QStringLiteral("1.1"));
+        QStringLiteral("1.1"));
     const auto dx = CreateNodeByName(QStringLiteral("dxgc"), nullptr);
     EXPECT_NE(dynamic_cast<TDXGCItem *>(dx.get())->Parser(), nullptr);
 
@@ -217,7 +228,7 @@ TEST(Assign, CopiesWithTypedChildrenAndKeepsOwnName)
     ASSERT_NE(qd2, nullptr);
     EXPECT_NE(qd2, qd);
     EXPECT_EQ(qd2->BH(), QStringLiteral("010101001001"));
-    EXPECT_EQ(attributeNames(qd2), (QStringList{"bh", "gs"}));
+    EXPECT_EQ(attributeNames(qd2), (QStringList { "bh", "gs" }));
     TDEItem *de2 = qd2->GetDEList()->GetItem(0);
     ASSERT_NE(de2, nullptr);
     const TGSItem *gs2 = de2->GetGSList()->GetItem(0);
@@ -253,7 +264,7 @@ TEST(Assign, PresetsOfTypedChildrenAsTheReaderLeavesThem)
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->name(), QStringLiteral("JSSWJ"));
     EXPECT_EQ(first->Ver(), QStringLiteral("1.1"));
-    EXPECT_EQ(attributeNames(second), QStringList{"gcmc"});
+    EXPECT_EQ(attributeNames(second), QStringList { "gcmc" });
 }
 
 TEST(Assign, SourceInsideOrAroundTheTargetIsSafe)
@@ -292,4 +303,37 @@ TEST(Assign, DeepTreesCopyWithoutRecursion)
     for (const xml::XmlNode *n = &copy; n->childCount() > 0; n = n->childAt(0))
         ++depth;
     EXPECT_EQ(depth, 200000);
+}
+
+TEST(TypedAttributes, StoredQuantityTextAndReadMatchTheUtilityRoutines)
+{
+    // The recalculation writes quantities without going through text twice; what it stores
+    // and the value it reads back must be those of FloatToText and StrToFloatRound.
+    std::vector<double> values { 0.0, -0.0, 1.0, -2.5, 0.0001, 0.00001, 1e15, 1.5e15, 999999999999999.0,
+        2.675, 1.005, -1.0005, 0.30000000000000004, 2.0736000000000003, 12345678901234.5, 0.1234567890123455,
+        1e-300, 1e300, 123.456e-7, 5e-5, 0.00049999, 7.0 / 3.0, 1e308 * 10 };
+    std::uint64_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double mantissa = static_cast<double>(seed >> 11) / 9007199254740992.0;
+        const int exponent = static_cast<int>((seed >> 3) % 40) - 20;
+        values.push_back((seed & 1 ? -1 : 1) * mantissa * std::pow(10.0, exponent));
+        values.push_back(std::round(mantissa * 1e6) / 1000.0 + 0.0005);
+        // Next to the half unit of the 15th digit, where the two roundings could part.
+        const double half = (std::floor(mantissa * 1e15) + 0.5) * std::pow(10.0, exponent - 15);
+        for (double v = std::nextafter(half, 0.0), n = 0; n < 5; v = std::nextafter(v, 1e300), ++n)
+            values.push_back(v);
+    }
+    for (int decimals : { 0, 2, 3, 5 }) {
+        SetQuantityDecimal(decimals);
+        for (double v : values) {
+            TGSItem gs;
+            const double read = prop::storeQuantity(&gs, attr::sl, v);
+            const QString text = FloatToText(v);
+            ASSERT_EQ(gs.attribute(u"sl"), text) << v;
+            ASSERT_EQ(read, StrToFloatRound(text, decimals)) << v << " " << decimals;
+            ASSERT_EQ(read, gs.SL());
+        }
+    }
+    SetQuantityDecimal(3);
 }

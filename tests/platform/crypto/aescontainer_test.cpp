@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -60,12 +61,13 @@ TEST(AesContainer, KeyTextIsFilledWithZeroBytes)
 
 TEST(AesContainer, SizesAndLengthField)
 {
-    struct Case {
+    struct Case
+    {
         qsizetype plain;
         qsizetype container;
     };
-    for (const Case c : {Case{0, 8}, Case{1, 24}, Case{3, 24}, Case{15, 24}, Case{16, 24}, Case{17, 40},
-                         Case{32, 40}, Case{1000, 1016}}) {
+    for (const Case c : { Case { 0, 8 }, Case { 1, 24 }, Case { 3, 24 }, Case { 15, 24 }, Case { 16, 24 },
+             Case { 17, 40 }, Case { 32, 40 }, Case { 1000, 1016 } }) {
         const QByteArray plain = pattern(c.plain);
         const QByteArray box = encryptBytes(plain, key);
         EXPECT_EQ(box.size(), c.container) << c.plain;
@@ -84,10 +86,10 @@ TEST(AesContainer, SizesAndLengthField)
 
 TEST(AesContainer, AgreesWithTheOpensslToolBothWays)
 {
-    for (qsizetype n : {1, 16, 17, 100, 4096}) {
+    for (qsizetype n : { 1, 16, 17, 100, 4096 }) {
         const QByteArray plain = pattern(n);
         const QByteArray box = encryptBytes(plain, key);
-        const QStringList dec{"enc", "-d", "-aes-128-ecb", "-nopad", "-K", keyHex};
+        const QStringList dec { "enc", "-d", "-aes-128-ecb", "-nopad", "-K", keyHex };
         const QByteArray theirs = runOpenssl(dec, box.mid(8));
         EXPECT_EQ(theirs.left(n), plain) << n;
         // The zero fill of the last block is part of the format.
@@ -95,7 +97,7 @@ TEST(AesContainer, AgreesWithTheOpensslToolBothWays)
 
         QByteArray filled = plain;
         filled.append(QByteArray((16 - n % 16) % 16, '\0'));
-        const QStringList enc{"enc", "-e", "-aes-128-ecb", "-nopad", "-K", keyHex};
+        const QStringList enc { "enc", "-e", "-aes-128-ecb", "-nopad", "-K", keyHex };
         const QByteArray blocks = runOpenssl(enc, filled);
         EXPECT_EQ(box.mid(8), blocks) << n;
         EXPECT_EQ(decryptBytes(box.left(8) + blocks, key), plain) << n;
@@ -109,9 +111,8 @@ TEST(AesContainer, RefusedContainersReportOneMessage)
     negative[7] = static_cast<char>(0x80);
     QByteArray tooLong = good;
     tooLong[0] = 49; // 49 > 48 deciphered bytes
-    const QList<QByteArray> bad{QByteArray(),          QByteArray(7, 'x'), encryptBytes(QByteArray(), key),
-                                good.left(good.size() - 1), good + "x",         negative,
-                                tooLong};
+    const QList<QByteArray> bad { QByteArray(), QByteArray(7, 'x'), encryptBytes(QByteArray(), key),
+        good.left(good.size() - 1), good + "x", negative, tooLong };
     for (const QByteArray &b : bad)
         EXPECT_EQ(errorOf([&] { (void)decryptBytes(b, key); }), QStringLiteral("Decrypt stream error."))
             << b.size();
@@ -124,8 +125,8 @@ TEST(AesContainer, FallbackGivesContentOrStoredBytesNeverAMixture)
     // Plain XML whose length minus 8 is a multiple of 16: the blocks decipher to noise and
     // the length read from the text is far beyond them.
     for (int extra = 0; extra < 40; ++extra) {
-        const QByteArray xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<jsswj>" + QByteArray(extra, ' ')
-            + "</jsswj>";
+        const QByteArray xml
+            = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<jsswj>" + QByteArray(extra, ' ') + "</jsswj>";
         EXPECT_EQ(decryptOrPlain(xml, key), xml) << xml.size();
     }
     EXPECT_EQ(decryptOrPlain("1234567", key), QByteArray("1234567"));
@@ -158,13 +159,48 @@ TEST(AesContainer, StreamsKeepBytesInFrontAndStandAtTheContent)
     EXPECT_EQ(dest.pos(), 6);
     EXPECT_EQ(dest.buffer(), "front-" + plain);
 
-    EXPECT_EQ(errorOf([&] { EncryptStream(plain, key, nullptr); }), QStringLiteral("Dest stream not created."));
-    EXPECT_EQ(errorOf([&] { DecryptStream(&source, key, nullptr); }), QStringLiteral("Dest stream not created."));
+    EXPECT_EQ(
+        errorOf([&] { EncryptStream(plain, key, nullptr); }), QStringLiteral("Dest stream not created."));
+    EXPECT_EQ(
+        errorOf([&] { DecryptStream(&source, key, nullptr); }), QStringLiteral("Dest stream not created."));
 }
+
+// Accepts `room` bytes, then refuses every write, like a full disk.
+class FailDevice : public QIODevice
+{
+public:
+    explicit FailDevice(qint64 room)
+        : m_room(room)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 len) override
+    {
+        if (m_room <= 0)
+            return -1;
+        const qint64 n = std::min(len, m_room);
+        m_room -= n;
+        return n;
+    }
+
+private:
+    qint64 m_room;
+};
 
 TEST(AesContainer, ShortWriteIsAnEncryptError)
 {
+    for (qint64 room : {0, 7, 8, 23}) {
+        FailDevice full(room);
+        EXPECT_EQ(errorOf([&] { EncryptStream("abc", key, &full); }), QStringLiteral("Encrypt stream error.")) << room;
+    }
+    FailDevice enough(24);
+    EXPECT_TRUE(EncryptStream("abc", key, &enough));
+
     QBuffer readOnly;
     readOnly.open(QIODevice::ReadOnly);
-    EXPECT_EQ(errorOf([&] { EncryptStream("abc", key, &readOnly); }), QStringLiteral("Encrypt stream error."));
+    EXPECT_EQ(
+        errorOf([&] { EncryptStream("abc", key, &readOnly); }), QStringLiteral("Encrypt stream error."));
 }

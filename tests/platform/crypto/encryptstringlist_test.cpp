@@ -17,12 +17,13 @@ TEST(EncryptStringList, SavedEncipheredLoadsTheSameLinesEveryLineEndsWithCrLf)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("a.qv"));
     TEncryptStringList list(key);
-    list.lines() = {QStringLiteral("<?xml version=\"1.0\"?>"), QStringLiteral("<jsswj gcmc=\"工程\">"),
-                    QString(), QStringLiteral("</jsswj>")};
+    list.lines() = { QStringLiteral("<?xml version=\"1.0\"?>"), QStringLiteral("<jsswj gcmc=\"工程\">"),
+        QString(), QStringLiteral("</jsswj>") };
     list.SaveToFile(file, true);
     const QByteArray stored = jss::test::readAll(file);
     EXPECT_EQ(jss::crypto::decryptBytes(stored, key),
-              jss::test::gbk(QStringLiteral("<?xml version=\"1.0\"?>\r\n<jsswj gcmc=\"工程\">\r\n\r\n</jsswj>\r\n")));
+        jss::test::gbk(
+            QStringLiteral("<?xml version=\"1.0\"?>\r\n<jsswj gcmc=\"工程\">\r\n\r\n</jsswj>\r\n")));
 
     TEncryptStringList back(key);
     back.LoadFromFile(file, true);
@@ -37,11 +38,12 @@ TEST(EncryptStringList, PlainFileLoadedWithDecipheringAndAllLineBreaks)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("p.txt"));
     ASSERT_TRUE(jss::test::writeAll(file, jss::test::gbk(QStringLiteral("一\r\ntwo\nthree\rfour"))));
-    for (bool encrypted : {true, false}) {
+    for (bool encrypted : { true, false }) {
         TEncryptStringList list(key);
         list.LoadFromFile(file, encrypted);
-        EXPECT_EQ(list.lines(), (QStringList{QStringLiteral("一"), QStringLiteral("two"), QStringLiteral("three"),
-                                             QStringLiteral("four")}));
+        EXPECT_EQ(list.lines(),
+            (QStringList { QStringLiteral("一"), QStringLiteral("two"), QStringLiteral("three"),
+                QStringLiteral("four") }));
     }
 }
 

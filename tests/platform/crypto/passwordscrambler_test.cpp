@@ -6,19 +6,17 @@ using namespace jss::crypto;
 
 TEST(PasswordScrambler, StoredForms)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t *password;
         const char16_t *stored;
     };
     const Case cases[] = {
-        {u"", u""},
-        {u"a", u"0o0W"}, // every one-character password shares this form
-        {u"z", u"0o0W"},
-        {u"abc", u"0sHb"},     // T = 03 64 65
-        {u"abd", u"0sHb"},     // the last character is never used
-        {u"abz", u"0sHb"},
-        {u"abcd", u"0sHbPY0W"}, // four characters: eight
-        {u"abcdef", u"0sHbPcTe"}, // six characters: eight as well
+        { u"", u"" }, { u"a", u"0o0W" }, // every one-character password shares this form
+        { u"z", u"0o0W" }, { u"abc", u"0sHb" }, // T = 03 64 65
+        { u"abd", u"0sHb" }, // the last character is never used
+        { u"abz", u"0sHb" }, { u"abcd", u"0sHbPY0W" }, // four characters: eight
+        { u"abcdef", u"0sHbPcTe" }, // six characters: eight as well
     };
     for (const Case &c : cases)
         EXPECT_EQ(ScramblePassword(QString::fromUtf16(c.password)), QString::fromUtf16(c.stored))
@@ -35,10 +33,11 @@ TEST(PasswordScrambler, RunsOnGbkBytesAndWrapsAt256)
 
 TEST(PasswordScrambler, EncodeWithTableGroupsBitsAndFillsWithBlanks)
 {
-    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    const QString alphabet
+        = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
     // With the Base64 alphabet, input filled with blanks equals Base64 of the filled input.
-    for (const QByteArray &in : {QByteArray(), QByteArray("M"), QByteArray("Ma"), QByteArray("Man"),
-                                QByteArray("hello world"), QByteArray::fromHex("fffefd00")}) {
+    for (const QByteArray &in : { QByteArray(), QByteArray("M"), QByteArray("Ma"), QByteArray("Man"),
+             QByteArray("hello world"), QByteArray::fromHex("fffefd00") }) {
         QByteArray filled = in;
         filled.append(QByteArray((3 - in.size() % 3) % 3, ' '));
         EXPECT_EQ(EncodeWithTable(in, alphabet), QString::fromLatin1(filled.toBase64())) << in.toHex().data();

@@ -127,9 +127,9 @@ namespace {
 // or is refused with a message, never anything worse (the sanitizers watch the test build).
 TEST(JetSql, ArbitraryTokenSoupTranslatesOrIsRefused)
 {
-    const char *pieces[] = { "select", " ", "*", "&", "(", ")", "'a'", "''", "\"b\"", "#2024-1-2#", "#", "[x]", "[",
-                             "top", "5", "len", "(", "in", "'f.mdb'", "--", "/*", ";", ".", ",", "from", "t", "where",
-                             "distinct", "true", "中文", "&", "&", "'" };
+    const char *pieces[] = { "select", " ", "*", "&", "(", ")", "'a'", "''", "\"b\"", "#2024-1-2#", "#",
+        "[x]", "[", "top", "5", "len", "(", "in", "'f.mdb'", "--", "/*", ";", ".", ",", "from", "t", "where",
+        "distinct", "true", "中文", "&", "&", "'" };
     const AttachFile attach = [](const QString &) { return QStringLiteral("aux1"); };
     unsigned seed = 12345;
     for (int n = 0; n < 3000; ++n) {
@@ -142,9 +142,11 @@ TEST(JetSql, ArbitraryTokenSoupTranslatesOrIsRefused)
         try {
             const TranslatedSql t = translateJetSql(sql, attach, QStringLiteral("rid"));
             // Outside quoted texts and bracketed names no comment can start.
-            if (!sql.contains(QLatin1Char('\'')) && !sql.contains(QLatin1Char('[')) && !sql.contains(QLatin1Char('"')))
+            if (!sql.contains(QLatin1Char('\'')) && !sql.contains(QLatin1Char('['))
+                && !sql.contains(QLatin1Char('"'))) {
                 EXPECT_FALSE(t.sql.contains(QStringLiteral("--")) || t.sql.contains(QStringLiteral("/*")))
                     << sql.toStdString();
+            }
         } catch (const Error &) {
         }
     }

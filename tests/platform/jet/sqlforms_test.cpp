@@ -243,9 +243,9 @@ TEST_F(SqlForms, InClauseTakesAPathWithAQuote)
     const QString quoted = dir.filePath(QStringLiteral("o'neil/system.mdb"));
     ASSERT_TRUE(QFile::copy(systemPath, quoted));
     EXPECT_EQ(rows(QStringLiteral("Select * from ") + externalTable(QStringLiteral("GCGK"), quoted)
-                       + QStringLiteral(" Where blmc='BZDW'"),
-                   { QStringLiteral("mc") }),
-              std::string("施工单位"));
+                      + QStringLiteral(" Where blmc='BZDW'"),
+                  { QStringLiteral("mc") }),
+        std::string("施工单位"));
 }
 
 TEST_F(SqlForms, InClauseNeverCreatesAMissingFile)

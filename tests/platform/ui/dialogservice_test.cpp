@@ -26,6 +26,7 @@ TEST(DialogService, ScriptedAnswersAreTakenInOrderAndRecorded)
     s.enqueuePath(QStringLiteral("/tmp/工程.qv"));
     s.enqueuePath(QStringLiteral("/tmp/out"));
 
+    s.information(nullptr, QStringLiteral("先提示")); // takes no answer
     EXPECT_EQ(s.question(nullptr, QStringLiteral("是否确定删除当前项目?")), Answer::Yes);
     EXPECT_EQ(s.question(nullptr, QStringLiteral("第二问")), Answer::No);
     EXPECT_EQ(s.questionYesNoCancel(nullptr, QStringLiteral("保存吗?")), Answer::Cancel);
@@ -33,12 +34,15 @@ TEST(DialogService, ScriptedAnswersAreTakenInOrderAndRecorded)
     EXPECT_TRUE(s.inputQuery(QStringLiteral("新建分部"), QStringLiteral("名称"), value));
     EXPECT_EQ(value, QStringLiteral("分部一"));
     EXPECT_EQ(s.openFileName(nullptr, QStringLiteral("打开"), QStringLiteral("/tmp"), QStringLiteral("*.qv")),
-              QStringLiteral("/tmp/工程.qv"));
-    EXPECT_EQ(s.folder(nullptr, QStringLiteral("选择文件夹"), QStringLiteral("/")), QStringLiteral("/tmp/out"));
+        QStringLiteral("/tmp/工程.qv"));
+    EXPECT_EQ(
+        s.folder(nullptr, QStringLiteral("选择文件夹"), QStringLiteral("/")), QStringLiteral("/tmp/out"));
     s.information(nullptr, QStringLiteral("完成"));
     EXPECT_EQ(s.pendingAnswers(), 0);
 
-    const auto &shown = s.shown();
+    ASSERT_EQ(s.shown().size(), 8);
+    EXPECT_EQ(s.shown()[0].kind, Kind::Information);
+    const auto shown = s.shown().mid(1);
     ASSERT_EQ(shown.size(), 7);
     EXPECT_EQ(shown[0].kind, Kind::Question);
     EXPECT_EQ(shown[0].caption, QStringLiteral("提示"));
@@ -89,7 +93,8 @@ TEST(DialogService, RealMessageBoxIsAnsweredByKeyboard)
 
 namespace {
 
-struct Thrower {
+struct Thrower
+{
     int kind;
     void operator()() const
     {
@@ -103,18 +108,20 @@ struct Thrower {
 
 TEST(ErrorBoundary, ExceptionInSlotIsShownAndWindowStaysOpen)
 {
-    struct Case {
+    struct Case
+    {
         int kind;
         QString message;
     };
-    const Case cases[] = {{0, QStringLiteral("数据库文件已损坏")}, {1, QStringLiteral("plain failure")}};
+    const Case cases[]
+        = { { 0, QStringLiteral("数据库文件已损坏") }, { 1, QStringLiteral("plain failure") } };
     for (const Case &c : cases) {
         jss::ui::ScriptedDialogs script;
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         auto *button = new QPushButton(QStringLiteral("执行"), &window);
         layout->addWidget(button);
-        QObject::connect(button, &QPushButton::clicked, &window, jss::ui::guarded(Thrower{c.kind}));
+        QObject::connect(button, &QPushButton::clicked, &window, jss::ui::guarded(Thrower { c.kind }));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -140,4 +147,14 @@ TEST(ErrorBoundary, GuardedSlotPassesArguments)
     jss::ui::ScriptedDialogs script;
     EXPECT_FALSE(jss::ui::runGuarded([] { throw 42; }));
     EXPECT_EQ(script.service().shown().size(), 1);
+}
+
+TEST(ErrorBoundary, EventDeliveryThatThrowsIsShownAndCountsAsUnhandled)
+{
+    jss::ui::ScriptedDialogs script;
+    EXPECT_TRUE(jss::ui::deliverGuarded([] { return true; }));
+    EXPECT_FALSE(
+        jss::ui::deliverGuarded([]() -> bool { throw jss::Error(QStringLiteral("无法打开数据库")); }));
+    ASSERT_EQ(script.service().shown().size(), 1);
+    EXPECT_EQ(script.service().shown()[0].text, QStringLiteral("无法打开数据库"));
 }

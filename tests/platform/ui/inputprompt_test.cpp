@@ -12,8 +12,8 @@ using jss::ui::InputPromptDialog;
 
 TEST(InputPrompt, MasksExactlyForTheMaintenanceCaption)
 {
-    const QString captions[] = {InputPromptDialog::maskedCaption(), QStringLiteral("构件库维护验证窗口"),
-                                QStringLiteral("新建分部"), QStringLiteral("构件库维护验证窗口(维护人员专用) ")};
+    const QString captions[] = { InputPromptDialog::maskedCaption(), QStringLiteral("构件库维护验证窗口"),
+        QStringLiteral("新建分部"), QStringLiteral("构件库维护验证窗口(维护人员专用) ") };
     for (const QString &caption : captions) {
         const bool masked = caption == InputPromptDialog::maskedCaption();
         InputPromptDialog dialog(caption, QStringLiteral("请输入:"), QString());
@@ -28,11 +28,12 @@ TEST(InputPrompt, MasksExactlyForTheMaintenanceCaption)
 
 TEST(InputPrompt, LayoutFollowsDialogUnits)
 {
-    const QString longPrompt = QString(60, QChar(u'长')) + QStringLiteral(" 提示文字很长需要换行 ") + QString(60, QChar(u'字'));
+    const QString longPrompt
+        = QString(60, QChar(u'长')) + QStringLiteral(" 提示文字很长需要换行 ") + QString(60, QChar(u'字'));
     InputPromptDialog plain(QStringLiteral("新建分部"), longPrompt, QString());
     InputPromptDialog masked(InputPromptDialog::maskedCaption(), longPrompt, QString());
     InputPromptDialog shortPrompt(QStringLiteral("新建分部"), QStringLiteral("名称"), QString());
-    for (InputPromptDialog *d : {&plain, &masked, &shortPrompt}) {
+    for (InputPromptDialog *d : { &plain, &masked, &shortPrompt }) {
         const int x = d->unitX();
         EXPECT_EQ(d->width(), 180 * x / 4);
         EXPECT_EQ(d->edit()->x(), 8 * x / 4);
@@ -81,13 +82,14 @@ TEST(InputPrompt, InputBoxReturnsTypedTextOrDefault)
     // The initial text is selected, so typing replaces it.
     QString displayed;
     answerNextPrompt(QStringLiteral("s3cret"), Qt::Key_Return, &displayed);
-    EXPECT_EQ(jss::InputBox(InputPromptDialog::maskedCaption(), QStringLiteral("请输入密码"), QStringLiteral("x")),
-              QStringLiteral("s3cret"));
+    EXPECT_EQ(
+        jss::InputBox(InputPromptDialog::maskedCaption(), QStringLiteral("请输入密码"), QStringLiteral("x")),
+        QStringLiteral("s3cret"));
     EXPECT_EQ(displayed, QStringLiteral("******"));
 
     answerNextPrompt(QStringLiteral("typed"), Qt::Key_Escape);
     EXPECT_EQ(jss::InputBox(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("Default string")),
-              QStringLiteral("Default string"));
+        QStringLiteral("Default string"));
 
     QString value = QStringLiteral("原值");
     answerNextPrompt(QString(), Qt::Key_Escape);
@@ -100,7 +102,7 @@ TEST(InputPrompt, ScriptedThroughTheDialogService)
     jss::ui::ScriptedDialogs script;
     script.service().enqueueText(QStringLiteral("1234"));
     EXPECT_EQ(jss::InputBox(InputPromptDialog::maskedCaption(), QStringLiteral("请输入"), QString()),
-              QStringLiteral("1234"));
+        QStringLiteral("1234"));
     ASSERT_EQ(script.service().shown().size(), 1);
     EXPECT_EQ(script.service().shown()[0].caption, InputPromptDialog::maskedCaption());
     EXPECT_EQ(script.service().shown()[0].text, QStringLiteral("请输入"));

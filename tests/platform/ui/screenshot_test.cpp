@@ -1,7 +1,7 @@
 // Renders a filled string grid and a tree list with Chinese text to PNG files so a person can
 // look at them: <build>/screenshots/stringgrid.png and treelist.png (JSS_BUILD_DIR), or the
 // temporary folder.
-#include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/AppFonts.h"
 #include "platform/ui/StringGrid.h"
 #include "platform/ui/TreeList.h"
 
@@ -42,15 +42,16 @@ TEST(Screenshot, StringGridAndTreeListWithChineseText)
 {
     jss::ui::setUpFonts();
     QFont song(QStringLiteral("宋体"), 10);
-    EXPECT_TRUE(QFontInfo(song).family().contains(QLatin1String("CJK"))) << QFontInfo(song).family().toStdString();
+    EXPECT_TRUE(QFontInfo(song).family().contains(QLatin1String("CJK")))
+        << QFontInfo(song).family().toStdString();
 
     jss::ui::StringGrid grid;
     grid.setFont(song);
     grid.resize(560, 260);
     grid.setColumnCount(5);
     grid.setRowCount(8);
-    const char *headers[] = {"", "工程编号", "工程名称", "建设单位", "选择"};
-    const int widths[] = {36, 80, 200, 140, 50};
+    const char *headers[] = { "", "工程编号", "工程名称", "建设单位", "选择" };
+    const int widths[] = { 36, 80, 200, 140, 50 };
     for (int c = 0; c < 5; ++c) {
         grid.setCellText(c, 0, QString::fromUtf8(headers[c]));
         grid.setColWidth(c, widths[c]);
@@ -58,8 +59,8 @@ TEST(Screenshot, StringGridAndTreeListWithChineseText)
     grid.setBandColors(QColor(255, 255, 255), QColor(235, 245, 255));
     grid.setColumnEditable(1, false);
     grid.setReadOnlyFontColor(QColor(128, 128, 128));
-    const char *names[] = {"住宅楼土建工程", "办公楼装饰装修", "道路排水工程", "厂房钢结构", "学校教学楼",
-                           "医院门诊楼", "地下车库"};
+    const char *names[] = { "住宅楼土建工程", "办公楼装饰装修", "道路排水工程", "厂房钢结构", "学校教学楼",
+        "医院门诊楼", "地下车库" };
     for (int r = 1; r < 8; ++r) {
         grid.setCellText(0, r, QString::number(r));
         grid.setCellText(1, r, QStringLiteral("%1").arg(r, 4, 10, QLatin1Char('0')));
@@ -77,34 +78,35 @@ TEST(Screenshot, StringGridAndTreeListWithChineseText)
     jss::ui::TreeList list;
     list.setFont(song);
     list.resize(620, 300);
-    const char *captions[] = {"序号", "编号", "名称/计算式", "单位", "工程量"};
-    const int colWidths[] = {70, 100, 260, 50, 80};
+    const char *captions[] = { "序号", "编号", "名称/计算式", "单位", "工程量" };
+    const int colWidths[] = { 70, 100, 260, 50, 80 };
     list.beginUpdate();
     for (int c = 0; c < 5; ++c) {
-        const int i = list.addColumn(c == 2 ? jss::ui::TreeListColumn::Kind::Memo : jss::ui::TreeListColumn::Kind::Text);
+        const int i = list.addColumn(
+            c == 2 ? jss::ui::TreeListColumn::Kind::Memo : jss::ui::TreeListColumn::Kind::Text);
         list.columnForWrite(i).caption = QString::fromUtf8(captions[c]);
         list.columnForWrite(i).width = colWidths[c];
         list.columnForWrite(i).headerAlignment = Qt::AlignHCenter;
     }
     list.columnForWrite(4).alignment = Qt::AlignRight;
-    const char *bills[] = {"平整场地", "挖基础土方", "混凝土垫层"};
+    const char *bills[] = { "平整场地", "挖基础土方", "混凝土垫层" };
     for (int b = 0; b < 3; ++b) {
         const auto bill = list.addNode(NoNode, nullptr);
-        list.setRowStyle(bill, {QColor(241, 224, 255), QColor(128, 0, 128), false});
+        list.setRowStyle(bill, { QColor(241, 224, 255), QColor(128, 0, 128), false });
         list.setCellText(bill, 0, QString::number(b + 1));
         list.setCellText(bill, 1, QStringLiteral("01010100%1").arg(b + 1));
         list.setCellText(bill, 2, QString::fromUtf8(bills[b]));
         list.setCellText(bill, 3, QStringLiteral("m2"));
         list.setCellText(bill, 4, QStringLiteral("125.40"));
         const auto quota = list.addNode(bill, nullptr);
-        list.setRowStyle(quota, {QColor(225, 227, 255), QColor(), false});
+        list.setRowStyle(quota, { QColor(225, 227, 255), QColor(), false });
         list.setCellText(quota, 0, QStringLiteral("1"));
         list.setCellText(quota, 1, QStringLiteral("1-%1").arg(b + 1));
         list.setCellText(quota, 2, QStringLiteral("人工挖土方 一二类土"));
         list.setCellText(quota, 4, QStringLiteral("125.40"));
         for (int g = 0; g < 2; ++g) {
             const auto line = list.addNode(quota, nullptr);
-            list.setRowStyle(line, {QColor(237, 250, 254), QColor(0, 0, 255), false});
+            list.setRowStyle(line, { QColor(237, 250, 254), QColor(0, 0, 255), false });
             list.setCellText(line, 0, QString::number(g + 1));
             list.setCellText(line, 2, g ? QStringLiteral("长×宽=12.5×5.6") : QStringLiteral("[外墙]3.6*4+2"));
             list.setCellText(line, 4, g ? QStringLiteral("70.00") : QStringLiteral("55.40"));

@@ -1,7 +1,9 @@
 #include "platform/ui/StringGrid.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,7 +22,7 @@ protected:
         grid.resize(640, 400);
         grid.setColumnCount(5);
         grid.setRowCount(8);
-        const char *ids[] = {"", "GCBH", "GCMC", "Sel", "Btn"};
+        const char *ids[] = { "", "GCBH", "GCMC", "Sel", "Btn" };
         for (int c = 0; c < 5; ++c) {
             grid.setColumnId(c, QString::fromLatin1(ids[c]));
             grid.setCellText(c, 0, QStringLiteral("列%1").arg(c));
@@ -116,11 +118,11 @@ TEST_F(StringGridTest, RangeSelectionComesBackTopToBottom)
 {
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, center(2, 6));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, center(1, 3));
-    EXPECT_EQ(grid.selectedRows(), (QList<int>{3, 4, 5, 6}));
+    EXPECT_EQ(grid.selectedRows(), (QList<int> { 3, 4, 5, 6 }));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, center(2, 1));
-    EXPECT_EQ(grid.selectedRows(), (QList<int>{1, 3, 4, 5, 6}));
+    EXPECT_EQ(grid.selectedRows(), (QList<int> { 1, 3, 4, 5, 6 }));
     grid.selectRowRange(5, 2);
-    EXPECT_EQ(grid.selectedRows(), (QList<int>{2, 3, 4, 5}));
+    EXPECT_EQ(grid.selectedRows(), (QList<int> { 2, 3, 4, 5 }));
 }
 
 TEST_F(StringGridTest, HiddenColumnKeepsItsIndex)
@@ -179,7 +181,8 @@ TEST_F(StringGridTest, HeaderClickDoubleClickKeyDownAndResizeEvents)
     const QPoint from(r.right(), r.center().y());
     const QPoint to = from + QPoint(40, 0);
     QTest::mousePress(hv, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, to, hv->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(
+        QEvent::MouseMove, to, hv->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(hv, &move);
     QTest::mouseRelease(hv, Qt::LeftButton, {}, to);
     EXPECT_EQ(resized.count(), 1);
@@ -190,7 +193,8 @@ TEST_F(StringGridTest, HeaderClickDoubleClickKeyDownAndResizeEvents)
 TEST_F(StringGridTest, FindWalksMatchesInTheChosenOrder)
 {
     grid.setCellText(1, 2, QStringLiteral("工程X"));
-    struct Case {
+    struct Case
+    {
         const char *name;
         QString text;
         GridFindOptions options;
@@ -213,14 +217,14 @@ TEST_F(StringGridTest, FindWalksMatchesInTheChosenOrder)
     GridFindOptions row;
     row.scope = GridFindOptions::Scope::CurrentRow;
     const Case cases[] = {
-        {"down each column", QStringLiteral("工程"), down, 1, 1, {{1, 2}, {2, 1}, {2, 2}}, false},
-        {"along each row", QStringLiteral("工程"), across, 1, 1, {{2, 1}, {1, 2}, {2, 2}}, false},
-        {"whole cell", QStringLiteral("工程3"), whole, 1, 1, {{2, 3}}, true},
-        {"wildcards", QStringLiteral("00?3"), wild, 1, 1, {{1, 3}}, true},
-        {"case", QStringLiteral("工程x"), caseOn, 1, 1, {}, true},
-        {"case off", QStringLiteral("工程x"), down, 1, 1, {{1, 2}}, true},
-        {"current column", QStringLiteral("工程"), column, 2, 4, {{2, 1}, {2, 2}, {2, 3}}, false},
-        {"current row", QStringLiteral("工程"), row, 1, 2, {{1, 2}, {2, 2}}, true},
+        { "down each column", QStringLiteral("工程"), down, 1, 1, { { 1, 2 }, { 2, 1 }, { 2, 2 } }, false },
+        { "along each row", QStringLiteral("工程"), across, 1, 1, { { 2, 1 }, { 1, 2 }, { 2, 2 } }, false },
+        { "whole cell", QStringLiteral("工程3"), whole, 1, 1, { { 2, 3 } }, true },
+        { "wildcards", QStringLiteral("00?3"), wild, 1, 1, { { 1, 3 } }, true },
+        { "case", QStringLiteral("工程x"), caseOn, 1, 1, {}, true },
+        { "case off", QStringLiteral("工程x"), down, 1, 1, { { 1, 2 } }, true },
+        { "current column", QStringLiteral("工程"), column, 2, 4, { { 2, 1 }, { 2, 2 }, { 2, 3 } }, false },
+        { "current row", QStringLiteral("工程"), row, 1, 2, { { 1, 2 }, { 2, 2 } }, true },
     };
     for (const Case &c : cases) {
         grid.setCurrentCell(c.startCol, c.startRow);
@@ -273,4 +277,31 @@ TEST_F(StringGridTest, BandsAndAlignment)
     EXPECT_EQ(grid.cellAlignment(2, 0), Qt::AlignCenter);
     grid.onGetAlignment = [](int, int, Qt::Alignment &a) { a = Qt::AlignHCenter; };
     EXPECT_EQ(grid.cellAlignment(2, 3) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+TEST_F(StringGridTest, PopupMenuAndCellColourHandler)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("复制"));
+    grid.setPopupMenu(&menu);
+    QSignalSpy popup(&grid, &StringGrid::popupRequested);
+    const QPoint at = center(2, 4);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid.viewport(), &event);
+    ASSERT_EQ(popup.count(), 1);
+    EXPECT_EQ(popup[0][1].toInt(), 2);
+    EXPECT_EQ(popup[0][2].toInt(), 4);
+    EXPECT_TRUE(menu.isVisible());
+    menu.close();
+
+    grid.onGetCellColor = [](int col, int row, QColor &color, QFont &font) {
+        if (col == 2 && row == 3) {
+            color = QColor(0, 0, 255);
+            font.setBold(true);
+        }
+    };
+    const QModelIndex i = grid.model()->index(3 - 1, 2);
+    EXPECT_EQ(i.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0, 255));
+    EXPECT_TRUE(i.data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(grid.model()->index(0, 2).data(Qt::ForegroundRole).isValid());
 }

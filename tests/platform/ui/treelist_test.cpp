@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         list.resize(700, 300);
-        const Kind kinds[] = {Kind::Text, Kind::CheckBox, Kind::Button, Kind::PickList, Kind::Memo};
-        const char *captions[] = {"名称", "选择", "按钮", "单位", "计算式"};
+        const Kind kinds[] = { Kind::Text, Kind::CheckBox, Kind::Button, Kind::PickList, Kind::Memo };
+        const char *captions[] = { "名称", "选择", "按钮", "单位", "计算式" };
         list.beginUpdate();
         for (int i = 0; i < 5; ++i) {
             const int c = list.addColumn(kinds[i]);
@@ -89,6 +89,23 @@ TEST_F(TreeListTest, TypingInATextCellFiresEdited)
     EXPECT_EQ(list.focusedColumn(), 1) << "Enter moves on to the next cell";
 }
 
+TEST_F(TreeListTest, TabGoesFromCellToCellAndOnToTheNextRow)
+{
+    list.columnForWrite(2).visible = false;
+    list.applyColumns();
+    const TreeNodeId quota = list.nodeChildren(bills[0])[0];
+    clickCell(quota, 1);
+    QTest::keyClick(&list, Qt::Key_Tab);
+    EXPECT_EQ(list.focusedColumn(), 3) << "hidden column 2 is skipped";
+    QTest::keyClick(&list, Qt::Key_Tab);
+    QTest::keyClick(&list, Qt::Key_Tab);
+    EXPECT_EQ(list.focusedNode(), list.nodeChildren(bills[0])[1]);
+    EXPECT_EQ(list.focusedColumn(), 0);
+    QTest::keyClick(&list, Qt::Key_Backtab);
+    EXPECT_EQ(list.focusedNode(), quota);
+    EXPECT_EQ(list.focusedColumn(), 4);
+}
+
 TEST_F(TreeListTest, CheckBoxCellToggles)
 {
     QSignalSpy spy(&list, &TreeList::checkToggled);
@@ -107,7 +124,7 @@ TEST_F(TreeListTest, PickListIsFilledWhenItsColumnIsEntered)
 {
     QObject::connect(&list, &TreeList::columnEntered, &list, [this](int col) {
         if (col == 3)
-            list.setPickListItems(3, {QStringLiteral("m"), QStringLiteral("m2"), QStringLiteral("m3")});
+            list.setPickListItems(3, { QStringLiteral("m"), QStringLiteral("m2"), QStringLiteral("m3") });
     });
     const TreeNodeId quota = list.nodeChildren(bills[2])[0];
     clickCell(quota, 2);
@@ -171,7 +188,7 @@ TEST_F(TreeListTest, SelectionListsParentsBeforeDescendants)
     clickCell(bills[2], 0, Qt::ControlModifier);
     clickCell(bills[0], 0, Qt::ControlModifier);
     clickCell(bills[1], 0, Qt::ControlModifier);
-    const std::vector<TreeNodeId> expected{bills[0], bills[1], child, bills[2]};
+    const std::vector<TreeNodeId> expected { bills[0], bills[1], child, bills[2] };
     EXPECT_EQ(list.selectedNodes(), expected);
 }
 
@@ -236,16 +253,16 @@ TEST_F(TreeListTest, RebuildKeepsFocusedAndTopRows)
     list.setFocusedNode(newFocus);
     EXPECT_EQ(list.nodeData(list.topNode()), top);
     EXPECT_EQ(list.nodeData(list.focusedNode()), focused);
-    EXPECT_EQ(list.selectedNodes(), std::vector<TreeNodeId>{newFocus});
+    EXPECT_EQ(list.selectedNodes(), std::vector<TreeNodeId> { newFocus });
 }
 
 TEST_F(TreeListTest, InsertMoveAndRemoveKeepTheTreeConsistent)
 {
     const TreeNodeId a = list.insertNodeBefore(bills[1], nullptr);
     const TreeNodeId b = list.insertNodeAfter(bills[1], nullptr);
-    EXPECT_EQ(list.nodeChildren(NoNode), (std::vector<TreeNodeId>{bills[0], a, bills[1], b, bills[2]}));
+    EXPECT_EQ(list.nodeChildren(NoNode), (std::vector<TreeNodeId> { bills[0], a, bills[1], b, bills[2] }));
     list.moveNode(b, 0);
-    EXPECT_EQ(list.nodeChildren(NoNode), (std::vector<TreeNodeId>{b, bills[0], a, bills[1], bills[2]}));
+    EXPECT_EQ(list.nodeChildren(NoNode), (std::vector<TreeNodeId> { b, bills[0], a, bills[1], bills[2] }));
     EXPECT_EQ(list.nodeIndex(bills[1]), 3);
     const TreeNodeId child = list.nodeChildren(bills[1])[0];
     list.removeNode(bills[1]);
@@ -261,8 +278,8 @@ TEST_F(TreeListTest, InsertMoveAndRemoveKeepTheTreeConsistent)
 TEST_F(TreeListTest, RowStyleAndCustomDraw)
 {
     const TreeNodeId quota = list.nodeChildren(bills[0])[0];
-    list.setRowStyle(bills[0], {QColor(241, 224, 255), QColor(128, 0, 128), false});
-    list.setRowStyle(quota, {QColor(225, 227, 255), QColor(), false});
+    list.setRowStyle(bills[0], { QColor(241, 224, 255), QColor(128, 0, 128), false });
+    list.setRowStyle(quota, { QColor(225, 227, 255), QColor(), false });
     list.onCellStyle = [&](TreeNodeId id, int col, jss::ui::TreeCellStyle &s) {
         if (id == quota && col == 0)
             s.italic = true;
@@ -283,7 +300,8 @@ TEST_F(TreeListTest, ColumnsResizeSignalAndHiddenColumns)
     const QPoint from(x, list.header()->height() / 2);
     const QPoint to = from + QPoint(30, 0);
     QTest::mousePress(hv, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, to, hv->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(
+        QEvent::MouseMove, to, hv->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(hv, &move);
     QTest::mouseRelease(hv, Qt::LeftButton, {}, to);
     EXPECT_EQ(resized.count(), 1);

@@ -13,7 +13,8 @@ using jss::test::gbk;
 
 namespace {
 
-XmlNode *add(XmlNode *parent, const QString &name, std::initializer_list<std::pair<QString, QString>> attributes = {})
+XmlNode *add(
+    XmlNode *parent, const QString &name, std::initializer_list<std::pair<QString, QString>> attributes = {})
 {
     auto node = std::make_unique<XmlNode>(name, parent->document());
     for (const auto &[n, v] : attributes)
@@ -32,7 +33,7 @@ void buildSmall(XmlDocument &doc)
     root->setAttribute(QStringLiteral("bh"), QStringLiteral("0001"));
     XmlNode *dx = add(root, QStringLiteral("dxgc"));
     XmlNode *gs = add(add(dx, QStringLiteral("gslist")), QStringLiteral("gs"),
-                      {{QStringLiteral("mc"), QStringLiteral("2×3")}, {QStringLiteral("sl"), QStringLiteral("6")}});
+        { { QStringLiteral("mc"), QStringLiteral("2×3") }, { QStringLiteral("sl"), QStringLiteral("6") } });
     (void)gs;
     add(dx, QStringLiteral("dwgclist"));
     XmlNode *sp = add(root, QStringLiteral("sp"));
@@ -56,25 +57,27 @@ TEST(XmlDocument, ReadableAndCompactLayoutsByteExact)
     XmlDocument doc;
     buildSmall(doc);
     doc.setLayout(XmlLayout::Readable);
-    EXPECT_EQ(doc.toBytes(), gbk(QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n"
-                                                "<jsswj gcmc=\"办公楼\" bh=\"0001\">\r\n"
-                                                "  <dxgc>\r\n"
-                                                "    <gslist>\r\n"
-                                                "      <gs mc=\"2×3\" sl=\"6\"/>\r\n"
-                                                "    </gslist>\r\n"
-                                                "    <dwgclist/>\r\n"
-                                                "  </dxgc>\r\n"
-                                                "  <sp>2</sp>\r\n"
-                                                "</jsswj>")));
+    EXPECT_EQ(doc.toBytes(),
+        gbk(QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n"
+                           "<jsswj gcmc=\"办公楼\" bh=\"0001\">\r\n"
+                           "  <dxgc>\r\n"
+                           "    <gslist>\r\n"
+                           "      <gs mc=\"2×3\" sl=\"6\"/>\r\n"
+                           "    </gslist>\r\n"
+                           "    <dwgclist/>\r\n"
+                           "  </dxgc>\r\n"
+                           "  <sp>2</sp>\r\n"
+                           "</jsswj>")));
     doc.setLayout(XmlLayout::Compact);
-    EXPECT_EQ(doc.toBytes(), gbk(QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n"
-                                                "<jsswj gcmc=\"办公楼\" bh=\"0001\"><dxgc><gslist><gs mc=\"2×3\" "
-                                                "sl=\"6\"/></gslist><dwgclist/></dxgc><sp>2</sp></jsswj>")));
+    EXPECT_EQ(doc.toBytes(),
+        gbk(QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n"
+                           "<jsswj gcmc=\"办公楼\" bh=\"0001\"><dxgc><gslist><gs mc=\"2×3\" "
+                           "sl=\"6\"/></gslist><dwgclist/></dxgc><sp>2</sp></jsswj>")));
 }
 
 TEST(XmlDocument, ReadBackWritesTheSameBytesAndKeepsTheDeclaration)
 {
-    for (XmlLayout layout : {XmlLayout::Readable, XmlLayout::Compact}) {
+    for (XmlLayout layout : { XmlLayout::Readable, XmlLayout::Compact }) {
         XmlDocument doc;
         buildSmall(doc);
         doc.setVersion(QStringLiteral("1.1"));
@@ -94,15 +97,15 @@ TEST(XmlDocument, ReadBackWritesTheSameBytesAndKeepsTheDeclaration)
     EXPECT_EQ(defaults.version(), QStringLiteral("1.0"));
     EXPECT_EQ(defaults.encoding(), QStringLiteral("windows-1252"));
     EXPECT_EQ(defaults.layout(), XmlLayout::Compact);
-    EXPECT_EQ(errorOf([&] { (void)defaults.toBytes(); }), QStringLiteral("The document has no root element."));
+    EXPECT_EQ(
+        errorOf([&] { (void)defaults.toBytes(); }), QStringLiteral("The document has no root element."));
 }
 
 TEST(XmlDocument, ValuesRoundTripThroughEscaping)
 {
-    const QStringList values{QStringLiteral("a\"b'c&d<e>f"), QStringLiteral("&amp; stays &amp;"),
-                             QStringLiteral("line1\r\nline2\nline3\r"), QStringLiteral("  blanks  "),
-                             QStringLiteral("中文×÷㎡"), QStringLiteral("𠀀 four bytes"), QString(),
-                             QStringLiteral("&#65; is not a reference once written")};
+    const QStringList values { QStringLiteral("a\"b'c&d<e>f"), QStringLiteral("&amp; stays &amp;"),
+        QStringLiteral("line1\r\nline2\nline3\r"), QStringLiteral("  blanks  "), QStringLiteral("中文×÷㎡"),
+        QStringLiteral("𠀀 four bytes"), QString(), QStringLiteral("&#65; is not a reference once written") };
     for (const QString &v : values) {
         XmlDocument doc;
         doc.root()->setName(QStringLiteral("r"));
@@ -126,27 +129,32 @@ TEST(XmlDocument, ValuesRoundTripThroughEscaping)
 
 TEST(XmlDocument, ReadingRules)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QString text;
         QString attribute; // value of attribute "a" of the first child
-        QString value;     // value of the first child
+        QString value; // value of the first child
     };
     const Case cases[] = {
-        {"single quotes", QStringLiteral("<r><c a='x\"y'/></r>"), QStringLiteral("x\"y"), {}},
-        {"entities", QStringLiteral("<r><c a=\"&lt;&gt;&amp;&apos;&quot;\">&amp;</c></r>"), QStringLiteral("<>&'\""),
-         QStringLiteral("&")},
-        {"numeric references", QStringLiteral("<r><c a=\"&#65;&#x42;&#x4e2d;\"/></r>"), QStringLiteral("AB中"), {}},
-        {"unknown references stay", QStringLiteral("<r><c a=\"&foo; & &#; &#xZZ;\"/></r>"),
-         QStringLiteral("&foo; & &#; &#xZZ;"), {}},
-        {"raw line breaks", QStringLiteral("<r><c a=\"1\r\n2\"/></r>"), QStringLiteral("1\r\n2"), {}},
-        {"blanks around names", QStringLiteral("<r ><c  a = \"1\" ></c ></r >"), QStringLiteral("1"), {}},
-        {"close tag in other case", QStringLiteral("<R><C a=\"1\">t</c></r>"), QStringLiteral("1"), QStringLiteral("t")},
-        {"whitespace text dropped", QStringLiteral("<r>\r\n  <c a=\"1\">\r\n   </c>\r\n</r>"), QStringLiteral("1"), {}},
-        {"comments and instructions skipped",
-         QStringLiteral("<?xml version=\"1.0\"?><!-- x --><!DOCTYPE r [<!ELEMENT r ANY>]><r><!-- y --><?pi z?>"
-                        "<c a=\"1\"><![CDATA[<raw>]]></c></r><!-- z -->"),
-         QStringLiteral("1"), QStringLiteral("<raw>")},
+        { "single quotes", QStringLiteral("<r><c a='x\"y'/></r>"), QStringLiteral("x\"y"), {} },
+        { "entities", QStringLiteral("<r><c a=\"&lt;&gt;&amp;&apos;&quot;\">&amp;</c></r>"),
+            QStringLiteral("<>&'\""), QStringLiteral("&") },
+        { "numeric references", QStringLiteral("<r><c a=\"&#65;&#x42;&#x4e2d;\"/></r>"),
+            QStringLiteral("AB中"), {} },
+        { "unknown references stay", QStringLiteral("<r><c a=\"&foo; & &#; &#xZZ;\"/></r>"),
+            QStringLiteral("&foo; & &#; &#xZZ;"), {} },
+        { "raw line breaks", QStringLiteral("<r><c a=\"1\r\n2\"/></r>"), QStringLiteral("1\r\n2"), {} },
+        { "blanks around names", QStringLiteral("<r ><c  a = \"1\" ></c ></r >"), QStringLiteral("1"), {} },
+        { "close tag in other case", QStringLiteral("<R><C a=\"1\">t</c></r>"), QStringLiteral("1"),
+            QStringLiteral("t") },
+        { "whitespace text dropped", QStringLiteral("<r>\r\n  <c a=\"1\">\r\n   </c>\r\n</r>"),
+            QStringLiteral("1"), {} },
+        { "comments and instructions skipped",
+            QStringLiteral(
+                "<?xml version=\"1.0\"?><!-- x --><!DOCTYPE r [<!ELEMENT r ANY>]><r><!-- y --><?pi z?>"
+                "<c a=\"1\"><![CDATA[<raw>]]></c></r><!-- z -->"),
+            QStringLiteral("1"), QStringLiteral("<raw>") },
     };
     for (const Case &c : cases) {
         XmlDocument doc;
@@ -164,30 +172,32 @@ TEST(XmlDocument, ReadingRules)
 
 TEST(XmlDocument, MalformedTextRaisesAClearError)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         const char *message;
     };
     const Case cases[] = {
-        {"", "the text holds no root element"},
-        {"   \r\n", "the text holds no root element"},
-        {"PK\x03\x04 binary", "the text is not XML"},
-        {"<r><qd bh=\"1\"></r>", "element \"qd\" is closed by \"</r>\""},
-        {"<r><qd bh=\"1\">", "element \"qd\" has no close tag"},
-        {"<r><qd bh=\"1", "element \"qd\" has an attribute \"bh\" whose value is not closed"},
-        {"<r><qd bh=1/></r>", "element \"qd\" has an attribute \"bh\" whose value is not quoted"},
-        {"<r><qd bh/></r>", "element \"qd\" has an attribute \"bh\" without a value"},
-        {"<r><qd", "element \"qd\" has an unfinished start tag"},
-        {"<r></qd", "element \"r\" has an unfinished close tag"},
-        {"<r/><s/>", "more than one element stands at the root level"},
-        {"<r><></r>", "a start tag has no element name"},
-        {"<r><!-- open</r>", "a comment is not closed"},
+        { "", "the text holds no root element" },
+        { "   \r\n", "the text holds no root element" },
+        { "PK\x03\x04 binary", "the text is not XML" },
+        { "<r><qd bh=\"1\"></r>", "element \"qd\" is closed by \"</r>\"" },
+        { "<r><qd bh=\"1\">", "element \"qd\" has no close tag" },
+        { "<r><qd bh=\"1", "element \"qd\" has an attribute \"bh\" whose value is not closed" },
+        { "<r><qd bh=1/></r>", "element \"qd\" has an attribute \"bh\" whose value is not quoted" },
+        { "<r><qd bh/></r>", "element \"qd\" has an attribute \"bh\" without a value" },
+        { "<r><qd", "element \"qd\" has an unfinished start tag" },
+        { "<r></qd", "element \"r\" has an unfinished close tag" },
+        { "<r/><s/>", "more than one element stands at the root level" },
+        { "<r><></r>", "a start tag has no element name" },
+        { "<r><!-- open</r>", "a comment is not closed" },
     };
     for (const Case &c : cases) {
         XmlDocument doc;
         const QString message = errorOf([&] { doc.loadFromBytes(QByteArray(c.text)); });
         EXPECT_TRUE(message.startsWith(QStringLiteral("XML error at byte "))) << c.text;
-        EXPECT_TRUE(message.endsWith(QString::fromUtf8(c.message))) << c.text << " -> " << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QString::fromUtf8(c.message)))
+            << c.text << " -> " << message.toStdString();
         EXPECT_TRUE(doc.root()->name().isEmpty()) << c.text;
         EXPECT_EQ(doc.root()->childCount(), 0) << c.text;
     }
@@ -247,7 +257,8 @@ TEST(XmlDocument, DeepNestingReadsWritesAndFrees)
 
 TEST(XmlReader, FragmentsAndChildrenMadeByTheParent)
 {
-    struct Typed : XmlNode {
+    struct Typed : XmlNode
+    {
         using XmlNode::XmlNode;
         std::unique_ptr<XmlNode> createChild(const QString &name) const override
         {
@@ -278,12 +289,52 @@ TEST(XmlReader, FragmentsAndChildrenMadeByTheParent)
 TEST(XmlWriter, FragmentIndentedForItsDepth)
 {
     XmlNode root(QStringLiteral("r"), nullptr);
-    XmlNode *qd = add(add(&root, QStringLiteral("qdlist")), QStringLiteral("qd"), {{QStringLiteral("bh"), QStringLiteral("1")}});
+    XmlNode *qd = add(add(&root, QStringLiteral("qdlist")), QStringLiteral("qd"),
+        { { QStringLiteral("bh"), QStringLiteral("1") } });
     add(add(qd, QStringLiteral("delist")), QStringLiteral("de"));
     QByteArray out;
     XmlWriter(XmlLayout::Readable).writeElement(out, *qd, qd->depth());
-    EXPECT_EQ(out, QByteArray("    <qd bh=\"1\">\r\n      <delist>\r\n        <de/>\r\n      </delist>\r\n    </qd>"));
+    EXPECT_EQ(out,
+        QByteArray("    <qd bh=\"1\">\r\n      <delist>\r\n        <de/>\r\n      </delist>\r\n    </qd>"));
     out.clear();
     XmlWriter(XmlLayout::Compact).writeElement(out, *qd, qd->depth());
     EXPECT_EQ(out, QByteArray("<qd bh=\"1\"><delist><de/></delist></qd>"));
+}
+
+TEST(XmlDocument, ProgressAfterEveryElement)
+{
+    const QByteArray text("<?xml version=\"1.0\"?>\n<r><a/><b>t</b></r>");
+    QList<qint64> positions;
+    XmlDocument doc;
+    doc.setProgressHandler([&](qint64 pos) { positions.append(pos); });
+    doc.loadFromBytes(text);
+    EXPECT_EQ(positions, (QList<qint64> { text.indexOf("<b>"), text.indexOf("</r>"), text.size() }));
+}
+
+TEST(XmlDocument, LargeDocumentsWithRepeatedValuesReadBackExactly)
+{
+    // Large texts share repeated short values; every value must still come back as written.
+    const QStringList shared { QStringLiteral("m3"), QStringLiteral("0"), QStringLiteral("-1"),
+        QStringLiteral("人工挖土方"), QStringLiteral("a&b"), QStringLiteral("&lt;"), QStringLiteral("\"q\""),
+        QString(), QStringLiteral("1234567890123456789012"), QStringLiteral("12345678901234567890123") };
+    XmlDocument doc;
+    doc.root()->setName(QStringLiteral("r"));
+    for (int i = 0; i < 6000; ++i) {
+        XmlNode *c = add(doc.root(), QStringLiteral("c"));
+        c->setAttribute(QStringLiteral("s"), shared[i % shared.size()]);
+        c->setAttribute(QStringLiteral("t"), shared[(i * 7 + 3) % shared.size()]);
+        c->setAttribute(QStringLiteral("u"), QStringLiteral("值%1").arg(i));
+    }
+    const QByteArray bytes = doc.toBytes();
+    ASSERT_GT(bytes.size(), 65536);
+    XmlDocument back;
+    back.loadFromBytes(bytes);
+    ASSERT_EQ(back.root()->childCount(), 6000);
+    for (int i = 0; i < 6000; ++i) {
+        const XmlNode *c = back.root()->childAt(i);
+        ASSERT_EQ(c->attribute(u"s"), shared[i % shared.size()]) << i;
+        ASSERT_EQ(c->attribute(u"t"), shared[(i * 7 + 3) % shared.size()]) << i;
+        ASSERT_EQ(c->attribute(u"u"), QStringLiteral("值%1").arg(i)) << i;
+    }
+    EXPECT_EQ(back.toBytes(), bytes);
 }

@@ -1,15 +1,14 @@
+#include "MemoryGridPropIo.h"
 #include "platform/base/Error.h"
 #include "platform/xml/XmlNode.h"
 #include "services/grid/TGridColProp.h"
 #include "services/grid/TGridProp.h"
 #include "services/grid/TRowSign.h"
-#include "MemoryGridPropIo.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 
 using jss::TGridColProp;
 using jss::TGridProp;
@@ -32,8 +31,8 @@ std::unique_ptr<XmlNode> colElement(const std::vector<std::pair<QString, QString
 
 TEST(TGridColProp, MissingElementsKeepDefaultsAndValuesAreReadByTheirRules)
 {
-    const auto sparse = colElement({{QStringLiteral("Caption"), QStringLiteral("工程名称")},
-                                    {QStringLiteral("colwidth"), QStringLiteral("120")}});
+    const auto sparse = colElement({ { QStringLiteral("Caption"), QStringLiteral("工程名称") },
+        { QStringLiteral("colwidth"), QStringLiteral("120") } });
     TGridColProp p;
     EXPECT_TRUE(p.LoadFromNode(sparse.get()));
     EXPECT_EQ(p.Caption, QStringLiteral("工程名称"));
@@ -44,33 +43,34 @@ TEST(TGridColProp, MissingElementsKeepDefaultsAndValuesAreReadByTheirRules)
     EXPECT_EQ(p.Decimal, 0);
     EXPECT_FALSE(p.IsSum);
 
-    struct Case {
+    struct Case
+    {
         QString element, text;
         bool readOk;
         std::function<bool(const TGridColProp &)> check;
     };
     const Case cases[] = {
-        {"CanEdit", "True", true, [](auto &q) { return q.CanEdit; }},
-        {"CanEdit", "true", true, [](auto &q) { return q.CanEdit; }},
-        {"CanEdit", "1", true, [](auto &q) { return q.CanEdit; }},
-        {"CanEdit", "-1", true, [](auto &q) { return q.CanEdit; }},
-        {"CanEdit", "0", true, [](auto &q) { return !q.CanEdit; }},
-        {"CanEdit", "FALSE", true, [](auto &q) { return !q.CanEdit; }},
-        {"Showed", "0", true, [](auto &q) { return !q.Showed; }},
-        {"Showed", "yes", false, [](auto &q) { return q.Showed; }},
-        {"IsSum", "True", true, [](auto &q) { return q.IsSum; }},
-        {"IsSum", "yes", true, [](auto &q) { return q.IsSum; }},
-        {"IsSum", "No", true, [](auto &q) { return !q.IsSum; }},
-        {"IsSum", "", false, [](auto &q) { return !q.IsSum; }},
-        {"IsSum", "-1", false, [](auto &q) { return !q.IsSum; }},
-        {"ColWidth", "abc", false, [](auto &q) { return q.ColWidth == 80; }},
-        {"ColWidth", "-5", false, [](auto &q) { return q.ColWidth == 80; }},
-        {"Alignment", "2", true, [](auto &q) { return q.Alignment == 2; }},
-        {"Alignment", "7", false, [](auto &q) { return q.Alignment == 0; }},
-        {"EditorType", "4", true, [](auto &q) { return q.EditorType == 4; }},
-        {"EditorType", "300", false, [](auto &q) { return q.EditorType == 0; }},
-        {"Decimal", "-1", true, [](auto &q) { return q.Decimal == -1; }},
-        {"Decimal", "2.5", false, [](auto &q) { return q.Decimal == 0; }},
+        { "CanEdit", "True", true, [](auto &q) { return q.CanEdit; } },
+        { "CanEdit", "true", true, [](auto &q) { return q.CanEdit; } },
+        { "CanEdit", "1", true, [](auto &q) { return q.CanEdit; } },
+        { "CanEdit", "-1", true, [](auto &q) { return q.CanEdit; } },
+        { "CanEdit", "0", true, [](auto &q) { return !q.CanEdit; } },
+        { "CanEdit", "FALSE", true, [](auto &q) { return !q.CanEdit; } },
+        { "Showed", "0", true, [](auto &q) { return !q.Showed; } },
+        { "Showed", "yes", false, [](auto &q) { return q.Showed; } },
+        { "IsSum", "True", true, [](auto &q) { return q.IsSum; } },
+        { "IsSum", "yes", true, [](auto &q) { return q.IsSum; } },
+        { "IsSum", "No", true, [](auto &q) { return !q.IsSum; } },
+        { "IsSum", "", false, [](auto &q) { return !q.IsSum; } },
+        { "IsSum", "-1", false, [](auto &q) { return !q.IsSum; } },
+        { "ColWidth", "abc", false, [](auto &q) { return q.ColWidth == 80; } },
+        { "ColWidth", "-5", false, [](auto &q) { return q.ColWidth == 80; } },
+        { "Alignment", "2", true, [](auto &q) { return q.Alignment == 2; } },
+        { "Alignment", "7", false, [](auto &q) { return q.Alignment == 0; } },
+        { "EditorType", "4", true, [](auto &q) { return q.EditorType == 4; } },
+        { "EditorType", "300", false, [](auto &q) { return q.EditorType == 0; } },
+        { "Decimal", "-1", true, [](auto &q) { return q.Decimal == -1; } },
+        { "Decimal", "2.5", false, [](auto &q) { return q.Decimal == 0; } },
     };
     for (const Case &c : cases) {
         // Start from non-default values so a fallback shows.
@@ -80,8 +80,9 @@ TEST(TGridColProp, MissingElementsKeepDefaultsAndValuesAreReadByTheirRules)
         q.EditorType = 2;
         q.Decimal = 5;
         q.IsSum = !c.text.isEmpty() && c.element == QLatin1String("IsSum") ? false : q.IsSum;
-        const auto col = colElement({{c.element, c.text}});
-        EXPECT_EQ(q.LoadFromNode(col.get()), c.readOk) << c.element.toStdString() << "=" << c.text.toStdString();
+        const auto col = colElement({ { c.element, c.text } });
+        EXPECT_EQ(q.LoadFromNode(col.get()), c.readOk)
+            << c.element.toStdString() << "=" << c.text.toStdString();
         EXPECT_TRUE(c.check(q)) << c.element.toStdString() << "=" << c.text.toStdString();
     }
 }
@@ -99,9 +100,9 @@ TEST(TGridColProp, SaveWritesTenElementsInOrderWithTheirBooleanForms)
     p.EditorType = 3;
     XmlNode col(QStringLiteral("Col"), nullptr);
     p.SaveToNode(&col);
-    const char *names[] = {"CanEdit", "ColWidth", "Caption", "xmlAttrName", "Showed",
-                           "Alignment", "ColID", "EditorType", "Decimal", "IsSum"};
-    const char *values[] = {"0", "80", "数量", "SL", "-1", "1", "SL", "3", "2", "True"};
+    const char *names[] = { "CanEdit", "ColWidth", "Caption", "xmlAttrName", "Showed", "Alignment", "ColID",
+        "EditorType", "Decimal", "IsSum" };
+    const char *values[] = { "0", "80", "数量", "SL", "-1", "1", "SL", "3", "2", "True" };
     ASSERT_EQ(col.childCount(), 10);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(col.childAt(i)->name(), QString::fromLatin1(names[i]));
@@ -130,9 +131,9 @@ TEST(TGridProp, StoreKeepsOtherGridsAndMatchesNamesWithoutCase)
     auto root = std::make_unique<XmlNode>(QStringLiteral("Root"), nullptr);
     auto grid = std::make_unique<XmlNode>(QStringLiteral("grid"), nullptr);
     grid->setAttribute(QStringLiteral("GridName"), QStringLiteral("ASGMANAGE"));
-    grid->appendChild(colElement({{QStringLiteral("Caption"), QStringLiteral("编号")}}));
-    grid->appendChild(colElement({{QStringLiteral("Caption"), QStringLiteral("名称")},
-                                  {QStringLiteral("Showed"), QStringLiteral("0")}}));
+    grid->appendChild(colElement({ { QStringLiteral("Caption"), QStringLiteral("编号") } }));
+    grid->appendChild(colElement({ { QStringLiteral("Caption"), QStringLiteral("名称") },
+        { QStringLiteral("Showed"), QStringLiteral("0") } }));
     root->appendChild(std::move(grid));
     io.files[QStringLiteral("a/system.xml")] = std::move(root);
 
@@ -148,7 +149,7 @@ TEST(TGridProp, StoreKeepsOtherGridsAndMatchesNamesWithoutCase)
         // Another window saves its grid: the first grid is written back as loaded.
         TGridColProp a;
         a.Caption = QStringLiteral("报表");
-        store.setColumns(QStringLiteral("asgReport"), {&a, nullptr});
+        store.setColumns(QStringLiteral("asgReport"), { &a, nullptr });
         ASSERT_TRUE(store.save());
     }
     TGridProp again(QStringLiteral("a/system.xml"));
@@ -183,7 +184,7 @@ TEST(TGridProp, MissingFileOrEntryFallsBackToBuiltInLayouts)
     EXPECT_NE(store.columns(QStringLiteral("dxtlQD"))[0]->Caption, QStringLiteral("changed"));
     EXPECT_TRUE(store.columns(QStringLiteral("noSuchGrid")).empty());
     // The next save writes the file.
-    store.setColumns(QStringLiteral("dxtlQD"), {sheet[0].get()});
+    store.setColumns(QStringLiteral("dxtlQD"), { sheet[0].get() });
     ASSERT_TRUE(store.save());
     EXPECT_EQ(io.writes, 1);
     EXPECT_TRUE(TGridProp(QStringLiteral("missing/system.xml")).loadError().isEmpty());
@@ -206,7 +207,8 @@ TEST(TGridProp, FileOnDiskIsReadWrittenAndMendedWhenDamaged)
     missing.setColumns(QStringLiteral("dxtlQD"), raw);
     ASSERT_TRUE(missing.save());
     const QByteArray written = jss::test::readAll(path);
-    EXPECT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"windows-1252\"?>")) << written.left(80).toStdString();
+    EXPECT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"windows-1252\"?>"))
+        << written.left(80).toStdString();
     EXPECT_TRUE(written.contains("<CanEdit>-1</CanEdit>"));
     EXPECT_TRUE(written.contains("<IsSum>False</IsSum>"));
     EXPECT_TRUE(written.contains(jss::test::gbk(QStringLiteral("<Caption>工程量</Caption>"))));
@@ -224,9 +226,11 @@ TEST(TGridProp, FileOnDiskIsReadWrittenAndMendedWhenDamaged)
     EXPECT_EQ(jss::test::readAll(path), written);
 
     // A bad value costs only its own field; a malformed file costs nothing but the layouts.
-    ASSERT_TRUE(jss::test::writeAll(path, jss::test::gbk(QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Root><Grid GridName=\"asgManage\"><Col>"
-        "<CanEdit>maybe</CanEdit><ColWidth>150</ColWidth><Caption>工程名称</Caption></Col></Grid></Root>"))));
+    ASSERT_TRUE(jss::test::writeAll(path,
+        jss::test::gbk(QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Root><Grid GridName=\"asgManage\"><Col>"
+            "<CanEdit>maybe</CanEdit><ColWidth>150</ColWidth><Caption>工程名称</Caption></Col></Grid></"
+            "Root>"))));
     TGridProp bad(path);
     EXPECT_TRUE(bad.loadError().isEmpty());
     const auto cols = bad.columns(QStringLiteral("asgManage"));
@@ -251,13 +255,14 @@ TEST(TGridProp, FileOnDiskIsReadWrittenAndMendedWhenDamaged)
 
 TEST(TRowSign, KeysAsNumbers)
 {
-    struct Case {
+    struct Case
+    {
         QString key;
         bool numeric;
         int value;
     };
-    const Case cases[] = {{"0012", true, 12}, {"12a", false, 0}, {"-5", false, 0},
-                          {"", false, 0},     {"1.5", false, 0}, {"2147483647", true, 2147483647}};
+    const Case cases[] = { { "0012", true, 12 }, { "12a", false, 0 }, { "-5", false, 0 }, { "", false, 0 },
+        { "1.5", false, 0 }, { "2147483647", true, 2147483647 } };
     for (const Case &c : cases) {
         EXPECT_EQ(jss::TRowSign::IsNumeric(c.key), c.numeric) << c.key.toStdString();
         EXPECT_EQ(jss::TRowSign(c.key).AsInteger(), c.value) << c.key.toStdString();

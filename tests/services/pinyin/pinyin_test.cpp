@@ -41,6 +41,7 @@ TEST(GetPYCode, GivesInitialsSyllablesAndSymbols)
         { "钢筋混凝土", 1, 255, "GANGJINHUNNINGTU" },
         { "×÷", 0, 255, "" },
         { "×÷", 2, 255, "??" },
+        { "给排水 调和漆 弹性", 0, 255, "JPSTHQTX" },
         { "工程", -1, 255, "" },
         { "工程", 0, 0, "" },
         { "", 0, 255, "" },

@@ -1,0 +1,42 @@
+#include "services/store/ProjectNames.h"
+
+#include "platform/util/FileNames.h"
+#include "services/store/Folders.h"
+
+#include <algorithm>
+
+namespace jss {
+
+QString FormatProjectNumber(qint64 number)
+{
+    return QString::number(number).rightJustified(4, QLatin1Char('0'));
+}
+
+QString ProjectFilePath(const QString &number, const QString &name)
+{
+    return GetProjectPath() + name + number + QStringLiteral(".qv");
+}
+
+QString ProjectNamePrefix(const QString &filePath)
+{
+    QString title = ExtractFileTitle(filePath);
+    qsizetype end = title.size();
+    while (end > 0 && title.at(end - 1) >= u'0' && title.at(end - 1) <= u'9')
+        --end;
+    title.truncate(end);
+    return title;
+}
+
+bool IsValidProjectName(const QString &name)
+{
+    static const QString invalid = QStringLiteral("\\/.;*?|<>'");
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) { return invalid.contains(c); });
+}
+
+QString StoredFileName(const QString &path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return path.mid(slash + 1);
+}
+
+} // namespace jss

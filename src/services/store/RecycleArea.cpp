@@ -1,0 +1,153 @@
+#include "services/store/RecycleArea.h"
+
+#include "model/file/HeaderReader.h"
+#include "model/file/ProjectFileKey.h"
+#include "model/tree/TGCInfo.h"
+#include "platform/base/Error.h"
+#include "platform/fs/ProgramFolder.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Query.h"
+#include "platform/util/FileNames.h"
+#include "platform/zip/ZipArchive.h"
+#include "services/store/Catalogue.h"
+#include "services/store/Folders.h"
+#include "services/store/NoReplaceRename.h"
+#include "services/store/ProjectNames.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+
+namespace jss {
+
+namespace {
+
+qint64 highestDeleteKey()
+{
+    jet::Query q(catalogueDatabase());
+    q.setSql(QStringLiteral("Select Max(GC_ID) AS ID from DeleteFile"));
+    q.open();
+    return q.eof() ? 0 : q.fieldByName(QStringLiteral("ID")).asInteger();
+}
+
+QString archiveName(const QString &folder, const QString &title, qint64 number)
+{
+    return folder + title + FormatProjectNumber(number) + QStringLiteral(".zqv");
+}
+
+// Another spelling of the name in another letter case is the same archive to the program.
+bool taken(const QString &folder, const QString &name)
+{
+    return QFileInfo::exists(fs::resolve(folder, name));
+}
+
+RecycleResult failed(const QString &message)
+{
+    RecycleResult r;
+    r.message = message;
+    return r;
+}
+
+// The project's name for the recycle list: from its header, or, for a file whose header
+// cannot be read, from its file name.
+QString projectName(const QString &projectFile)
+{
+    try {
+        TGCInfo header;
+        LoadHeaderFromFile(header, projectFile, EncryptProjectFiles);
+        if (!header.GCMC().isEmpty())
+            return header.GCMC();
+    } catch (const Error &) {
+    }
+    return ProjectNamePrefix(projectFile);
+}
+
+} // namespace
+
+QString RecycleFileName(const QString &projectFile)
+{
+    const QString folder = GetRecyclePath();
+    const QString title = ExtractFileTitle(projectFile);
+    qint64 number = highestDeleteKey() + 1;
+    while (taken(folder, StoredFileName(archiveName(folder, title, number))))
+        ++number;
+    return archiveName(folder, title, number);
+}
+
+RecycleResult RecycleProjectFile(const QString &projectFile)
+{
+    if (!fs::fileExists(projectFile))
+        return RecycleResult { RecycleResult::NoFile, {}, {} };
+    const QString folder = GetRecyclePath();
+    if (!ForceDirs(folder))
+        return failed(QStringLiteral("The recycle folder \"%1\" cannot be created.").arg(folder));
+
+    QString staged;
+    {
+        QTemporaryFile temp(folder + QStringLiteral(".~zqvXXXXXX"));
+        if (!temp.open())
+            return failed(QStringLiteral("Cannot write into \"%1\". %2").arg(folder, temp.errorString()));
+        staged = temp.fileName();
+    }
+    const zip::Result zipped = zip::writeSingleEntry(projectFile, staged, StoredFileName(projectFile));
+    if (!zipped.ok) {
+        QFile::remove(staged);
+        return failed(zipped.message);
+    }
+    if (!zip::firstEntryEquals(staged, projectFile)) {
+        QFile::remove(staged);
+        return failed(QStringLiteral("The archive of \"%1\" does not read back.").arg(projectFile));
+    }
+
+    RecycleResult result;
+    try {
+        // A name taken between the look-up and the rename moves the number on again.
+        for (int attempt = 0;; ++attempt) {
+            result.archivePath = RecycleFileName(projectFile);
+            const int error = renameNoReplace(staged, result.archivePath);
+            if (error == 0)
+                break;
+            if (error != EEXIST || attempt == 100)
+                throw Error(QStringLiteral("Cannot write \"%1\". %2")
+                                .arg(result.archivePath, QString::fromLocal8Bit(std::strerror(error))));
+        }
+    } catch (const Error &e) {
+        QFile::remove(staged);
+        return failed(e.message());
+    }
+
+    qint64 rowKey = 0;
+    try {
+        jet::Query q(catalogueDatabase());
+        q.setSql(QStringLiteral("Select * from DeleteFile Where GC_ID=0"));
+        q.open();
+        q.append();
+        q.fieldByName(QStringLiteral("GC_NA")).setAsString(projectName(projectFile));
+        q.fieldByName(QStringLiteral("DeleteDate")).setAsDateTime(QDateTime::currentDateTime());
+        q.fieldByName(QStringLiteral("FileName")).setAsString(StoredFileName(result.archivePath));
+        q.post();
+        rowKey = q.fieldByName(QStringLiteral("GC_ID")).asInteger();
+    } catch (const Error &e) {
+        QFile::remove(result.archivePath);
+        return failed(e.message());
+    }
+
+    if (!QFile::remove(projectFile)) {
+        // Undone in the order that never leaves a row without its archive.
+        try {
+            catalogueDatabase().execute(
+                QStringLiteral("Delete from DeleteFile Where GC_ID=") + QString::number(rowKey));
+            QFile::remove(result.archivePath);
+        } catch (const Error &) {
+        }
+        return failed(QStringLiteral("The file \"%1\" cannot be deleted.").arg(projectFile));
+    }
+    result.outcome = RecycleResult::Recycled;
+    return result;
+}
+
+} // namespace jss

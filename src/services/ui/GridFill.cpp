@@ -1,0 +1,276 @@
+#include "services/ui/GridFill.h"
+
+#include "model/tree/TGCGKItem.h"
+#include "platform/jet/Query.h"
+#include "platform/ui/StringGrid.h"
+#include "platform/util/Conversions.h"
+#include "platform/util/NumberText.h"
+#include "services/grid/GetColumnValue.h"
+#include "services/ui/GridLayouts.h"
+
+#include <memory>
+#include <vector>
+
+namespace jss {
+
+TRowSign *CurRowSign = nullptr;
+TGridColProp *CurColProp = nullptr;
+
+bool gridHasSumColumn(const ui::StringGrid &grid)
+{
+    for (int c = 1; c < grid.columnCount(); ++c)
+        if (const TGridColProp *p = gridColProp(grid, c); p && p->IsSum && !grid.isGridColumnHidden(c))
+            return true;
+    return false;
+}
+
+void SumGridColumns(ui::StringGrid &grid)
+{
+    const int last = grid.rowCount() - 1;
+    if (last < 2)
+        return;
+    grid.beginUpdate();
+    for (int c = 1; c < grid.columnCount(); ++c) {
+        const TGridColProp *p = gridColProp(grid, c);
+        if (!p || !p->IsSum || grid.isGridColumnHidden(c))
+            continue;
+        double total = 0;
+        for (int r = 1; r <= last - 1; ++r)
+            total += SafeStrToFloat(grid.cellText(c, r));
+        grid.setCellText(c, last, FormatNumber(p->Decimal, false, total));
+    }
+    grid.endUpdate();
+}
+
+void ClearGridRows(ui::StringGrid &grid)
+{
+    grid.beginUpdate();
+    grid.clearDataCells();
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        grid.setCellText(0, r, QString());
+        grid.setCellObject(0, r, nullptr);
+        grid.setRowItem(r, nullptr);
+    }
+    grid.endUpdate();
+}
+
+namespace {
+
+// A shown column and the query field it takes its text from (-1: none).
+struct FieldSource
+{
+    int col;
+    int field;
+    const TGridColProp *prop;
+};
+
+std::vector<FieldSource> fieldSources(const ui::StringGrid &grid, const jet::Query &query)
+{
+    std::vector<FieldSource> sources;
+    for (int c = 1; c < grid.columnCount(); ++c) {
+        const TGridColProp *p = gridColProp(grid, c);
+        if (!p || grid.isGridColumnHidden(c))
+            continue;
+        sources.push_back({ c, p->xmlAttrName.isEmpty() ? -1 : query.fieldIndex(p->xmlAttrName), p });
+    }
+    return sources;
+}
+
+void fillRecordCells(ui::StringGrid &grid, jet::Query &query, const std::vector<FieldSource> &sources, int r)
+{
+    for (const FieldSource &s : sources) {
+        const QString text = s.field >= 0 ? jet::Field(&query, s.field).asString() : QString();
+        switch (s.prop->EditorType) {
+        case TGridColProp::CheckBox:
+            grid.addCheckBox(s.col, r, TextToBool(text));
+            break;
+        case TGridColProp::Button:
+            grid.addButton(s.col, r, text);
+            break;
+        default:
+            grid.setCellText(s.col, r,
+                s.prop->Decimal > 0 ? FormatNumber(s.prop->Decimal, false, SafeStrToFloat(text)) : text);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void FillGridFromQuery(ui::StringGrid &grid, jet::Query &query, bool clear, bool onlyWhenData, int rowNoCol)
+{
+    grid.beginUpdate();
+    if (clear) {
+        grid.clearDataCells();
+        for (int r = 1; r < grid.rowCount(); ++r)
+            if (grid.cellObjectAs<TRowSign>(0, r))
+                grid.setCellObject(0, r, nullptr);
+    }
+    const bool withTotals = gridHasSumColumn(grid);
+    int totalsRow = -1;
+    const int records = query.isOpen() ? query.recordCount() : 0;
+    if (records > 0 || !onlyWhenData) {
+        int first = 1;
+        // No records, no totals: the grid is just its header.
+        bool totals = withTotals && records > 0;
+        if (clear) {
+            grid.setRowCount(records + 1 + (totals ? 1 : 0));
+        } else {
+            first = grid.rowCount();
+            // Appended records go before an existing totals row (the last row without a key).
+            if (withTotals && first >= 2 && !grid.cellObjectAs<TRowSign>(0, first - 1)) {
+                --first;
+                totals = true;
+            }
+            grid.setRowCount(first + records + (totals ? 1 : 0));
+        }
+        if (totals)
+            totalsRow = grid.rowCount() - 1;
+
+        const std::vector<FieldSource> sources = fieldSources(grid, query);
+        const TGridColProp *keyProp = gridColProp(grid, 0);
+        const bool keyed = keyProp && !keyProp->xmlAttrName.isEmpty();
+        const int keyField = keyed ? query.fieldIndex(keyProp->xmlAttrName) : -1;
+        if (records > 0)
+            query.first();
+        for (int i = 0; i < records; ++i) {
+            query.setCurrentRow(i);
+            const int r = first + i;
+            if (keyed) {
+                const QString key = keyField >= 0 ? jet::Field(&query, keyField).asString() : QString();
+                grid.setCellObject(0, r, std::make_shared<TRowSign>(key));
+            }
+            fillRecordCells(grid, query, sources, r);
+        }
+        if (records > 0)
+            query.first();
+    } else {
+        grid.setRowCount(3);
+    }
+    if (rowNoCol >= 0 && rowNoCol < grid.columnCount()) {
+        int n = 0;
+        for (int r = 1; r < grid.rowCount(); ++r)
+            if (r != totalsRow)
+                grid.setCellText(rowNoCol, r, QString::number(++n));
+    }
+    if (totalsRow > 0)
+        grid.setCellText(0, totalsRow, QString());
+    SumGridColumns(grid);
+    grid.endUpdate();
+}
+
+void FillGridFromGCGKList(ui::StringGrid &grid, const TGCGKList *list)
+{
+    grid.beginUpdate();
+    ClearGridRows(grid);
+    if (!list) {
+        grid.setRowCount(3);
+        grid.endUpdate();
+        return;
+    }
+    const int n = list->Count();
+    grid.setRowCount(n + 3);
+    for (int i = 0; i < n; ++i) {
+        TGCGKItem *item = list->GetItem(i);
+        const int r = i + 1;
+        grid.setCellText(0, r, QString::number(r));
+        grid.setCellObject(0, r, nullptr);
+        grid.setRowItem(r, item);
+        if (!item)
+            continue;
+        for (int c = 1; c < grid.columnCount(); ++c) {
+            const TGridColProp *p = gridColProp(grid, c);
+            if (!p || grid.isGridColumnHidden(c))
+                continue;
+            const QString text = GetColumnValue(*item, *p);
+            if (p->EditorType == TGridColProp::CheckBox)
+                grid.addCheckBox(c, r, TextToBool(text));
+            else
+                grid.setCellText(c, r, text);
+        }
+    }
+    SumGridColumns(grid);
+    grid.endUpdate();
+}
+
+void MoveToNextEditableCell(ui::StringGrid &grid)
+{
+    const int row = grid.currentRow();
+    for (int c = grid.currentCol() + 1; c < grid.columnCount(); ++c) {
+        if (grid.isGridColumnHidden(c))
+            continue;
+        CurColProp = gridColProp(grid, c);
+        if (CurColProp && CurColProp->CanEdit) {
+            grid.setCurrentCell(c, row);
+            return;
+        }
+    }
+    if (row >= grid.rowCount() - 1)
+        return;
+    int col = grid.currentCol();
+    for (int c = 1; c < grid.columnCount(); ++c) {
+        if (grid.isGridColumnHidden(c))
+            continue;
+        CurColProp = gridColProp(grid, c);
+        if (CurColProp && CurColProp->CanEdit) {
+            col = c;
+            break;
+        }
+    }
+    grid.setCurrentCell(col, row + 1);
+}
+
+void GridGetAlignment(const ui::StringGrid &grid, int row, int col, Qt::Alignment &alignment)
+{
+    if (row == 0 || col == 0) {
+        alignment = Qt::AlignCenter;
+        return;
+    }
+    if (const TGridColProp *p = gridColProp(grid, col))
+        alignment = gridAlignment(p->Alignment) | (alignment & Qt::AlignVertical_Mask);
+}
+
+void GridCanEditCell(const ui::StringGrid &grid, int row, int col, bool &canEdit)
+{
+    (void)row;
+    if (const TGridColProp *p = gridColProp(grid, col))
+        canEdit = p->CanEdit;
+}
+
+void GridGetCellColor(
+    const ui::StringGrid &grid, int row, int col, QColor &fontColor, const QColor &notEditableColor)
+{
+    const TGridColProp *p = gridColProp(grid, col);
+    if (row > 0 && p && !p->CanEdit)
+        fontColor = notEditableColor;
+}
+
+void GridClickCell(ui::StringGrid &grid, int row, int col)
+{
+    if (row != 0)
+        return;
+    if (TGridColProp *p = gridColProp(grid, col)) {
+        p->CanEdit = !p->CanEdit;
+        grid.setColumnEditable(col, p->CanEdit);
+        grid.viewport()->update();
+    }
+}
+
+void BindGridHandlers(ui::StringGrid &grid, const QColor &notEditableColor)
+{
+    grid.setReadOnlyFontColor(notEditableColor);
+    grid.onGetAlignment
+        = [&grid](int col, int row, Qt::Alignment &a) { GridGetAlignment(grid, row, col, a); };
+    grid.onCanEditCell
+        = [&grid](int col, int row, bool &canEdit) { GridCanEditCell(grid, row, col, canEdit); };
+    grid.onGetCellColor = [&grid, notEditableColor](int col, int row, QColor &fontColor, QFont &) {
+        if (gridColProp(grid, col))
+            fontColor = QColor();
+        GridGetCellColor(grid, row, col, fontColor, notEditableColor);
+    };
+    QObject::connect(&grid, &ui::StringGrid::clickCell, &grid,
+        [&grid](int col, int row) { GridClickCell(grid, row, col); });
+    QObject::connect(&grid, &ui::StringGrid::columnsResized, &grid, [&grid] { StoreGridColWidths(grid); });
+}
+
+} // namespace jss

@@ -1,0 +1,58 @@
+#include "services/ui/GridWindowLayouts.h"
+
+#include "platform/ui/StringGrid.h"
+#include "services/grid/TGridProp.h"
+#include "services/ui/GridFill.h"
+#include "services/ui/GridLayouts.h"
+
+#include <QList>
+
+namespace jss {
+
+QColor colorFromSettings(const VclColor &color, const QColor &fallback)
+{
+    const auto rgb = color.toRgb();
+    return rgb ? QColor::fromRgb(QRgb(*rgb)) : fallback;
+}
+
+void LoadGridLayouts(QWidget &window, const TSysConfig &config)
+{
+    const TGridProp store;
+    const QColor odd = colorFromSettings(config.GetOddRowColor(), QColor(Qt::white));
+    const QColor even = colorFromSettings(config.GetEvenRowColor(), QColor(Qt::white));
+    const QColor selected = colorFromSettings(config.GetSelectedRowColor(), QColor(Qt::darkBlue));
+    const QColor active = colorFromSettings(config.GetActiveCellColor(), QColor());
+    const QColor notEditable = colorFromSettings(config.GetNotEditableColor(), QColor(Qt::gray));
+    const QList<ui::StringGrid *> grids = window.findChildren<ui::StringGrid *>();
+    for (ui::StringGrid *grid : grids) {
+        LoadAdvGrid(store, *grid);
+        grid->setBandColors(odd, even);
+        grid->setSelectionColor(selected);
+        grid->setActiveCellColor(active);
+        grid->setLook(config.GetGridStyle());
+        // Handlers are bound once: a second load after the settings changed must not
+        // connect the header click twice.
+        if (!grid->onCanEditCell)
+            BindGridHandlers(*grid, notEditable);
+        else
+            grid->setReadOnlyFontColor(notEditable);
+    }
+}
+
+bool SaveGridLayouts(QWidget &window, QString *error)
+{
+    TGridProp store;
+    bool ok = true;
+    const QList<ui::StringGrid *> grids = window.findChildren<ui::StringGrid *>();
+    for (ui::StringGrid *grid : grids) {
+        QString message;
+        if (!SaveAdvGrid(store, *grid, &message) && ok) {
+            ok = false;
+            if (error)
+                *error = message;
+        }
+    }
+    return ok;
+}
+
+} // namespace jss
