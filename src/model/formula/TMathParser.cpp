@@ -4,6 +4,8 @@
 #include "model/formula/NumberConversion.h"
 #include "model/formula/ParserTables.h"
 
+#include <QScopeGuard>
+
 #include <cmath>
 #include <limits>
 
@@ -51,6 +53,15 @@ TMathParser::TMathParser() = default;
 
 void TMathParser::Parse()
 {
+    // A handler that evaluates on this instance would overwrite the stack the running parse
+    // stands on; such a call fails instead.
+    if (m_parsing) {
+        m_failed = true;
+        m_result = 0;
+        return;
+    }
+    m_parsing = true;
+    const auto done = qScopeGuard([this] { m_parsing = false; });
     // Held for the parse so a handler that assigns ParseString cannot pull the text away.
     const QString text = ParseString;
     m_text = text;

@@ -41,7 +41,8 @@ public:
     TGetVarEvent OnGetVar;
     TParseErrorEvent OnParseError;
 
-    // Evaluates ParseString. Never throws on bad input.
+    // Evaluates ParseString. Never throws on bad input. Called from within OnGetVar on the same
+    // instance it fails at once and leaves the running parse alone.
     void Parse();
 
     // Value of the last parse; 0 when it failed.
@@ -82,6 +83,7 @@ private:
     long double m_result = 0;
     bool m_failed = false;
     bool m_mathError = false;
+    bool m_parsing = false;
     int m_errorCode = NoError;
 
     TokenKind m_tokenKind = TokenKind::End;

@@ -48,6 +48,25 @@ util::DecimalDigits storedDigits(double value, bool &exact)
     return d;
 }
 
+// The double nearest to the digits: an integer of at most 15 digits is exact, and so is a
+// power of ten up to 1E22, so one division or multiplication rounds once, as reading the
+// text does.
+double toDouble(const util::DecimalDigits &d)
+{
+    static constexpr double powers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+        1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+    if (d.count == 0)
+        return 0;
+    const int fraction = d.count - d.exponent;
+    if (d.count > 15 || fraction > 22 || fraction < -22)
+        return d.toDouble();
+    double n = 0;
+    for (int i = 0; i < d.count; ++i)
+        n = n * 10 + (d.digits[i] - '0');
+    const double v = fraction >= 0 ? n / powers[fraction] : n * powers[-fraction];
+    return d.negative ? -v : v;
+}
+
 } // namespace
 
 bool formatQuantity(double value, int decimals, QuantityText &q)
@@ -89,7 +108,7 @@ bool formatQuantity(double value, int decimals, QuantityText &q)
             q.read = value;
         } else {
             d.roundDecimals(std::max(decimals, 0));
-            q.read = d.toDouble();
+            q.read = toDouble(d);
         }
         return true;
     }
@@ -105,6 +124,58 @@ bool formatQuantity(double value, int decimals, QuantityText &q)
     for (const char *c = exponent; c < res.ptr; ++c)
         put(char16_t(*c));
     q.read = 0; // exponent notation is no numeric text
+    return true;
+}
+
+bool readPlainQuantity(QStringView text, int decimals, double &value)
+{
+    util::DecimalDigits d;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && text[i] == u'-') {
+        d.negative = true;
+        ++i;
+    }
+    bool point = false;
+    bool anyDigit = false;
+    int integerDigits = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'.') {
+            if (point || !anyDigit || i + 1 == n)
+                return false;
+            point = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            return false;
+        anyDigit = true;
+        if (d.count == 0 && c == u'0') {
+            // Leading zeros carry no digit; after the point they move the exponent.
+            if (point)
+                --d.exponent;
+            continue;
+        }
+        if (d.count == 15)
+            return false;
+        d.digits[d.count++] = char(c);
+        if (!point)
+            ++integerDigits;
+    }
+    if (!anyDigit)
+        return false;
+    if (d.count > 0 && !point)
+        d.exponent = integerDigits;
+    else if (d.count > 0)
+        d.exponent += integerDigits;
+    while (d.count > 0 && d.digits[d.count - 1] == '0')
+        --d.count;
+    if (d.count == 0) {
+        value = 0;
+        return true;
+    }
+    d.roundDecimals(std::max(decimals, 0));
+    value = toDouble(d);
     return true;
 }
 

@@ -19,4 +19,8 @@ struct QuantityText
 // False for a value that is not finite (FloatToText writes those as words).
 bool formatQuantity(double value, int decimals, QuantityText &q);
 
+// StrToFloatRound of a plain decimal text ("-12.5") of at most 15 significant digits, read
+// without building any string; false for any other text, which the caller reads the long way.
+bool readPlainQuantity(QStringView text, int decimals, double &value);
+
 } // namespace jss::prop

@@ -16,11 +16,11 @@ namespace jss {
 
 namespace {
 
-// The typed quantity kept in GS: only a plain number counts, so any other text a file
-// may hold there leaves the item to its lines.
+// The typed quantity: only a plain number counts, so any other text a file may hold there
+// leaves the item to its lines.
 bool typedQuantity(const TDEItem *de, double &value)
 {
-    const QString text = de->GS();
+    const QString text = de->TypedSL();
     if (text.isEmpty())
         return false;
     bool ok = false;
@@ -51,6 +51,7 @@ void prefetchLines(const TGSList *list, int at)
         for (int i = 0, n = list->childCount(); i < n; ++i)
             __builtin_prefetch(list->childAt(i));
         prefetchAttributes(list, 0);
+        prefetchAttributes(list, 1);
         return;
     }
     prefetchAttributes(list, at + 1);
@@ -223,8 +224,8 @@ bool TDEItem::FindVariable(const QString &name, double &value)
 bool TDEItem::SetTypedQuantity(const QString &text)
 {
     if (text.isEmpty()) {
-        if (!GS().isEmpty())
-            SetGS(QString());
+        if (!TypedSL().isEmpty())
+            prop::setText(this, attr::srsl, QString());
         Calculate(false);
         return true;
     }
@@ -232,7 +233,7 @@ bool TDEItem::SetTypedQuantity(const QString &text)
     const EvalOutcome r = dx ? dx->EvaluateFormula(text) : EvalOutcome { 0.0, true };
     if (r.failed)
         return false;
-    SetGS(FloatToText(r.value));
+    prop::setText(this, attr::srsl, FloatToText(r.value));
     Calculate(false);
     return true;
 }

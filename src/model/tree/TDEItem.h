@@ -41,7 +41,7 @@ public:
     double SL() const { return prop::quantity(this, attr::sl); }
     void SetSL(double value) { prop::setQuantity(this, attr::sl, value); }
     double RealSL() const;
-    // Empty, or the quantity the estimator typed, in real units (see SetTypedQuantity).
+    // Read from files and written back unchanged; the system never sets it.
     QString GS() const { return prop::text(this, attr::gs); }
     void SetGS(const QString &value) { prop::setText(this, attr::gs, value); }
     QString BZ() const { return prop::text(this, attr::bz); }
@@ -81,7 +81,9 @@ public:
     double Evaluate(const QString &text) const;
     bool FindVariable(const QString &name, double &value);
 
-    // A quantity the estimator typed, kept in GS as the number it gave so that it survives
+    // Empty, or the quantity the estimator typed, in real units (see SetTypedQuantity).
+    QString TypedSL() const { return prop::text(this, attr::srsl); }
+    // A quantity the estimator typed, kept as the number it gave so that it survives
     // every recalculation from the lines; an empty text drops it. A text that does not
     // evaluate changes nothing and returns false.
     [[nodiscard]] bool SetTypedQuantity(const QString &text);

@@ -8,6 +8,9 @@
 #include "model/tree/TreeNames.h"
 #include "model/tree/VariableIndex.h"
 
+#include <cmath>
+#include <limits>
+
 namespace jss {
 
 TDXGCItem::TDXGCItem(xml::XmlDocument *document)
@@ -108,9 +111,23 @@ QString TDXGCItem::NextQDBH(const QString &code)
     return result;
 }
 
+namespace {
+FormulaBrackets g_brackets;
+}
+
+void TDXGCItem::SetFormulaBrackets(const FormulaBrackets &brackets)
+{
+    g_brackets = brackets;
+}
+
+const FormulaBrackets &TDXGCItem::CurrentFormulaBrackets()
+{
+    return g_brackets;
+}
+
 EvalOutcome TDXGCItem::EvaluateFormula(const QString &formula)
 {
-    return EvaluateNormalized(NormalizeFormula(formula));
+    return EvaluateNormalized(NormalizeFormula(formula, g_brackets));
 }
 
 EvalOutcome TDXGCItem::EvaluateNormalized(const QString &formula)
@@ -120,7 +137,12 @@ EvalOutcome TDXGCItem::EvaluateNormalized(const QString &formula)
     m_parser->Parse();
     if (m_parser->ParseFailed())
         return { 0.0, true };
-    return { static_cast<double>(m_parser->ParseResult()), false };
+    // The evaluator works in long double; a result past the range of a stored quantity is
+    // a failed evaluation, not an infinite quantity.
+    const long double result = m_parser->ParseResult();
+    if (!(std::fabs(result) <= static_cast<long double>(std::numeric_limits<double>::max())))
+        return { 0.0, true };
+    return { static_cast<double>(result), false };
 }
 
 } // namespace jss

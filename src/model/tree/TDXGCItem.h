@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/formula/NormalizeFormula.h"
 #include "model/tree/CalculationSession.h"
 #include "model/tree/TGCInfo.h"
 #include "model/tree/TQNXmlNode.h"
@@ -36,6 +37,11 @@ public:
     void MergeSameDE();
     // The next free bill code for a library code, over the whole project.
     QString NextQDBH(const QString &code);
+
+    // Calculation and note brackets every normalisation uses: the defaults until the
+    // settings are read, then the settings' (set on the GUI thread, like the decimals).
+    static void SetFormulaBrackets(const FormulaBrackets &brackets);
+    static const FormulaBrackets &CurrentFormulaBrackets();
 
     // The evaluation step shared by every item: normalise, then parse.
     EvalOutcome EvaluateFormula(const QString &formula);

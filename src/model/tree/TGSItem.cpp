@@ -73,7 +73,7 @@ double TGSItem::CalculateIn(TDXGCItem *dx)
 {
     if (dx)
         dx->NotePosition(this);
-    const QString formula = NormalizeFormula(MC());
+    const QString formula = NormalizeFormula(MC(), TDXGCItem::CurrentFormulaBrackets());
     if (dx && !formula.isEmpty()) {
         const EvalOutcome r = dx->EvaluateNormalized(formula);
         SetIsCalcError(r.failed);

@@ -45,5 +45,8 @@ inline const QString isexpd = QStringLiteral("isexpd");
 inline const QString lx = QStringLiteral("lx");
 inline const QString dek = QStringLiteral("dek");
 inline const QString demcbz = QStringLiteral("demcbz");
+// A quota item's typed quantity (real units). Kept apart from its legacy "gs", which older
+// files may carry with other content and which is written back unchanged.
+inline const QString srsl = QStringLiteral("srsl");
 
 } // namespace jss::attr

@@ -122,7 +122,12 @@ double quantity(const xml::XmlNode *node, const QString &name)
     if (!node)
         return 0;
     const int i = indexOf(node, name);
-    return i < 0 ? 0.0 : StrToFloatRound(node->attributeAt(i).value, QuantityDecimal());
+    if (i < 0)
+        return 0.0;
+    const QString &text = node->attributeAt(i).value;
+    double value = 0;
+    return readPlainQuantity(text, QuantityDecimal(), value) ? value
+                                                             : StrToFloatRound(text, QuantityDecimal());
 }
 
 void setQuantity(xml::XmlNode *node, const QString &name, double value)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -21,6 +22,22 @@ IniText IniFile::load() const
     if (!file.open(QIODevice::ReadOnly))
         return IniText();
     return IniText(file.readAll());
+}
+
+// A file that is there but does not read must not be replaced by a text that lacks all of
+// its other lines; a missing file is simply begun.
+IniText IniFile::loadForWrite() const
+{
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo::exists(m_fileName))
+            return IniText();
+        throw Error(QStringLiteral("无法读取文件 %1").arg(QDir::toNativeSeparators(m_fileName)));
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("无法读取文件 %1").arg(QDir::toNativeSeparators(m_fileName)));
+    return IniText(bytes);
 }
 
 void IniFile::save(const IniText &text)
@@ -140,7 +157,7 @@ bool IniFile::valueExists(const QString &section, const QString &key) const
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    IniText text = load();
+    IniText text = loadForWrite();
     text.setValue(section, key, value);
     save(text);
 }
@@ -162,14 +179,14 @@ void IniFile::writeDateTime(const QString &section, const QString &key, const QD
 
 void IniFile::deleteKey(const QString &section, const QString &key)
 {
-    IniText text = load();
+    IniText text = loadForWrite();
     if (text.removeKey(section, key))
         save(text);
 }
 
 void IniFile::eraseSection(const QString &section)
 {
-    IniText text = load();
+    IniText text = loadForWrite();
     if (text.removeSection(section))
         save(text);
 }

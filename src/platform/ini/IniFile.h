@@ -32,7 +32,8 @@ public:
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;
 
-    // Writers raise jss::Error naming the file when it cannot be written.
+    // Writers raise jss::Error naming the file when it cannot be written, or when it exists
+    // but cannot be read (it is then left as it is).
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value); // "1" / "0"
@@ -47,6 +48,7 @@ public:
 
 private:
     IniText load() const;
+    IniText loadForWrite() const;
     void save(const IniText &text);
 
     QString m_fileName;

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace jss::jet {
 
 QString existingDatabasePath(const QString &path)
@@ -127,19 +129,21 @@ void Database::raiseEngineError(const QString &what) const
     throw Error(engineMessage(m_db) + (what.isEmpty() ? QString() : QStringLiteral("\n") + what));
 }
 
-QString Database::attachFile(const QString &file)
+Database::FileStamp Database::stampOf(const QString &path)
 {
-    const QString path = existingDatabasePath(file);
-    if (!fs::fileExists(path))
-        throw Error(
-            QStringLiteral("找不到数据库文件\"%1\"").arg(QDir::toNativeSeparators(fs::fromStoredPath(file))));
-    refuseJetFile(path);
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical == QFileInfo(existingDatabasePath(m_path)).canonicalFilePath())
-        return QStringLiteral("main");
-    if (const auto it = m_attached.constFind(canonical); it != m_attached.constEnd())
-        return *it;
-    const QString schema = QStringLiteral("jetfile%1").arg(m_attached.size() + 1);
+    FileStamp stamp;
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        stamp.device = static_cast<quint64>(st.st_dev);
+        stamp.inode = static_cast<quint64>(st.st_ino);
+        stamp.size = static_cast<qint64>(st.st_size);
+        stamp.modifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    return stamp;
+}
+
+void Database::attachAs(const QString &path, const QString &schema, const QString &file)
+{
     sqlite3_stmt *stmt = nullptr;
     const QByteArray sql = QStringLiteral("ATTACH ? AS %1").arg(schema).toUtf8();
     if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
@@ -150,7 +154,43 @@ QString Database::attachFile(const QString &file)
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
         raiseEngineError(file);
-    m_attached.insert(canonical, schema);
+}
+
+QString Database::attachFile(const QString &file)
+{
+    const QString path = existingDatabasePath(file);
+    if (!fs::fileExists(path))
+        throw Error(
+            QStringLiteral("找不到数据库文件\"%1\"").arg(QDir::toNativeSeparators(fs::fromStoredPath(file))));
+    refuseJetFile(path);
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical == QFileInfo(existingDatabasePath(m_path)).canonicalFilePath())
+        return QStringLiteral("main");
+    const FileStamp stamp = stampOf(path);
+    if (const auto it = m_attached.find(canonical); it != m_attached.end()) {
+        // Our own writes also change the stamp; attaching again then costs little and is harmless.
+        if (it->stamp == stamp)
+            return it->schema;
+        const QString schema = it->schema;
+        m_attached.erase(it);
+        const QByteArray detach = QStringLiteral("DETACH %1").arg(schema).toUtf8();
+        if (sqlite3_exec(m_db, detach.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            raiseEngineError(file);
+        attachAs(path, schema, file);
+        m_attached.insert(canonical, { schema, stamp });
+        return schema;
+    }
+    QString schema;
+    for (int n = 1; schema.isEmpty(); ++n) {
+        const QString candidate = QStringLiteral("jetfile%1").arg(n);
+        bool used = false;
+        for (const AttachedFile &a : std::as_const(m_attached))
+            used = used || a.schema == candidate;
+        if (!used)
+            schema = candidate;
+    }
+    attachAs(path, schema, file);
+    m_attached.insert(canonical, { schema, stamp });
     return schema;
 }
 

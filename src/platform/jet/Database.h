@@ -52,11 +52,29 @@ private:
     void addQuery(Query *q) { m_queries.push_back(q); }
     void removeQuery(Query *q);
     QString attachFile(const QString &file);
+    void attachAs(const QString &path, const QString &schema, const QString &file);
+
+    // What tells a file replaced on disk from the one the engine holds open: SQLite keeps reading
+    // the old inode, so a fresh copy put in its place would go unseen.
+    struct FileStamp
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        bool operator==(const FileStamp &) const = default;
+    };
+    static FileStamp stampOf(const QString &path);
+    struct AttachedFile
+    {
+        QString schema;
+        FileStamp stamp;
+    };
 
     QString m_name;
     QString m_path;
     sqlite3 *m_db = nullptr;
-    QHash<QString, QString> m_attached; // canonical file path -> schema name
+    QHash<QString, AttachedFile> m_attached; // canonical file path -> where it is attached
     std::vector<Query *> m_queries;
 };
 

@@ -213,6 +213,12 @@ QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, i
         return c->text;
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (role == Qt::ForegroundRole) {
+        QColor color;
+        QFont font;
+        m_grid->cellColors(section, 0, color, font);
+        return color.isValid() ? QVariant(QBrush(color)) : QVariant();
+    }
     return {};
 }
 

@@ -418,7 +418,8 @@ bool XmlReader::readElement(XmlNode &into)
         std::unique_ptr<XmlNode> node = parent->createChild(name);
         if (!node)
             fail(QStringLiteral("cannot be created"), child.name);
-        node->setName(name);
+        if (node->name() != name) // typed elements arrive named already
+            node->setName(name);
         if (!m_scratch.empty())
             node->setAttributes(takeAttributes());
         XmlNode *raw = node.get();

@@ -255,9 +255,11 @@ void TSysConfig::SetToolCaptionPosition(ToolCaptionPosition value)
 {
     writeInteger(kLook, QStringLiteral("工具栏标签位置"), static_cast<int>(value));
 }
+// Six looks exist; a number beyond them is no look and reads as the default.
 int TSysConfig::GetGridStyle() const
 {
-    return readInteger(kLook, QStringLiteral("Grid风格"), 1);
+    const int style = readInteger(kLook, QStringLiteral("Grid风格"), 1);
+    return style >= 0 && style <= static_cast<int>(GridStyle::ListView) ? style : 1;
 }
 void TSysConfig::SetGridStyle(GridStyle value)
 {

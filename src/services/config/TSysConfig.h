@@ -78,6 +78,7 @@ public:
     void SetShowToolCaption(bool value);
     int GetToolCaptionPosition() const;
     void SetToolCaptionPosition(ToolCaptionPosition value);
+    // 0 to 5; any other number reads as the default 1.
     int GetGridStyle() const;
     void SetGridStyle(GridStyle value);
     bool GetUseSkin() const;

@@ -18,7 +18,7 @@ QString ProjectFilePath(const QString &number, const QString &name);
 // The file's base name without the digits at its end: ".../综合楼00080003.zqv" -> "综合楼".
 QString ProjectNamePrefix(const QString &filePath);
 
-// False when the name holds one of \ / . ; * ? | < > ' . Whole characters are tested, so a
+// False when the name holds one of \ / . ; * ? | < > ' or a NUL. Whole characters are tested, so a
 // Chinese character whose second GBK byte happens to be "\" or "|" is valid.
 bool IsValidProjectName(const QString &name);
 

@@ -19,8 +19,10 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace jss {
 
@@ -72,9 +74,15 @@ QString RecycleFileName(const QString &projectFile)
 {
     const QString folder = GetRecyclePath();
     const QString title = ExtractFileTitle(projectFile);
-    qint64 number = highestDeleteKey() + 1;
-    while (taken(folder, StoredFileName(archiveName(folder, title, number))))
+    // A damaged table may hold any key: the sequence starts at 1 and never wraps round.
+    constexpr qint64 kLast = std::numeric_limits<qint64>::max();
+    const qint64 highest = std::max<qint64>(highestDeleteKey(), 0);
+    qint64 number = highest == kLast ? kLast : highest + 1;
+    while (taken(folder, StoredFileName(archiveName(folder, title, number)))) {
+        if (number == kLast)
+            throw Error(QStringLiteral("No free archive name is left in \"%1\".").arg(folder));
         ++number;
+    }
     return archiveName(folder, title, number);
 }
 

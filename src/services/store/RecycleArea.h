@@ -8,7 +8,7 @@ namespace jss {
 
 // <recycle folder> + the file's base name + a sequence number of at least four digits +
 // ".zqv". The number follows the highest key of DeleteFile and goes up past every name
-// that is already taken, so an archive is never overwritten.
+// that is already taken, so an archive is never overwritten. Raises when no number is left.
 QString RecycleFileName(const QString &projectFile);
 
 struct RecycleResult

@@ -8,6 +8,8 @@
 #include "services/grid/GetColumnValue.h"
 #include "services/ui/GridLayouts.h"
 
+#include <QHeaderView>
+
 #include <memory>
 #include <vector>
 
@@ -27,7 +29,10 @@ bool gridHasSumColumn(const ui::StringGrid &grid)
 void SumGridColumns(ui::StringGrid &grid)
 {
     const int last = grid.rowCount() - 1;
-    if (last < 2)
+    // A row that shows a record or an overview row is never a totals row: writing there would
+    // pass a total off as that row's value (a layout whose totalled column was set after the
+    // fill, before the grid was filled again).
+    if (last < 2 || grid.cellObjectAs<TRowSign>(0, last) || grid.rowItem(last))
         return;
     grid.beginUpdate();
     for (int c = 1; c < grid.columnCount(); ++c) {
@@ -240,8 +245,10 @@ void GridCanEditCell(const ui::StringGrid &grid, int row, int col, bool &canEdit
 void GridGetCellColor(
     const ui::StringGrid &grid, int row, int col, QColor &fontColor, const QColor &notEditableColor)
 {
+    (void)row;
+    // The header cell too, so a click that locks a column shows at once where it was made.
     const TGridColProp *p = gridColProp(grid, col);
-    if (row > 0 && p && !p->CanEdit)
+    if (p && !p->CanEdit)
         fontColor = notEditableColor;
 }
 
@@ -253,21 +260,32 @@ void GridClickCell(ui::StringGrid &grid, int row, int col)
         p->CanEdit = !p->CanEdit;
         grid.setColumnEditable(col, p->CanEdit);
         grid.viewport()->update();
+        grid.horizontalHeader()->viewport()->update();
     }
 }
 
 void BindGridHandlers(ui::StringGrid &grid, const QColor &notEditableColor)
 {
+    // The colour is read when a cell is drawn, so loading the layouts again after the
+    // settings changed recolours at once; the rest is bound once per grid, so the header
+    // click is not connected twice. Handlers a window set before are kept.
     grid.setReadOnlyFontColor(notEditableColor);
-    grid.onGetAlignment
-        = [&grid](int col, int row, Qt::Alignment &a) { GridGetAlignment(grid, row, col, a); };
-    grid.onCanEditCell
-        = [&grid](int col, int row, bool &canEdit) { GridCanEditCell(grid, row, col, canEdit); };
-    grid.onGetCellColor = [&grid, notEditableColor](int col, int row, QColor &fontColor, QFont &) {
-        if (gridColProp(grid, col))
-            fontColor = QColor();
-        GridGetCellColor(grid, row, col, fontColor, notEditableColor);
-    };
+    static const char *const bound = "jssGridHandlersBound";
+    if (grid.property(bound).toBool())
+        return;
+    grid.setProperty(bound, true);
+    if (!grid.onGetAlignment)
+        grid.onGetAlignment
+            = [&grid](int col, int row, Qt::Alignment &a) { GridGetAlignment(grid, row, col, a); };
+    if (!grid.onCanEditCell)
+        grid.onCanEditCell
+            = [&grid](int col, int row, bool &canEdit) { GridCanEditCell(grid, row, col, canEdit); };
+    if (!grid.onGetCellColor)
+        grid.onGetCellColor = [&grid](int col, int row, QColor &fontColor, QFont &) {
+            if (gridColProp(grid, col))
+                fontColor = QColor();
+            GridGetCellColor(grid, row, col, fontColor, grid.readOnlyFontColor());
+        };
     QObject::connect(&grid, &ui::StringGrid::clickCell, &grid,
         [&grid](int col, int row) { GridClickCell(grid, row, col); });
     QObject::connect(&grid, &ui::StringGrid::columnsResized, &grid, [&grid] { StoreGridColWidths(grid); });

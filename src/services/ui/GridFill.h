@@ -25,8 +25,9 @@ extern TGridColProp *CurColProp;
 bool gridHasSumColumn(const ui::StringGrid &grid);
 
 // The last row holds the totals of the totalled columns over rows 1 to count - 2. A grid
-// too small to have a totals row of its own is left alone, so a total never lands on the
-// header or a data row; a cell that is not a number counts as 0.
+// too small to have a totals row of its own, or whose last row carries a row key or an
+// overview row, is left alone, so a total never lands on the header or a data row; a cell
+// that is not a number counts as 0.
 void SumGridColumns(ui::StringGrid &grid);
 
 // Empties the data cells and, on every data row, column 0's text and object.
@@ -51,7 +52,8 @@ void GridGetAlignment(const ui::StringGrid &grid, int row, int col, Qt::Alignmen
 // Editability handler: the column's CanEdit; unchanged for a column without properties.
 void GridCanEditCell(const ui::StringGrid &grid, int row, int col, bool &canEdit);
 
-// Cell-colour handler: columns that may not be edited take the not-editable font colour.
+// Cell-colour handler: columns that may not be edited take the not-editable font colour, on
+// every row, the header included.
 void GridGetCellColor(
     const ui::StringGrid &grid, int row, int col, QColor &fontColor, const QColor &notEditableColor);
 
@@ -59,7 +61,8 @@ void GridGetCellColor(
 void GridClickCell(ui::StringGrid &grid, int row, int col);
 
 // Binds the shared handlers to a grid: alignment, editability, cell colour, header click
-// and the widths kept current at the end of a resize.
+// and the widths kept current at the end of a resize. Bound once per grid (a handler the
+// window set before is kept); a later call only changes the not-editable colour.
 void BindGridHandlers(ui::StringGrid &grid, const QColor &notEditableColor);
 
 } // namespace jss

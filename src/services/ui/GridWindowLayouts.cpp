@@ -30,12 +30,7 @@ void LoadGridLayouts(QWidget &window, const TSysConfig &config)
         grid->setSelectionColor(selected);
         grid->setActiveCellColor(active);
         grid->setLook(config.GetGridStyle());
-        // Handlers are bound once: a second load after the settings changed must not
-        // connect the header click twice.
-        if (!grid->onCanEditCell)
-            BindGridHandlers(*grid, notEditable);
-        else
-            grid->setReadOnlyFontColor(notEditable);
+        BindGridHandlers(*grid, notEditable);
     }
 }
 

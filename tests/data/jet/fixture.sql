@@ -68,3 +68,13 @@ CREATE TABLE NoJSS (id INTEGER PRIMARY KEY AUTOINCREMENT, 序号 TEXT, 部位 TE
   定额专业 TEXT, 分部id INTEGER, 分部名称 TEXT, 单位工程id INTEGER, 单位工程名称 TEXT, 备注 TEXT, 定额id INTEGER,
   清单id INTEGER, 类型 INTEGER);
 INSERT INTO NoJSS (名称, 类型, 分部id, 单位工程id, 清单id) VALUES ('土方', 3, 2, 1, 1), ('基础', 2, 1, 1, 0), ('垫层', 3, 1, 1, 1);
+CREATE TABLE jss (id INTEGER PRIMARY KEY AUTOINCREMENT, 序号 TEXT, 部位 TEXT, 编号 TEXT, 名称 TEXT, 单位 TEXT, 数量 REAL,
+  定额专业 TEXT, 分部id INTEGER, 分部名称 TEXT, 单位工程id INTEGER, 单位工程名称 TEXT, 备注 TEXT, 定额id INTEGER,
+  清单id INTEGER, 类型 INTEGER);
+INSERT INTO jss (名称, 类型, 分部id, 单位工程id, 清单id) VALUES ('二号楼', 1, NULL, 2, NULL), ('一号楼', 1, NULL, 1, NULL),
+  ('基础', 2, 1, 2, NULL), ('2*3', 5, 1, 2, 1), ('垫层', 3, 1, 2, 1);
+CREATE TABLE Total (id INTEGER PRIMARY KEY AUTOINCREMENT, 部位 TEXT, 编号 TEXT, 名称 TEXT, 单位 TEXT, 数量 REAL,
+  定额专业 TEXT, 分部id INTEGER, 分部名称 TEXT, 清单id INTEGER);
+INSERT INTO Total (名称, 分部id, 清单id) VALUES ('砌体', 2, 1), ('土方', 1, 1), ('垫层', 1, 2);
+CREATE TABLE QD (id INTEGER PRIMARY KEY AUTOINCREMENT, 序号 TEXT, 编号 TEXT, 名称 TEXT, 单位 TEXT, 数量 REAL, 备注 TEXT,
+  分部id INTEGER, 分部名称 TEXT, 清单id INTEGER);

@@ -508,5 +508,22 @@ TEST_F(MathParserTest, HandlerMayReassignTheTextDuringAParse)
     EXPECT_EQ(parser.ParseResult(), 9);
 }
 
+TEST_F(MathParserTest, HandlerThatParsesOnTheSameInstanceIsRefused)
+{
+    std::vector<bool> innerFailed;
+    parser.OnGetVar = [&](TMathParser *sender, const QString &, long double &value, bool &found) {
+        sender->ParseString = QStringLiteral("((((1+2");
+        sender->Parse();
+        innerFailed.push_back(sender->ParseFailed());
+        value = 3;
+        found = true;
+    };
+    parse(QStringLiteral("((x))*(x+1)^2"));
+    EXPECT_FALSE(parser.ParseFailed());
+    EXPECT_EQ(parser.ParseResult(), 48);
+    EXPECT_EQ(innerFailed, (std::vector<bool> { true, true }));
+    EXPECT_TRUE(events.empty());
+}
+
 } // namespace
 } // namespace jss

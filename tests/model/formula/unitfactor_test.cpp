@@ -26,8 +26,10 @@ TEST(UnitFactor, ReadsTheLeadingNumberOrGivesOne)
         { "0.00m", 1 },
         { "１００m", 1 },
         { "100 m", 100 },
-        { "100000000000000000000000000000000000000000000000000000000000000000000m", 1 },
+        { "100000000000000000000000000000000000000000000000000000000000000000000m", 1e68 },
+        { "0.000000000000000000000000000000000000000000000000000000000000000000025t", 2.5e-68 },
     };
     for (const auto &c : cases)
         EXPECT_EQ(jss::UnitFactor(QString::fromUtf8(c.unit)), c.factor) << c.unit;
+    EXPECT_EQ(jss::UnitFactor(QString(400, u'9') + u'm'), 1); // beyond the range of a double
 }

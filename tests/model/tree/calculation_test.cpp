@@ -120,10 +120,27 @@ TEST(Calculation, EdgeCasesOfEachLevel)
         EXPECT_EQ(gs->SL(), 0);
     }
 
+    // The settings' brackets reach every normalisation.
+    TGSItem *bracketed = addLine(blank, QStringLiteral("<2+3>*2(note)"));
+    bracketed->Calculate();
+    EXPECT_TRUE(bracketed->IsCalcError());
+    TDXGCItem::SetFormulaBrackets(FormulaBrackets::fromSettings(QStringLiteral("<>"), QStringLiteral("()")));
+    bracketed->Calculate();
+    EXPECT_DOUBLE_EQ(bracketed->SL(), 10);
+    EXPECT_DOUBLE_EQ(bill->Evaluate(QStringLiteral("<1+1>(x)")), 2);
+    TDXGCItem::SetFormulaBrackets(FormulaBrackets());
+
     // Evaluate changes nothing and gives 0 after a failure.
     EXPECT_DOUBLE_EQ(bill->Evaluate(QStringLiteral("2×3")), 6);
     EXPECT_EQ(bill->Evaluate(QStringLiteral("2+")), 0);
     EXPECT_DOUBLE_EQ(bill->SL(), 2.5);
+
+    // A result the evaluator holds but a stored quantity cannot is a failed evaluation.
+    TGSItem *huge = addLine(blank, QStringLiteral("1E300×1E300"));
+    huge->Calculate();
+    EXPECT_TRUE(huge->IsCalcError());
+    EXPECT_EQ(huge->SL(), 0);
+    EXPECT_EQ(bill->Evaluate(QStringLiteral("1E300*1E300")), 0);
 
     // A line calculated with its quota item: the bill above stays.
     TGSItem *line = de->GetGSList()->GetItem(0);
@@ -263,8 +280,12 @@ TEST(Calculation, TypedQuantitiesSurviveRecalculation)
 
     // A quota item keeps its typed quantity whatever its lines give, until it is cleared.
     TDEItem *de = addQuota(bill, QStringLiteral("1-1"), QStringLiteral("100m3"));
+    de->SetGS(QStringLiteral("7")); // legacy text from an old file: kept, never taken as typed
+    p.dx->CalculateAll();
+    EXPECT_DOUBLE_EQ(de->SL(), 0);
     ASSERT_TRUE(de->SetTypedQuantity(QStringLiteral("250")));
     EXPECT_DOUBLE_EQ(de->SL(), 2.5);
+    EXPECT_EQ(de->GS(), QStringLiteral("7"));
     p.dx->CalculateAll();
     EXPECT_DOUBLE_EQ(de->SL(), 2.5);
     addLine(de, QStringLiteral("30"));

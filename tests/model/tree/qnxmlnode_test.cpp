@@ -335,5 +335,17 @@ TEST(TypedAttributes, StoredQuantityTextAndReadMatchTheUtilityRoutines)
             ASSERT_EQ(read, gs.SL());
         }
     }
+    // Texts as files hold them: read exactly as StrToFloatRound reads them.
+    const char *texts[] = { "007.50", "-0.0004", "-0.0005", "12.34567", "0", "-0", "100", "1.", ".5", "-",
+        "1-2", "2.675", "1.005", "123456789012345", "1234567890123456", "0.000000000000001", "99999.99995",
+        "-2.5", "1.50000000000000000", "00000000000000000001.25" };
+    for (int decimals : { 0, 2, 3 }) {
+        SetQuantityDecimal(decimals);
+        for (const char *t : texts) {
+            TGSItem gs;
+            gs.setAttribute(attr::sl, QString::fromUtf8(t));
+            EXPECT_EQ(gs.SL(), StrToFloatRound(QString::fromUtf8(t), decimals)) << t << " " << decimals;
+        }
+    }
     SetQuantityDecimal(3);
 }

@@ -5,8 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using jss::ini::IniFile;
 using jss::ini::IniText;
@@ -172,6 +179,39 @@ TEST(IniFile, UnwritableFileRaisesNamingItAndLeavesNothingBehind)
         EXPECT_TRUE(e.message().contains(QStringLiteral("x.ini"))) << e.what();
     }
     EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+// Something that exists under the name but does not open for reading (a socket refuses
+// even root) stands for a file that cannot be read at the moment of a write.
+TEST(IniFile, AnExistingFileThatCannotBeReadIsNeverReplaced)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("s.ini"));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_LT(size_t(name.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString(QStringLiteral("a"), QStringLiteral("b"), kMissing), kMissing);
+    for (const auto &write : std::initializer_list<std::function<void()>> {
+             [&] { ini.writeString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")); },
+             [&] { ini.deleteKey(QStringLiteral("a"), QStringLiteral("b")); },
+             [&] { ini.eraseSection(QStringLiteral("a")); } }) {
+        try {
+            write();
+            ADD_FAILURE() << "no error raised";
+        } catch (const jss::Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("s.ini"))) << e.what();
+        }
+    }
+    const QFileInfo info(path);
+    EXPECT_TRUE(info.exists() && !info.isFile());
+    ::close(fd);
 }
 
 TEST(IniFile, NamesThatCannotBeStoredOnOneLineAreRefused)

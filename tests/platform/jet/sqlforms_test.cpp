@@ -7,7 +7,10 @@
 #include "platform/jet/Query.h"
 
 #include <QDate>
+#include <QFile>
 #include <QStringList>
+
+#include <cstdio>
 
 using namespace jss;
 using namespace jss::jet;
@@ -66,6 +69,16 @@ TEST_F(SqlForms, SelectFormsGiveTheirRows)
         { "Select * from Report Order by Sort", "MC,Sel", "工程量汇总表|0;封面|-1" },
         { "select * from NoJSS order by 分部id,id", "名称", "基础;垫层;土方" },
         { "Select * from NoJSS Order by 单位工程id,分部id,清单id,id", "名称", "基础;垫层;土方" },
+        { "Select * from JSS Order by 单位工程id,分部id,清单id,id", "名称", "一号楼;二号楼;基础;2*3;垫层" },
+        { "select * from jss order by 分部id,id", "名称", "二号楼;一号楼;基础;2*3;垫层" },
+        { "select * from Total Order by 分部id,id", "名称", "土方;垫层;砌体" },
+        { "select * from QD Order by 分部id,id", "名称", "" },
+        { "Select * from Manage Order by GC_NO Asc,GC_ID Asc", "GC_NO", "0001;0002;0003" },
+        { "Select * from Manage Order by GC_NA Desc,GC_ID Desc", "GC_NO", "0003;0001;0002" },
+        { "Select * from Manage where xGroup='住宅' Order by CreateDate Asc,GC_ID Asc", "GC_NO", "0001;0003" },
+        { "Select * from Manage Order by LastUseDate Desc,GC_ID Desc", "GC_NO", "0003;0002;0001" },
+        { "Select * from Manage Order by HJ Asc,GC_ID Asc", "GC_NO", "0001;0002;0003" },
+        { "Select * from gjgs Where gjid=2 Order by sort", "gsmc", "体积;面积" },
         { "Select Max(GC_ID) AS ID from Manage", "ID", "3" },
         { "Select distinct(xGroup) from Manage order by 1", "xGroup", ";住宅" },
         { "Select count(*) as cnt from QDK WHere QD_NO='010101001'", "cnt", "2" },
@@ -119,6 +132,8 @@ TEST_F(SqlForms, SelectFormsGiveTheirRows)
         { "Select * from Manage Order by LastUseDate", "GC_NO", "0001;0002;0003" },
         { "Select * from Manage Order by GC_NA", "GC_NO", "0002;0001;0003" },
         { "Select * from de  Where desx='rgwtf' Order by debh", "debh", "1-1;1-2;1-3" },
+        { "Select * from de  Where debh Like '*1-*' Order by debh", "debh", "1-1;1-2;1-3" },
+        { "Select * from QDK  Where QD_NA='挖一般土方' Order by QD_NO", "QD_NO", "010101002" },
         { "Select * from QDK  Where QD_SX='PZCD' Order by QD_NO", "QDLB", "2013;2008" },
     };
     for (const SelectCase &c : cases) {
@@ -181,6 +196,8 @@ TEST_F(SqlForms, ChangingFormsWriteTheRows)
             "QD_DW", "m2" },
         { "Update QDK Set JSGZ='按面积' Where QD_NO='011001002'", 1,
             "Select * from QDK Where QD_NO='011001002'", "JSGZ", "按面积" },
+        { "Update QDK Set QD_NA='保温层',QD_SX='BWC' Where QD_NO='011001002'", 1,
+            "Select * from QDK  Where QD_SX='bwc' Order by QD_NO", "QD_NA", "保温层" },
         { "Delete from XMTZ Where QD_NO='010101001'", 1, "Select count(*) as cnt from XMTZ", "cnt", "1" },
         { "Delete from QDZY Where QD_NO='010101001'", 1, "Select count(*) as cnt from QDZY", "cnt", "1" },
         { "Delete from QDK Where QD_NO='010101001'", 2,
@@ -246,6 +263,72 @@ TEST_F(SqlForms, InClauseTakesAPathWithAQuote)
                       + QStringLiteral(" Where blmc='BZDW'"),
                   { QStringLiteral("mc") }),
         std::string("施工单位"));
+}
+
+// The report flow puts a fresh copy of a template where the old file was; a statement that names
+// the file afterwards must read the copy, not the old file the engine still holds open.
+TEST_F(SqlForms, InClauseReadsAFileReplacedOnDisk)
+{
+    const QString sql = QStringLiteral("Select * from GCGK in '%1' Where blmc='GCMC'").arg(systemPath);
+    EXPECT_EQ(rows(sql, { QStringLiteral("nr") }), std::string(""));
+    const auto freshCopy = [&](const QString &name, const char *content) {
+        const QString fresh = dir.filePath(name);
+        test::makeDatabase(fresh, QStringLiteral("system.sql"));
+        Database other;
+        other.setDatabaseName(fresh);
+        other.open();
+        other.execute(QStringLiteral("Update GCGK Set nr=%1 Where blmc='GCMC'")
+                          .arg(quotedSql(QString::fromUtf8(content))));
+        return fresh;
+    };
+    const struct
+    {
+        const char *how;
+        const char *content;
+    } ways[] = { { "removed, then copied", "第一份" }, { "renamed over", "第二份" },
+        { "removed, then copied again", "第三份" } };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.how);
+        const QString fresh = freshCopy(QStringLiteral("fresh.mdb"), w.content);
+        if (QByteArray(w.how).startsWith("removed")) {
+            ASSERT_TRUE(QFile::remove(systemPath));
+            ASSERT_TRUE(QFile::copy(fresh, systemPath));
+            ASSERT_TRUE(QFile::remove(fresh));
+        } else {
+            ASSERT_EQ(std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(systemPath).constData()),
+                0);
+        }
+        EXPECT_EQ(rows(sql, { QStringLiteral("nr") }), std::string(w.content));
+    }
+
+    // Writes through the clause go to the file now in place; writes from elsewhere are seen too.
+    Query q(db);
+    q.setSql(sql);
+    q.open();
+    q.edit();
+    q.fieldByName(QStringLiteral("nr")).setAsString(QStringLiteral("改"));
+    q.post();
+    q.close();
+    EXPECT_EQ(rows(sql, { QStringLiteral("nr") }), std::string("改"));
+    Database check;
+    check.setDatabaseName(systemPath);
+    check.open();
+    EXPECT_EQ(rows(QStringLiteral("Select * from GCGK in '%1' Where blmc='GCMC'").arg(systemPath),
+                  { QStringLiteral("nr") }),
+        std::string("改"));
+    EXPECT_EQ(check.execute(QStringLiteral("Update GCGK Set nr='外' Where blmc='GCMC'")), 1);
+    EXPECT_EQ(rows(sql, { QStringLiteral("nr") }), std::string("外"));
+}
+
+// A sort index outside the list leaves the direction without its order clause; the engine refuses it.
+TEST_F(SqlForms, AnOrderDirectionWithoutItsClauseIsRefused)
+{
+    for (const char *sql : { "Select * from Manage Asc,GC_ID Asc", "Select * from Manage where xGroup='住宅' Desc,GC_ID Desc" }) {
+        SCOPED_TRACE(sql);
+        Query q(db);
+        q.setSql(QString::fromUtf8(sql));
+        EXPECT_THROW(q.open(), Error);
+    }
 }
 
 TEST_F(SqlForms, InClauseNeverCreatesAMissingFile)

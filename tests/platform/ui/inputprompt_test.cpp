@@ -40,6 +40,11 @@ TEST(InputPrompt, LayoutFollowsDialogUnits)
         EXPECT_EQ(d->edit()->width(), 164 * x / 4);
         EXPECT_LE(d->promptLabel()->width(), 164 * x / 4);
         EXPECT_EQ(d->edit()->y(), d->promptLabel()->geometry().bottom() + 1 + 5);
+        const int y = d->unitY();
+        EXPECT_EQ(d->promptLabel()->pos(), QPoint(8 * x / 4, 8 * y / 8));
+        for (QPushButton *b : { d->okButton(), d->cancelButton() })
+            EXPECT_EQ(b->size(), QSize(50 * x / 4, 14 * y / 8));
+        EXPECT_TRUE(d->okButton()->isDefault());
         EXPECT_EQ(d->okButton()->x(), 38 * x / 4);
         EXPECT_EQ(d->cancelButton()->x(), 92 * x / 4);
         EXPECT_EQ(d->okButton()->y(), d->edit()->geometry().bottom() + 1 + 15);

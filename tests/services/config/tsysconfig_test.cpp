@@ -247,6 +247,29 @@ TEST_F(TSysConfigTest, NumbersAreKeptInRangeOnWrite)
     EXPECT_EQ(QuantityDecimal(), 6);
 }
 
+TEST_F(TSysConfigTest, StoredNumbersOutsideTheirRangeReadAsKept)
+{
+    TSysConfig config(path);
+    const struct
+    {
+        const char *section, *key, *stored;
+        int (TSysConfig::*get)() const;
+        int read;
+    } cases[] = {
+        { "小数位设置", "工程量", "-3", &TSysConfig::GetQuantityDecimal, 0 },
+        { "其他设置", "自动保存时间间隔", "99999999", &TSysConfig::GetAutoSaveMinutes, 35791 },
+        { "其他设置", "保留删除文件天数", "-1", &TSysConfig::GetKeepDeletedDays, 0 },
+        { "界面设置", "Grid风格", "5", &TSysConfig::GetGridStyle, 5 },
+        { "界面设置", "Grid风格", "0", &TSysConfig::GetGridStyle, 0 },
+        { "界面设置", "Grid风格", "6", &TSysConfig::GetGridStyle, 1 }, // no such look
+        { "界面设置", "Grid风格", "-1", &TSysConfig::GetGridStyle, 1 },
+    };
+    for (const auto &c : cases) {
+        config.writeString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.stored));
+        EXPECT_EQ((config.*c.get)(), c.read) << c.key << "=" << c.stored;
+    }
+}
+
 TEST_F(TSysConfigTest, EachColourSetterWritesItsKeyByNameOrHexAndRefreshesItsCache)
 {
     TSysConfig config(path);

@@ -240,7 +240,9 @@ TEST_F(Rename, InvalidNamesMissingFilesAndMissingRowsFailWithoutChangingTheRow)
     const qint64 id
         = addRow(QStringLiteral("综合楼"), QStringLiteral("0001"), QStringLiteral("综合楼0001.qv"));
     QString newPath;
-    for (const QString &name : { QStringLiteral("a/b"), QStringLiteral("../up"), QStringLiteral("x.y") }) {
+    // A NUL would cut the path short: the file would land under "综" while the row named it in full.
+    for (const QString &name : { QStringLiteral("a/b"), QStringLiteral("../up"), QStringLiteral("x.y"),
+             QStringLiteral("综") + QChar(0) + QStringLiteral("合楼") }) {
         const StoreResult r = RenameProject(id, name, false, newPath);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, InvalidProjectNameMessage);

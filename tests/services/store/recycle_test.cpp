@@ -2,6 +2,7 @@
 #include "StoreFixture.h"
 
 #include "model/file/HeaderReader.h"
+#include "platform/base/Error.h"
 #include "platform/zip/ZipArchive.h"
 #include "services/store/Folders.h"
 #include "services/store/RecycleArea.h"
@@ -30,6 +31,14 @@ TEST_F(Recycle, ArchiveNamesFollowTheHighestKeyAndSkipTakenNames)
 
     DM->ddManage.execute(QStringLiteral("Insert into DeleteFile (GC_ID, GC_NA) values (12344, 'x')"));
     EXPECT_EQ(RecycleFileName(file), GetRecyclePath() + QStringLiteral("工程000312345.zqv"));
+
+    // The largest key a damaged table can hold: no number past it, and no wrap to negatives.
+    DM->ddManage.execute(
+        QStringLiteral("Insert into DeleteFile (GC_ID, GC_NA) values (9223372036854775807, 'x')"));
+    const QString last = GetRecyclePath() + QStringLiteral("工程00039223372036854775807.zqv");
+    EXPECT_EQ(RecycleFileName(file), last);
+    ASSERT_TRUE(test::writeAll(last, "taken"));
+    EXPECT_THROW(RecycleFileName(file), Error);
 }
 
 TEST_F(Recycle, TwoProjectsInARowAreArchivedWithConsecutiveNumbersThenDeleted)

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -102,6 +104,18 @@ TEST_F(GridBindingTest, LayoutLoadsChangesSavesAndLoadsAgainUnchanged)
     jss::gridColProp(grid, 5)->Showed = false;
     jss::ApplyGridColProps(grid);
     EXPECT_TRUE(grid.isGridColumnHidden(5));
+    // ...and drags the right border of the check-box column 30 pixels wider.
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QWidget *hv = grid.horizontalHeader()->viewport();
+    const QRect r = grid.cellRect(4, 0);
+    const QPoint from(r.right(), r.center().y());
+    const QPoint to = from + QPoint(30, 0);
+    QTest::mousePress(hv, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, hv->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(hv, &move);
+    QTest::mouseRelease(hv, Qt::LeftButton, {}, to);
+    EXPECT_NEAR(jss::gridColProp(grid, 4)->ColWidth, 100, 2) << "kept at the end of the resize";
     TGridProp store(kFile);
     ASSERT_TRUE(jss::SaveAdvGrid(store, grid));
     ASSERT_EQ(io.writes, 1);
@@ -115,6 +129,7 @@ TEST_F(GridBindingTest, LayoutLoadsChangesSavesAndLoadsAgainUnchanged)
         EXPECT_EQ(reopened.isGridColumnHidden(c), grid.isGridColumnHidden(c)) << c;
     }
     EXPECT_EQ(reopened.colWidth(2), 150);
+    EXPECT_EQ(reopened.colWidth(4), jss::gridColProp(grid, 4)->ColWidth);
 }
 
 TEST_F(GridBindingTest, GridWithoutEntryIsSavedFromWhatItShows)
@@ -151,11 +166,18 @@ TEST_F(GridBindingTest, HeaderClickTogglesEditabilityAndColour)
     QFont f;
     grid.cellColors(2, 1, font, f);
     EXPECT_EQ(font, QColor(128, 128, 128));
+    // On every row, the header where the click was made included.
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(),
+        QColor(128, 128, 128));
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(),
+        QColor(128, 128, 128))
+        << "read-only by its layout";
     QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, header);
     EXPECT_TRUE(jss::gridColProp(grid, 2)->CanEdit);
     font = QColor();
     grid.cellColors(2, 1, font, f);
     EXPECT_FALSE(font.isValid());
+    EXPECT_FALSE(grid.model()->headerData(2, Qt::Horizontal, Qt::ForegroundRole).isValid());
     EXPECT_EQ(grid.cellAlignment(0, 2), Qt::AlignCenter);
 }
 
@@ -201,6 +223,24 @@ TEST_F(GridBindingTest, QueryFillPutsKeysTextsCheckBoxesAndTotalsInPlace)
     EXPECT_EQ(grid.rowCount(), 3);
 }
 
+TEST_F(GridBindingTest, TotalsNeverLandOnARecordRow)
+{
+    // Filled while the amount was not totalled: one row per record and no totals row.
+    jss::gridColProp(grid, 5)->IsSum = false;
+    openQuery(3);
+    jss::FillGridFromQuery(grid, *query, true, true, 0);
+    ASSERT_EQ(grid.rowCount(), 4);
+    // The user then ticks the column as totalled; until the next fill the last record keeps
+    // its own value.
+    jss::gridColProp(grid, 5)->IsSum = true;
+    jss::SumGridColumns(grid);
+    EXPECT_EQ(grid.cellText(5, 3), QStringLiteral("3.50"));
+    jss::FillGridFromQuery(grid, *query, true, true, 0);
+    ASSERT_EQ(grid.rowCount(), 5);
+    EXPECT_EQ(grid.cellText(5, 3), QStringLiteral("3.50"));
+    EXPECT_EQ(grid.cellText(5, 4), QStringLiteral("5.00"));
+}
+
 TEST_F(GridBindingTest, EmptyQueryLeavesThreeRowsOrOnlyTheHeader)
 {
     openQuery(0);
@@ -226,6 +266,17 @@ TEST_F(GridBindingTest, FilledCheckBoxChangesOnClickAndEditsAreReported)
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(1, 2).center());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
     EXPECT_EQ(grid.cellText(1, 2), QStringLiteral("0002"));
+    // The name column may: the edit is reported with the layout's column identifier.
+    QSignalSpy edits(&grid, &StringGrid::cellEdited);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(2, 3).center());
+    // Keys go to the focus widget, which becomes the cell editor after the first one.
+    for (const char key : { 'a', 'b', 'c' })
+        QTest::keyClick(QApplication::focusWidget(), key);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.cellText(2, 3), QStringLiteral("abc"));
+    ASSERT_EQ(edits.count(), 1);
+    EXPECT_EQ(edits[0][2].toString(), QStringLiteral("GCMC"));
 }
 
 TEST_F(GridBindingTest, MoveToNextEditableCellSkipsReadOnlyAndHiddenColumns)
@@ -313,10 +364,17 @@ TEST(GridWindowLayouts, EveryGridOfAWindowTakesItsLayoutColoursAndLook)
     EXPECT_EQ(two->readOnlyFontColor(), QColor(1, 2, 3));
     EXPECT_EQ(two->columnCount(), 1) << "a grid without any layout keeps only the fixed column";
     two->setCellText(0, 0, QStringLiteral("乙"));
-    // Loaded again after the settings changed: the header click still toggles once.
+    // Loaded again after the settings changed: the header click still toggles once, and the
+    // new not-editable colour applies at once.
+    config.SetNotEditableColor(jss::VclColor::fromRgb(200, 0, 0));
     jss::LoadGridLayouts(window, config);
     Q_EMIT one->clickCell(0, 0);
     EXPECT_FALSE(jss::gridColProp(*one, 0)->CanEdit);
+    one->setRowCount(2);
+    QColor font;
+    QFont f;
+    one->cellColors(0, 1, font, f);
+    EXPECT_EQ(font, QColor(200, 0, 0));
 
     QString error;
     ASSERT_TRUE(jss::SaveGridLayouts(window, &error)) << error.toStdString();

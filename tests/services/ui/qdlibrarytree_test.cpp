@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -146,4 +147,43 @@ TEST_F(QDLibraryTreeTest, EveryNodeShowsTheTreesPictureAndTheSelectedOneWhenSele
     }
     EXPECT_EQ(nodes, 2 + 2 + 2 + 2 + 1) << "roots, specialities, chapters, sections, the lazy section";
     EXPECT_FALSE(tree.topLevelItem(1)->icon(0).isNull()) << "an empty edition has its picture too";
+}
+
+TEST_F(QDLibraryTreeTest, ExpandingByKeyLoadsOnDemandAndOnlyOnce)
+{
+    // The windows' expanding handler: an edition brings the sections of its specialities
+    // without chapters, a speciality the bill items of its chapters without sections.
+    QObject::connect(&tree, &QTreeWidget::itemExpanded, &tree, [this](QTreeWidgetItem *item) {
+        if (!item->parent())
+            jss::LoadSectorNodes(tree, item, db);
+        else if (!item->parent()->parent())
+            jss::LoadQDNodes(tree, item, db);
+    });
+    jss::LoadQDLibraryTree(tree, db);
+    tree.resize(400, 300);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QTreeWidgetItem *r08 = tree.topLevelItem(0);
+    QTreeWidgetItem *install = find(QStringLiteral("02"));
+    QTreeWidgetItem *piles = find(QStringLiteral("0102"));
+    EXPECT_EQ(install->childCount(), 0) << "nothing is read before the edition opens";
+    EXPECT_EQ(piles->childCount(), 0);
+
+    tree.setFocus();
+    tree.setCurrentItem(r08);
+    for (int pass = 0; pass < 2; ++pass) {
+        QTest::keyClick(&tree, Qt::Key_Right);
+        ASSERT_TRUE(r08->isExpanded());
+        EXPECT_EQ(install->childCount(), 1) << pass;
+        QTest::keyClick(&tree, Qt::Key_Left);
+        ASSERT_FALSE(r08->isExpanded());
+    }
+    QTest::keyClick(&tree, Qt::Key_Right);
+    tree.setCurrentItem(find(QStringLiteral("01")));
+    for (int pass = 0; pass < 2; ++pass) {
+        QTest::keyClick(&tree, Qt::Key_Right);
+        EXPECT_EQ(piles->childCount(), 2) << pass;
+        QTest::keyClick(&tree, Qt::Key_Left);
+    }
+    EXPECT_EQ(find(QStringLiteral("0101"))->childCount(), 2);
 }
