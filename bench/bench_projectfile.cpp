@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace jss;
 
@@ -19,11 +20,13 @@ namespace {
 class TimeKeeper : public benchmark::ConsoleReporter
 {
 public:
+    // Medians over repetitions: the machine is shared, and one slow repetition of either
+    // side would otherwise swing the ratio.
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
+                ms[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> ms;
@@ -61,7 +64,13 @@ template<class Doc> void closeDocument(std::unique_ptr<Doc> &doc)
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Five repetitions, medians only, unless the command line says otherwise.
+    std::vector<char *> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, { repetitions, aggregatesOnly });
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
 
     const std::unique_ptr<TQNNativeXML> big = documentOf({});
     const QByteArray plain = big->WriteToStream();
@@ -132,6 +141,7 @@ int main(int argc, char **argv)
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("project: %.1f MB of XML text, %.1f MB stored\n", plain.size() / 1048576.0,
         sealed.size() / 1048576.0);
+    std::printf("medians of the repetitions\n");
     std::printf("load %.1f ms vs pugixml %.1f ms: ratio %.2f (goal <= 3)\n", keeper.ms["Load"],
         keeper.ms["PugiLoad"], ratio(keeper.ms["Load"], keeper.ms["PugiLoad"]));
     std::printf("save %.1f ms vs pugixml %.1f ms: ratio %.2f (goal <= 3)\n", keeper.ms["Save"],

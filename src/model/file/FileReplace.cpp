@@ -20,7 +20,7 @@ namespace {
 
 [[noreturn]] void failWith(const QString &target, const QString &reason)
 {
-    throw Error(QStringLiteral("Cannot save \"%1\". %2").arg(target, reason));
+    throw Error(QStringLiteral("无法保存“%1”：%2").arg(target, reason));
 }
 
 // Makes a rename in `folder` survive a power loss as well.
@@ -51,7 +51,7 @@ QString projectTempFolder()
 void replaceFileThroughTemp(const QByteArray &bytes, const QString &target, const QString &tempFolder)
 {
     if (!QDir().mkpath(tempFolder))
-        failWith(target, QStringLiteral("The folder \"%1\" cannot be created.").arg(tempFolder));
+        failWith(target, QStringLiteral("无法创建文件夹“%1”。").arg(tempFolder));
     QTemporaryFile temp(QDir(tempFolder).filePath(QStringLiteral("~SMXXXXXX.tmp")));
     if (!temp.open())
         failWith(target, temp.errorString());

@@ -74,8 +74,7 @@ void LoadHeaderFromBytes(xml::XmlNode &header, const QByteArray &bytes, bool enc
         }
     }
     if (end >= text.size())
-        throw Error(QStringLiteral("The project header is incomplete: the start tag of \"%1\" has no end.")
-                        .arg(header.name()));
+        throw Error(QStringLiteral("工程文件头不完整：“%1”的开始标记没有结束。").arg(header.name()));
     QByteArrayView attributes = QByteArrayView(text).sliced(start, end - start).trimmed();
     if (attributes.endsWith('/'))
         attributes.chop(1);
@@ -88,7 +87,7 @@ void LoadHeaderFromFile(xml::XmlNode &header, const QString &fileName, bool encr
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        throw Error(QStringLiteral("无法打开文件“%1”：%2").arg(fileName, file.errorString()));
     LoadHeaderFromBytes(header, file.readAll(), encrypted);
 }
 

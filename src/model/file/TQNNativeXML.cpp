@@ -16,10 +16,10 @@ QByteArray readWholeFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        throw Error(QStringLiteral("无法打开文件“%1”：%2").arg(fileName, file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+        throw Error(QStringLiteral("无法读取文件“%1”：%2").arg(fileName, file.errorString()));
     return bytes;
 }
 
@@ -52,7 +52,7 @@ void TQNNativeXML::SaveToFile(const QString &fileName, bool encrypted) const
     const QByteArray bytes = SaveToBytes(encrypted);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+        throw Error(QStringLiteral("无法保存“%1”：%2").arg(fileName, file.errorString()));
 }
 
 void TQNNativeXML::LoadFromFile(const QString &fileName, bool encrypted)
@@ -100,9 +100,7 @@ TDXGCItem *TQNNativeXML::LoadProject(QByteArrayView text)
     if (!item) {
         const QString rootName = root()->name();
         clear();
-        throw Error(
-            QStringLiteral("The file holds no project: its root element \"%1\" has no \"dxgc\" element.")
-                .arg(rootName));
+        throw Error(QStringLiteral("文件中没有工程：根元素“%1”下没有“dxgc”元素。").arg(rootName));
     }
     return item;
 }

@@ -43,7 +43,7 @@ bool TXMLSaveThread::Start(
     auto *document = projectItem ? dynamic_cast<TQNNativeXML *>(projectItem->document()) : nullptr;
     if (!document) {
         // Nothing to write; the end is still reported, as for every save request.
-        reportLater(onEnd, QStringLiteral("There is no project to save."));
+        reportLater(onEnd, QStringLiteral("没有要保存的工程。"));
         return true;
     }
     QByteArray content;

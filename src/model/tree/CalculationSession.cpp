@@ -38,7 +38,11 @@ void runPasses(TDXGCItem *project, const std::function<void()> &pass)
     project->m_recordReads = true;
     for (int i = 0; i < MaxCalculationPasses; ++i) {
         project->m_reads.clear();
+        project->m_quantityChanged = false;
         pass();
+        // A pass that changed no quantity read every value as it now stands.
+        if (!project->m_quantityChanged)
+            break;
         bool stable = true;
         for (const auto &[item, value] : project->m_reads)
             if (prop::quantity(item, attr::sl) != value) {

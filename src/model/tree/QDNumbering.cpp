@@ -15,7 +15,7 @@ struct NumberParts
 };
 
 // The sequence is everything after the library code; a number part too short to hold both
-// keeps the Part's reading of its last three characters.
+// keeps the reading of its last three characters, as existing projects were numbered.
 NumberParts splitNumberPart(const QString &number)
 {
     NumberParts p;

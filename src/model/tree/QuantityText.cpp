@@ -127,6 +127,81 @@ bool formatQuantity(double value, int decimals, QuantityText &q)
     return true;
 }
 
+bool readStoredQuantity(QStringView text, int decimals, double &exact, double &read)
+{
+    const qsizetype n = text.size();
+    if (n == 1 && text[0] == u'0') {
+        exact = read = 0;
+        return true;
+    }
+    auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    util::DecimalDigits d;
+    qsizetype i = 0;
+    if (i < n && text[i] == u'-') {
+        d.negative = true;
+        ++i;
+    }
+    const qsizetype intStart = i;
+    while (i < n && isDigit(text[i]))
+        ++i;
+    const qsizetype intEnd = i;
+    // The integer part is "0" below 1 and has no leading zero otherwise; a fraction has digits
+    // and no trailing zero; zero itself is only "0".
+    if (intEnd == intStart || (text[intStart] == u'0' && intEnd - intStart > 1))
+        return false;
+    const bool belowOne = text[intStart] == u'0';
+    qsizetype fracStart = n;
+    if (i < n) {
+        if (text[i] != u'.')
+            return false;
+        fracStart = ++i;
+        while (i < n && isDigit(text[i]))
+            ++i;
+        if (i != n || fracStart == n || text[n - 1] == u'0')
+            return false;
+    } else if (belowOne) {
+        return false;
+    }
+    auto put = [&d](QChar c) {
+        if (d.count == 15)
+            return false;
+        d.digits[d.count++] = char(c.unicode());
+        return true;
+    };
+    if (belowOne) {
+        qsizetype f = fracStart;
+        while (text[f] == u'0') {
+            --d.exponent;
+            ++f;
+        }
+        for (; f < n; ++f)
+            if (!put(text[f]))
+                return false;
+    } else {
+        for (qsizetype k = intStart; k < intEnd; ++k)
+            if (!put(text[k]))
+                return false;
+        d.exponent = int(intEnd - intStart);
+        for (qsizetype k = fracStart; k < n; ++k)
+            if (!put(text[k]))
+                return false;
+        while (d.digits[d.count - 1] == '0')
+            --d.count;
+    }
+    // Outside these magnitudes the written text has an exponent.
+    if (d.exponent - 1 < -4 || d.exponent - 1 >= 15)
+        return false;
+    exact = toDouble(d);
+    const qsizetype fraction = fracStart < n ? n - fracStart : 0;
+    if (fraction <= std::max(decimals, 0)) {
+        read = exact;
+    } else {
+        d.roundDecimals(std::max(decimals, 0));
+        read = toDouble(d);
+    }
+    return true;
+}
+
 bool readPlainQuantity(QStringView text, int decimals, double &value)
 {
     util::DecimalDigits d;

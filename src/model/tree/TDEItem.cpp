@@ -10,6 +10,8 @@
 #include "platform/util/Utils.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace jss {
@@ -18,14 +20,14 @@ namespace {
 
 // The typed quantity: only a plain number counts, so any other text a file may hold there
 // leaves the item to its lines.
-bool typedQuantity(const TDEItem *de, double &value)
+bool typedQuantity(QStringView text, double &value)
 {
-    const QString text = de->TypedSL();
     if (text.isEmpty())
         return false;
     bool ok = false;
     value = text.toDouble(&ok);
-    return ok;
+    // "nan" and "inf" convert too, and would be stored as words no read takes as a number.
+    return ok && std::isfinite(value);
 }
 
 // A recalculation is bound by fetching scattered elements from memory rather than by the
@@ -33,8 +35,14 @@ bool typedQuantity(const TDEItem *de, double &value)
 // lines are fetched ahead, each stage one line behind the one before.
 void prefetchAttributes(const TGSList *list, int i)
 {
-    if (const xml::XmlNode *line = list->childAt(i))
-        __builtin_prefetch(line->attributes().data());
+    if (const xml::XmlNode *line = list->childAt(i)) {
+        // A line's attributes span several cache lines: every one of them is read.
+        const auto &attributes = line->attributes();
+        const char *begin = reinterpret_cast<const char *>(attributes.data());
+        const char *end = reinterpret_cast<const char *>(attributes.data() + attributes.size());
+        for (const char *p = begin; p < end; p += 64)
+            __builtin_prefetch(p);
+    }
 }
 
 void prefetchTexts(const TGSList *list, int i)
@@ -182,8 +190,13 @@ void TDEItem::Calculate(bool withLines)
 void TDEItem::CalculateIn(TDXGCItem *dx, bool withLines)
 {
     CalculationSession session(dx);
-    if (dx)
-        dx->NotePosition(this);
+    // One scan for the attributes used; calculating the lines changes none of this item's.
+    static const QString *const used[] = { &attr::bw, &attr::dw, &attr::srsl, &attr::sl };
+    int at[std::size(used)];
+    prop::indexesOf(this, used, at);
+    auto view = [this](int i) { return i >= 0 ? QStringView(attributeAt(i).value) : QStringView(); };
+    if (dx && at[0] >= 0)
+        dx->NotePosition(this, attributeAt(at[0]).value);
     double sum = 0;
     TGSList *list = GetGSList();
     const int n = list ? list->Count() : 0;
@@ -198,8 +211,11 @@ void TDEItem::CalculateIn(TDXGCItem *dx, bool withLines)
         sum += withLines ? gs->CalculateIn(dx) : gs->SL();
     }
     double typed = 0;
-    const double real = typedQuantity(this, typed) ? typed : sum;
-    prop::updateQuantity(this, attr::sl, real / UnitFactor(DW()));
+    const double real = typedQuantity(view(at[2]), typed) ? typed : sum;
+    bool changed = false;
+    prop::storeQuantityAt(this, at[3], attr::sl, real / UnitFactor(view(at[1])), changed);
+    if (changed && dx)
+        dx->NoteQuantityChanged();
 }
 
 double TDEItem::Evaluate(const QString &text) const

@@ -125,15 +125,15 @@ const FormulaBrackets &TDXGCItem::CurrentFormulaBrackets()
     return g_brackets;
 }
 
-EvalOutcome TDXGCItem::EvaluateFormula(const QString &formula)
+EvalOutcome TDXGCItem::EvaluateFormula(QStringView formula)
 {
     return EvaluateNormalized(NormalizeFormula(formula, g_brackets));
 }
 
-EvalOutcome TDXGCItem::EvaluateNormalized(const QString &formula)
+EvalOutcome TDXGCItem::EvaluateNormalized(QString formula)
 {
     CalculationSession session(this);
-    m_parser->ParseString = formula;
+    m_parser->ParseString.swap(formula);
     m_parser->Parse();
     if (m_parser->ParseFailed())
         return { 0.0, true };

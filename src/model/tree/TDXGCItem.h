@@ -44,15 +44,18 @@ public:
     static const FormulaBrackets &CurrentFormulaBrackets();
 
     // The evaluation step shared by every item: normalise, then parse.
-    EvalOutcome EvaluateFormula(const QString &formula);
-    EvalOutcome EvaluateNormalized(const QString &formula);
+    EvalOutcome EvaluateFormula(QStringView formula);
+    // Takes the text: the evaluator keeps it until the next evaluation.
+    EvalOutcome EvaluateNormalized(QString formula);
 
-    // Told by a whole-project walk about every item it reaches, in document order, before
-    // the item's own formula is evaluated.
-    void NotePosition(const xml::XmlNode *item)
+    // Told by a calculation walk whenever it changed a stored quantity.
+    void NoteQuantityChanged() { m_quantityChanged = true; }
+    // Told by a whole-project walk about every item with a position text it reaches, in
+    // document order, before the item's own formula is evaluated.
+    void NotePosition(const xml::XmlNode *item, const QString &bw)
     {
         if (m_indexState == IndexState::Growing)
-            m_index.add(item);
+            m_index.add(item, bw);
     }
 
 private:
@@ -69,6 +72,7 @@ private:
     VariableIndex m_index;
     // Inside repeated passes: every item read by name with the value read.
     bool m_recordReads = false;
+    bool m_quantityChanged = false;
     std::vector<std::pair<const xml::XmlNode *, double>> m_reads;
 };
 

@@ -6,6 +6,9 @@
 #include "model/tree/TDXGCItem.h"
 #include "model/tree/TQDItem.h"
 
+#include <iterator>
+#include <utility>
+
 namespace jss {
 
 TGSList::TGSList(xml::XmlDocument *document)
@@ -71,16 +74,25 @@ void TGSItem::Calculate()
 
 double TGSItem::CalculateIn(TDXGCItem *dx)
 {
-    if (dx)
-        dx->NotePosition(this);
-    const QString formula = NormalizeFormula(MC(), TDXGCItem::CurrentFormulaBrackets());
-    if (dx && !formula.isEmpty()) {
-        const EvalOutcome r = dx->EvaluateNormalized(formula);
-        SetIsCalcError(r.failed);
-        return prop::storeQuantity(this, attr::sl, r.value);
-    }
-    SetIsCalcError(false);
-    return prop::storeQuantity(this, attr::sl, 0);
+    // A whole recalculation is mostly this routine: the attributes it uses are found in one
+    // scan (an evaluation only reads other items, and appending keeps the indexes), and the
+    // formula is read in place, as a copy would write to the text's shared header.
+    static const QString *const used[] = { &attr::mc, &attr::bw, &attr::err, &attr::sl };
+    int at[std::size(used)];
+    prop::indexesOf(this, used, at);
+    if (dx && at[1] >= 0)
+        dx->NotePosition(this, attributeAt(at[1]).value);
+    QString formula = NormalizeFormula(at[0] >= 0 ? QStringView(attributeAt(at[0]).value) : QStringView(),
+        TDXGCItem::CurrentFormulaBrackets());
+    EvalOutcome r;
+    if (dx && !formula.isEmpty())
+        r = dx->EvaluateNormalized(std::move(formula));
+    prop::setBooleanAt(this, at[2], attr::err, r.failed);
+    bool changed = false;
+    const double read = prop::storeQuantityAt(this, at[3], attr::sl, r.value, changed);
+    if (changed && dx)
+        dx->NoteQuantityChanged();
+    return read;
 }
 
 void TGSItem::CalculateWithDE()

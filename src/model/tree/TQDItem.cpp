@@ -7,6 +7,8 @@
 #include "model/tree/TFBItem.h"
 #include "platform/util/Utils.h"
 
+#include <iterator>
+
 namespace jss {
 
 TQDList::TQDList(xml::XmlDocument *document)
@@ -88,12 +90,21 @@ void TQDItem::CalculateIn(TDXGCItem *dx, bool withChildren)
 {
     CalculationSession session(dx);
     if (dx) {
-        dx->NotePosition(this);
+        // One scan for the attributes used; the evaluation changes none of this item's.
+        static const QString *const used[] = { &attr::bw, &attr::gs, &attr::err, &attr::dw, &attr::sl };
+        int at[std::size(used)];
+        prop::indexesOf(this, used, at);
+        auto view = [this](int i) { return i >= 0 ? QStringView(attributeAt(i).value) : QStringView(); };
+        if (at[0] >= 0)
+            dx->NotePosition(this, attributeAt(at[0]).value);
         // An empty formula goes to the evaluator too, which fails it: a bill without a
         // formula shows as failed, unlike an empty line.
-        const EvalOutcome r = dx->EvaluateFormula(GS());
-        SetIsCalcError(r.failed);
-        prop::updateQuantity(this, attr::sl, r.value / UnitFactor(DW()));
+        const EvalOutcome r = dx->EvaluateFormula(view(at[1]));
+        prop::setBooleanAt(this, at[2], attr::err, r.failed);
+        bool changed = false;
+        prop::storeQuantityAt(this, at[4], attr::sl, r.value / UnitFactor(view(at[3])), changed);
+        if (changed)
+            dx->NoteQuantityChanged();
     } else {
         SetIsCalcError(false);
         SetSL(0);

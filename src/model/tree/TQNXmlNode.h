@@ -48,8 +48,9 @@ protected:
     // that name is of another class (only a tree put together by hand can hold one).
     template<class T> T *childList(const QString &name)
     {
-        if (xml::XmlNode *c = firstChild(name))
-            return nodeCast<T>(c);
+        for (int i = 0, n = childCount(); i < n; ++i)
+            if (xml::XmlNode *c = childAt(i); prop::sameName(c->name(), name))
+                return nodeCast<T>(c);
         auto list = std::make_unique<T>(document());
         T *raw = list.get();
         appendChild(std::move(list));

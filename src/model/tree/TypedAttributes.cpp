@@ -27,10 +27,10 @@ const QString &falseText()
 
 // Names compared ignoring case, letter by letter for ASCII (which is all the model writes),
 // through Qt's comparison when either holds anything else. The sizes are equal.
-bool sameSizedName(const QString &a, const QString &b)
+bool sameSizedName(QStringView a, QStringView b)
 {
-    const char16_t *p = reinterpret_cast<const char16_t *>(a.constData());
-    const char16_t *q = reinterpret_cast<const char16_t *>(b.constData());
+    const char16_t *p = a.utf16();
+    const char16_t *q = b.utf16();
     for (qsizetype i = 0, n = a.size(); i < n; ++i) {
         char16_t x = p[i], y = q[i];
         if (x == y)
@@ -51,6 +51,11 @@ bool sameSizedName(const QString &a, const QString &b)
 
 namespace prop {
 
+bool sameName(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && (a.data() == b.data() || sameSizedName(a, b));
+}
+
 int indexOf(const xml::XmlNode *node, const QString &name)
 {
     const std::vector<xml::XmlAttribute> &list = node->attributes();
@@ -62,6 +67,25 @@ int indexOf(const xml::XmlNode *node, const QString &name)
             return static_cast<int>(i);
     }
     return -1;
+}
+
+void indexesOf(const xml::XmlNode *node, std::span<const QString *const> names, std::span<int> out)
+{
+    std::fill(out.begin(), out.end(), -1);
+    const std::vector<xml::XmlAttribute> &list = node->attributes();
+    size_t missing = names.size();
+    for (size_t i = 0; i < list.size() && missing > 0; ++i) {
+        const QString &a = list[i].name;
+        for (size_t k = 0; k < names.size(); ++k) {
+            const QString &name = *names[k];
+            if (out[k] < 0 && a.size() == name.size()
+                && (a.constData() == name.constData() || sameSizedName(a, name))) {
+                out[k] = static_cast<int>(i);
+                --missing;
+                break;
+            }
+        }
+    }
 }
 
 } // namespace prop
@@ -86,6 +110,14 @@ QString text(const xml::XmlNode *node, const QString &name)
     return i < 0 ? QString() : node->attributeAt(i).value;
 }
 
+QStringView textView(const xml::XmlNode *node, const QString &name)
+{
+    if (!node)
+        return {};
+    const int i = indexOf(node, name);
+    return i < 0 ? QStringView() : QStringView(node->attributeAt(i).value);
+}
+
 void setText(xml::XmlNode *node, const QString &name, const QString &value)
 {
     if (!node)
@@ -107,10 +139,13 @@ bool boolean(const xml::XmlNode *node, const QString &name)
 
 void setBoolean(xml::XmlNode *node, const QString &name, bool value)
 {
-    if (!node)
-        return;
+    if (node)
+        setBooleanAt(node, indexOf(node, name), name, value);
+}
+
+void setBooleanAt(xml::XmlNode *node, int i, const QString &name, bool value)
+{
     const QString &v = value ? trueText() : falseText();
-    const int i = indexOf(node, name);
     if (i < 0)
         node->addAttribute(name, v);
     else if (const QString &old = node->attributeAt(i).value; old.constData() != v.constData() && old != v)
@@ -137,8 +172,13 @@ void setQuantity(xml::XmlNode *node, const QString &name, double value)
 
 namespace {
 
-bool writeQuantity(xml::XmlNode *node, const QString &name, double value, double &read)
+bool writeQuantity(xml::XmlNode *node, int i, const QString &name, double value, double &read)
 {
+    // Most recalculations give the quantity already stored: tell that from the stored text.
+    double stored = 0;
+    if (i >= 0 && readStoredQuantity(node->attributeAt(i).value, QuantityDecimal(), stored, read)
+        && stored == value)
+        return false;
     QuantityText q;
     QString fallback;
     QStringView text;
@@ -150,7 +190,6 @@ bool writeQuantity(xml::XmlNode *node, const QString &name, double value, double
         text = fallback;
         read = StrToFloatRound(fallback, QuantityDecimal());
     }
-    const int i = indexOf(node, name);
     if (i < 0) {
         node->addAttribute(name, text == falseText() ? falseText() : text.toString());
         return true;
@@ -167,14 +206,21 @@ bool writeQuantity(xml::XmlNode *node, const QString &name, double value, double
 bool updateQuantity(xml::XmlNode *node, const QString &name, double value)
 {
     double read = 0;
-    return node && writeQuantity(node, name, value, read);
+    return node && writeQuantity(node, indexOf(node, name), name, value, read);
 }
 
 double storeQuantity(xml::XmlNode *node, const QString &name, double value)
 {
     double read = 0;
     if (node)
-        writeQuantity(node, name, value, read);
+        writeQuantity(node, indexOf(node, name), name, value, read);
+    return read;
+}
+
+double storeQuantityAt(xml::XmlNode *node, int index, const QString &name, double value, bool &changed)
+{
+    double read = 0;
+    changed = writeQuantity(node, index, name, value, read);
     return read;
 }
 

@@ -2,6 +2,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
+
+#include <span>
 
 namespace jss::xml {
 class XmlNode;
@@ -21,14 +24,25 @@ void SetQuantityDecimal(int decimals);
 // the value of a missing attribute, writes do nothing.
 namespace prop {
 
+// xml::XmlNode::sameName, settled without Qt's comparison for texts that share their
+// storage (the model's names) or hold ASCII only.
+bool sameName(QStringView a, QStringView b);
+
 // Index of the first attribute with that name ignoring case; -1 when there is none.
 int indexOf(const xml::XmlNode *node, const QString &name);
+// indexOf of each of several names (distinct ignoring case) in one scan of a non-nil
+// element's attributes.
+void indexesOf(const xml::XmlNode *node, std::span<const QString *const> names, std::span<int> out);
 
 QString text(const xml::XmlNode *node, const QString &name);
+// The stored text itself, valid until the attribute changes; empty for a missing one.
+QStringView textView(const xml::XmlNode *node, const QString &name);
 void setText(xml::XmlNode *node, const QString &name, const QString &value);
 
 bool boolean(const xml::XmlNode *node, const QString &name);
 void setBoolean(xml::XmlNode *node, const QString &name, bool value);
+// The same on a non-nil element whose attribute index (or -1) is known.
+void setBooleanAt(xml::XmlNode *node, int index, const QString &name, bool value);
 
 // Stored unrounded, read rounded to QuantityDecimal().
 double quantity(const xml::XmlNode *node, const QString &name);
@@ -37,6 +51,7 @@ void setQuantity(xml::XmlNode *node, const QString &name, double value);
 bool updateQuantity(xml::XmlNode *node, const QString &name, double value);
 // Writes the quantity and gives it back as a read of the stored text gives it.
 double storeQuantity(xml::XmlNode *node, const QString &name, double value);
+double storeQuantityAt(xml::XmlNode *node, int index, const QString &name, double value, bool &changed);
 
 TDEType deType(const xml::XmlNode *node, const QString &name);
 void setDeType(xml::XmlNode *node, const QString &name, TDEType value);

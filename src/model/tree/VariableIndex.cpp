@@ -21,9 +21,9 @@ template<class L> const L *existingList(const xml::XmlNode *item, const QString 
 
 // Names equal ignoring case hash alike: each BMP unit folded as the comparison folds it;
 // surrogates (which the comparison folds as pairs) add nothing.
-size_t foldedHash(QStringView name)
+std::uint32_t foldedHash(QStringView name)
 {
-    size_t h = 1469598103934665603ULL;
+    std::uint32_t h = 2166136261U;
     for (QChar c : name) {
         char16_t u = c.unicode();
         if (u < 128) {
@@ -34,7 +34,7 @@ size_t foldedHash(QStringView name)
         } else {
             u = c.toCaseFolded().unicode();
         }
-        h = (h ^ u) * 1099511628211ULL;
+        h = (h ^ u) * 16777619U;
     }
     return h;
 }
@@ -43,8 +43,9 @@ size_t foldedHash(QStringView name)
 
 void VariableIndex::clear()
 {
-    std::fill(m_slots.begin(), m_slots.end(), Slot {});
-    m_count = 0;
+    if (!m_entries.empty())
+        std::fill(m_slots.begin(), m_slots.end(), Slot {});
+    m_entries.clear();
 }
 
 void VariableIndex::grow()
@@ -52,39 +53,43 @@ void VariableIndex::grow()
     std::vector<Slot> old;
     old.swap(m_slots);
     m_slots.resize(old.empty() ? 1024 : old.size() * 2);
-    m_count = 0;
-    for (const Slot &s : old)
-        if (s.item)
-            insert(s);
-}
-
-void VariableIndex::insert(const Slot &slot)
-{
     const size_t mask = m_slots.size() - 1;
-    for (size_t i = slot.hash & mask;; i = (i + 1) & mask) {
-        Slot &s = m_slots[i];
-        if (!s.item) {
-            s = slot;
-            ++m_count;
-            return;
-        }
-        // The first item with a name keeps it.
-        if (s.hash == slot.hash && xml::XmlNode::sameName(s.name, slot.name))
-            return;
+    for (const Slot &s : old) {
+        if (!s.entry)
+            continue;
+        size_t i = s.hash & mask;
+        while (m_slots[i].entry)
+            i = (i + 1) & mask;
+        m_slots[i] = s;
     }
 }
 
 void VariableIndex::add(const xml::XmlNode *item)
 {
     const int i = prop::indexOf(item, attr::bw);
-    if (i < 0)
-        return;
-    const QString &bw = item->attributeAt(i).value;
+    if (i >= 0)
+        add(item, item->attributeAt(i).value);
+}
+
+void VariableIndex::add(const xml::XmlNode *item, const QString &bw)
+{
     if (bw.isEmpty())
         return;
-    if ((m_count + 1) * 2 > m_slots.size())
+    if ((m_entries.size() + 1) * 2 > m_slots.size())
         grow();
-    insert(Slot { item, foldedHash(bw), QStringView(bw) });
+    const std::uint32_t hash = foldedHash(bw);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot &s = m_slots[i];
+        if (!s.entry) {
+            m_entries.push_back(Entry { item, QStringView(bw) });
+            s = Slot { hash, static_cast<std::uint32_t>(m_entries.size()) };
+            return;
+        }
+        // The first item with a name keeps it.
+        if (s.hash == hash && prop::sameName(m_entries[s.entry - 1].name, bw))
+            return;
+    }
 }
 
 void VariableIndex::build(const TDXGCItem *project)
@@ -118,16 +123,16 @@ void VariableIndex::build(const TDXGCItem *project)
 
 const xml::XmlNode *VariableIndex::find(QStringView name) const
 {
-    if (m_slots.empty())
+    if (m_entries.empty())
         return nullptr;
-    const size_t hash = foldedHash(name);
+    const std::uint32_t hash = foldedHash(name);
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot &s = m_slots[i];
-        if (!s.item)
+        if (!s.entry)
             return nullptr;
-        if (s.hash == hash && xml::XmlNode::sameName(s.name, name))
-            return s.item;
+        if (s.hash == hash && prop::sameName(m_entries[s.entry - 1].name, name))
+            return m_entries[s.entry - 1].item;
     }
 }
 

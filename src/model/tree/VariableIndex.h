@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <vector>
 
 namespace jss {
@@ -16,7 +17,8 @@ class TDXGCItem;
 // carries each, so a name is found without walking the project. The order is the one of
 // the name lookup: bill item, then each of its quota items followed by its lines.
 // Keys view the items' own BW texts, which no calculation changes while the index is used;
-// the table is flat, so clearing and refilling it for every recalculation allocates nothing.
+// the table is flat and small (a hash and an entry number per slot), so clearing and
+// refilling it for every recalculation allocates nothing and stays in the cache.
 class VariableIndex
 {
 public:
@@ -26,19 +28,24 @@ public:
     const xml::XmlNode *find(QStringView name) const;
     // Registers one item; items must come in document order.
     void add(const xml::XmlNode *item);
+    // The same for an item whose BW text is known.
+    void add(const xml::XmlNode *item, const QString &bw);
 
 private:
-    struct Slot
+    struct Entry
     {
-        const xml::XmlNode *item = nullptr;
-        size_t hash = 0;
+        const xml::XmlNode *item;
         QStringView name;
     };
-    void insert(const Slot &slot);
+    struct Slot
+    {
+        std::uint32_t hash = 0;
+        std::uint32_t entry = 0; // 1-based; 0 is an empty slot
+    };
     void grow();
 
+    std::vector<Entry> m_entries; // the first item of each name, in document order
     std::vector<Slot> m_slots; // size a power of two, at most half full
-    size_t m_count = 0;
 };
 
 } // namespace jss

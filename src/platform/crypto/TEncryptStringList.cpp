@@ -18,7 +18,7 @@ void TEncryptStringList::LoadFromFile(const QString &fileName, bool encrypted)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        throw Error(QStringLiteral("无法打开文件“%1”：%2").arg(fileName, file.errorString()));
     QByteArray bytes = file.readAll();
     if (encrypted)
         bytes = decryptOrPlain(bytes, m_keyText);
@@ -32,7 +32,7 @@ void TEncryptStringList::SaveToFile(const QString &fileName, bool encrypted) con
         bytes = encryptBytes(bytes, m_keyText);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+        throw Error(QStringLiteral("无法写入文件“%1”：%2").arg(fileName, file.errorString()));
 }
 
 QString TEncryptStringList::text() const

@@ -55,7 +55,10 @@ QString resolve(const QString &base, const QString &relative)
                 }
             }
         }
-        at = at.isEmpty() ? next : at + QLatin1Char('/') + next;
+        if (at.isEmpty() || at.endsWith(QLatin1Char('/')))
+            at += next;
+        else
+            at += QLatin1Char('/') + next;
         exists = exists && QFileInfo(at).isDir();
     }
     return at;

@@ -25,19 +25,24 @@ IniText IniFile::load() const
 }
 
 // A file that is there but does not read must not be replaced by a text that lacks all of
-// its other lines; a missing file is simply begun.
+// its other lines: the write fails as any other write does. A missing file is simply begun.
 IniText IniFile::loadForWrite() const
 {
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         if (!QFileInfo::exists(m_fileName))
             return IniText();
-        throw Error(QStringLiteral("无法读取文件 %1").arg(QDir::toNativeSeparators(m_fileName)));
+        throwWriteError();
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("无法读取文件 %1").arg(QDir::toNativeSeparators(m_fileName)));
+        throwWriteError();
     return IniText(bytes);
+}
+
+void IniFile::throwWriteError() const
+{
+    throw Error(QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(m_fileName)));
 }
 
 void IniFile::save(const IniText &text)
@@ -45,7 +50,7 @@ void IniFile::save(const IniText &text)
     const QByteArray bytes = text.bytes();
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(m_fileName)));
+        throwWriteError();
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const

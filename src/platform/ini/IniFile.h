@@ -49,6 +49,7 @@ public:
 private:
     IniText load() const;
     IniText loadForWrite() const;
+    [[noreturn]] void throwWriteError() const;
     void save(const IniText &text);
 
     QString m_fileName;

@@ -190,10 +190,10 @@ QByteArray IniText::lineBreak() const
 void IniText::setValue(const QString &section, const QString &key, const QString &value)
 {
     if (section.isEmpty() || hasLineBreak(section) || section.contains(QLatin1Char(']')))
-        throw Error(QStringLiteral("无效的配置节名：%1").arg(section));
+        throw Error(QStringLiteral("无效的配置节名“%1”。").arg(section));
     if (key.isEmpty() || hasLineBreak(key) || key.contains(QLatin1Char('=')) || key.trimmed() != key
         || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('[')))
-        throw Error(QStringLiteral("无效的配置项名：%1").arg(key));
+        throw Error(QStringLiteral("无效的配置项名“%1”。").arg(key));
     // A line break would split the entry and turn its tail into a line of its own.
     QString flat = value;
     flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));

@@ -132,7 +132,7 @@ void Database::raiseEngineError(const QString &what) const
 Database::FileStamp Database::stampOf(const QString &path)
 {
     FileStamp stamp;
-    struct stat st { };
+    struct stat st = {};
     if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
         stamp.device = static_cast<quint64>(st.st_dev);
         stamp.inode = static_cast<quint64>(st.st_ino);
@@ -171,11 +171,12 @@ QString Database::attachFile(const QString &file)
         // Our own writes also change the stamp; attaching again then costs little and is harmless.
         if (it->stamp == stamp)
             return it->schema;
+        // A fresh copy put in place of the file: SQLite still holds the old one open.
         const QString schema = it->schema;
-        m_attached.erase(it);
         const QByteArray detach = QStringLiteral("DETACH %1").arg(schema).toUtf8();
         if (sqlite3_exec(m_db, detach.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             raiseEngineError(file);
+        m_attached.erase(it);
         attachAs(path, schema, file);
         m_attached.insert(canonical, { schema, stamp });
         return schema;

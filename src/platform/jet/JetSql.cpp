@@ -3,6 +3,8 @@
 #include "platform/base/Error.h"
 #include "platform/jet/DateTimeText.h"
 
+#include <QRegularExpression>
+
 #include <vector>
 
 namespace jss::jet {
@@ -24,7 +26,16 @@ bool isWordChar(QChar c)
 
 QString dateLiteral(const QString &inside)
 {
-    const QDateTime value = parseDateTimeText(inside);
+    QDateTime value = parseDateTimeText(inside);
+    if (!value.isValid()) {
+        // Jet reads a literal that does not begin with the year as month/day/year.
+        static const QRegularExpression monthFirst(
+            QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(\s.*)?$)"));
+        const QRegularExpressionMatch m = monthFirst.match(inside);
+        if (m.hasMatch())
+            value = parseDateTimeText(
+                QStringLiteral("%1-%2-%3%4").arg(m.captured(3), m.captured(1), m.captured(2), m.captured(4)));
+    }
     if (!value.isValid())
         throw Error(QStringLiteral("SQL 语句中的日期 #%1# 无效").arg(inside));
     return quotedSql(storedDateTimeText(value));

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace jss::util {
 
@@ -105,7 +106,10 @@ double DecimalDigits::toDouble() const
     *p++ = 'e';
     const auto res = std::to_chars(p, text + sizeof text, exponent);
     double value = 0;
-    std::from_chars(text, res.ptr, value);
+    // Fifteen digits of a value next to the largest double can round beyond it; the largest
+    // double is then the nearest reading, never 0.
+    if (std::from_chars(text, res.ptr, value).ec == std::errc::result_out_of_range)
+        value = exponent > 0 ? std::numeric_limits<double>::max() : 0;
     return negative ? -value : value;
 }
 

@@ -37,7 +37,7 @@ void XmlDocument::clear()
 QByteArray XmlDocument::toBytes() const
 {
     if (m_root->name().isEmpty())
-        throw Error(QStringLiteral("The document has no root element."));
+        throw Error(QStringLiteral("文档没有根元素。"));
     const XmlWriter writer(m_layout);
     QByteArray out;
     writer.writeDeclaration(out, m_version, m_encoding);

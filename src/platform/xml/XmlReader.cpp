@@ -2,8 +2,10 @@
 
 #include "platform/base/Error.h"
 #include "platform/xml/GbkCodec.h"
+#include "platform/xml/StringPool.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace jss::xml {
@@ -13,6 +15,23 @@ namespace {
 constexpr bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Bytes that end a name: blanks, "=", ">", "/", "<" and quotes (1); an attribute name
+// also ends at "?", the end of a declaration (2).
+constexpr std::array<unsigned char, 256> nameStops = [] {
+    std::array<unsigned char, 256> stops {};
+    for (const char c : { ' ', '\t', '\n', '\r', '=', '>', '/', '<', '"', '\'' })
+        stops[static_cast<unsigned char>(c)] = 1;
+    stops['?'] = 2;
+    return stops;
+}();
+
+qsizetype nameEnd(const char *t, qsizetype from, qsizetype n, unsigned char stopMask)
+{
+    while (from < n && !(nameStops[static_cast<unsigned char>(t[from])] & stopMask))
+        ++from;
+    return from;
 }
 
 constexpr char lower(char c)
@@ -125,12 +144,12 @@ XmlReader::XmlReader(QByteArrayView text)
 
 void XmlReader::fail(const QString &what) const
 {
-    throw Error(QStringLiteral("XML error at byte %1: %2").arg(m_pos).arg(what));
+    throw Error(QStringLiteral("工程文件格式错误：第 %1 字节处，%2").arg(m_pos).arg(what));
 }
 
 void XmlReader::fail(const QString &what, QByteArrayView element) const
 {
-    fail(QStringLiteral("element \"%1\" %2").arg(shown(element), what));
+    fail(QStringLiteral("元素“%1”%2").arg(shown(element), what));
 }
 
 bool XmlReader::startsWith(const char *literal) const
@@ -147,80 +166,89 @@ bool XmlReader::skipBlanks()
     return m_pos < m_text.size();
 }
 
+namespace {
+
+QString decodeShared(QByteArrayView bytes)
+{
+    QString s = decodeGbk(bytes);
+    if (QString pooled = StringPool::intern(s); !pooled.isNull())
+        return pooled;
+    return s;
+}
+
+} // namespace
+
 QString XmlReader::internName(QByteArrayView bytes)
 {
-    // A project has a handful of element and attribute names repeated a million times:
-    // share one string for each.
-    const auto same = [&](const QByteArray &key) {
-        return key.size() == bytes.size()
-            && std::memcmp(key.constData(), bytes.data(), size_t(bytes.size())) == 0;
-    };
     constexpr size_t slots = 256;
-    if (m_nameSlots.empty())
-        m_nameSlots.resize(slots);
-    size_t hash = size_t(bytes.size());
-    for (char c : bytes)
-        hash = hash * 31 + static_cast<unsigned char>(c);
-    unsigned short &slot = m_nameSlots[hash % slots];
-    if (slot != 0 && same(m_names[slot - 1].first))
-        return m_names[slot - 1].second;
-    for (size_t i = 0; i < m_names.size(); ++i)
-        if (same(m_names[i].first)) {
-            slot = static_cast<unsigned short>(i + 1);
-            return m_names[i].second;
+    constexpr int probes = 8;
+    if (bytes.size() > ShortKey::capacity || bytes.isEmpty())
+        return decodeShared(bytes);
+    if (m_names.empty())
+        m_names.resize(slots);
+    const ShortKey key = ShortKey::of(bytes, m_text.data() + m_text.size());
+    const size_t home = size_t(key.hash() >> 56);
+    for (int i = 0; i < probes; ++i) {
+        CachedName &slot = m_names[(home + size_t(i)) % slots];
+        if (slot.key == key)
+            return slot.name;
+        if (slot.key.size == 0) {
+            slot.key = key;
+            slot.name = decodeShared(bytes);
+            return slot.name;
         }
-    QString name = decodeGbk(bytes);
-    if (m_names.size() < 1024) {
-        m_names.emplace_back(bytes.toByteArray(), name);
-        slot = static_cast<unsigned short>(m_names.size());
     }
-    return name;
+    return decodeShared(bytes);
 }
 
 QString XmlReader::decodeValue(QByteArrayView raw)
 {
-    constexpr qsizetype cacheable = sizeof(CachedValue::bytes);
     if (raw.isEmpty())
         return QString();
     // Small texts (headers, clipboard fragments) are not worth a cache.
-    if (raw.size() > cacheable || m_text.size() < 65536) {
+    if (raw.size() > ShortKey::capacity || m_text.size() < 65536) {
         QString s = decodeGbk(raw);
         return raw.contains('&') ? unescapeXml(s) : s;
     }
+    constexpr int setBits = 11;
     if (m_values.empty())
-        m_values.resize(4096);
-    size_t hash = 2166136261u;
-    for (char c : raw)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    CachedValue &slot = m_values[hash % m_values.size()];
-    const bool sameKey
-        = slot.size == raw.size() && std::memcmp(slot.bytes, raw.data(), size_t(raw.size())) == 0;
-    if (sameKey && slot.admitted)
-        return slot.value;
+        m_values.resize(size_t(1) << setBits);
+    const ShortKey key = ShortKey::of(raw, m_text.data() + m_text.size());
+    CachedValue &slot = m_values[size_t(key.hash() >> (64 - setBits))];
+    if (slot.kept[0] == key)
+        return slot.value[0];
+    if (slot.kept[1] == key) {
+        std::swap(slot.kept[0], slot.kept[1]);
+        std::swap(slot.value[0], slot.value[1]);
+        return slot.value[0];
+    }
     QString s = decodeGbk(raw);
     if (raw.contains('&'))
         s = unescapeXml(s);
-    // A value is kept on its second sighting only: unique values (formulas, quantities)
-    // then pass through without evicting the ones that do repeat.
-    if (sameKey) {
-        slot.value = s;
-        slot.admitted = true;
+    // A value is kept when it comes again before another new value takes its slot's
+    // candidate place: unique values (formulas, quantities) then pass through that place
+    // without evicting the kept ones.
+    if (slot.candidate == key) {
+        if (QString pooled = StringPool::intern(s); !pooled.isNull())
+            s = pooled;
+        slot.kept[1] = slot.kept[0];
+        slot.value[1] = std::move(slot.value[0]);
+        slot.kept[0] = key;
+        slot.value[0] = s;
+        slot.candidate = ShortKey();
     } else {
-        if (slot.admitted) {
-            slot.value = QString();
-            slot.admitted = false;
-        }
-        slot.size = static_cast<unsigned char>(raw.size());
-        std::memcpy(slot.bytes, raw.data(), size_t(raw.size()));
+        slot.candidate = key;
     }
     return s;
 }
 
 std::vector<XmlAttribute> XmlReader::takeAttributes()
 {
-    // One allocation of the right size instead of the growth steps of the scratch list.
-    std::vector<XmlAttribute> out(
-        std::make_move_iterator(m_scratch.begin()), std::make_move_iterator(m_scratch.end()));
+    // One allocation of the right size, each attribute built in its place.
+    std::vector<XmlAttribute> out;
+    out.reserve(m_scratch.size());
+    for (const RawAttribute &a : m_scratch)
+        out.push_back({ internName(a.name), decodeValue(a.value) });
     m_scratch.clear();
     return out;
 }
@@ -229,7 +257,7 @@ void XmlReader::skipPast(const char *terminator, const char *what)
 {
     const qsizetype found = m_text.sliced(m_pos).indexOf(QByteArrayView(terminator));
     if (found < 0)
-        fail(QStringLiteral("%1 is not closed").arg(QLatin1String(what)));
+        fail(QStringLiteral("%1没有结束").arg(QString::fromUtf8(what)));
     m_pos += found + static_cast<qsizetype>(std::strlen(terminator));
 }
 
@@ -247,7 +275,7 @@ void XmlReader::skipDoctype()
             return;
         }
     }
-    fail(QStringLiteral("document type is not closed"));
+    fail(QStringLiteral("文档类型声明没有结束"));
 }
 
 void XmlReader::readAttributes(StartTag &tag, QByteArrayView owner, bool declaration)
@@ -258,7 +286,7 @@ void XmlReader::readAttributes(StartTag &tag, QByteArrayView owner, bool declara
         while (m_pos < n && isBlank(t[m_pos]))
             ++m_pos;
         if (m_pos >= n)
-            fail(QStringLiteral("has an unfinished start tag"), owner);
+            fail(QStringLiteral("的开始标记不完整"), owner);
         const char c = t[m_pos];
         if (declaration) {
             if (c == '?' && m_pos + 1 < n && t[m_pos + 1] == '>') {
@@ -273,36 +301,31 @@ void XmlReader::readAttributes(StartTag &tag, QByteArrayView owner, bool declara
             while (m_pos < n && isBlank(t[m_pos]))
                 ++m_pos;
             if (m_pos >= n || t[m_pos] != '>')
-                fail(QStringLiteral("has a stray \"/\" in its start tag"), owner);
+                fail(QStringLiteral("的开始标记中有多余的“/”"), owner);
             ++m_pos;
             tag.empty = true;
             return;
         }
         const qsizetype nameStart = m_pos;
-        while (m_pos < n && !isBlank(t[m_pos]) && t[m_pos] != '=' && t[m_pos] != '>' && t[m_pos] != '/'
-            && t[m_pos] != '<' && t[m_pos] != '"' && t[m_pos] != '\'' && t[m_pos] != '?')
-            ++m_pos;
+        m_pos = nameEnd(t, m_pos, n, 3);
         if (m_pos == nameStart)
-            fail(QStringLiteral("has an unexpected \"%1\" in its start tag").arg(QChar(uchar(c))), owner);
+            fail(QStringLiteral("的开始标记中有意外的“%1”").arg(QChar(uchar(c))), owner);
         const QByteArrayView attrName(t + nameStart, m_pos - nameStart);
         while (m_pos < n && isBlank(t[m_pos]))
             ++m_pos;
         if (m_pos >= n || t[m_pos] != '=')
-            fail(QStringLiteral("has an attribute \"%1\" without a value").arg(shown(attrName)), owner);
+            fail(QStringLiteral("的属性“%1”没有值").arg(shown(attrName)), owner);
         ++m_pos;
         while (m_pos < n && isBlank(t[m_pos]))
             ++m_pos;
         if (m_pos >= n || (t[m_pos] != '"' && t[m_pos] != '\''))
-            fail(QStringLiteral("has an attribute \"%1\" whose value is not quoted").arg(shown(attrName)),
-                owner);
+            fail(QStringLiteral("的属性“%1”的值没有加引号").arg(shown(attrName)), owner);
         const char quote = t[m_pos++];
         const void *end = std::memchr(t + m_pos, quote, size_t(n - m_pos));
         if (!end)
-            fail(QStringLiteral("has an attribute \"%1\" whose value is not closed").arg(shown(attrName)),
-                owner);
+            fail(QStringLiteral("的属性“%1”的值缺少结束引号").arg(shown(attrName)), owner);
         const qsizetype valueEnd = static_cast<const char *>(end) - t;
-        m_scratch.push_back(
-            { internName(attrName), decodeValue(QByteArrayView(t + m_pos, valueEnd - m_pos)) });
+        m_scratch.push_back({ attrName, QByteArrayView(t + m_pos, valueEnd - m_pos) });
         m_pos = valueEnd + 1;
     }
 }
@@ -314,14 +337,12 @@ XmlReader::StartTag XmlReader::readStartTag()
     const char *t = m_text.data();
     ++m_pos;
     const qsizetype nameStart = m_pos;
-    while (m_pos < n && !isBlank(t[m_pos]) && t[m_pos] != '>' && t[m_pos] != '/' && t[m_pos] != '<'
-        && t[m_pos] != '=' && t[m_pos] != '"' && t[m_pos] != '\'')
-        ++m_pos;
+    m_pos = nameEnd(t, m_pos, n, 1);
     m_scratch.clear();
     StartTag tag;
     tag.name = QByteArrayView(t + nameStart, m_pos - nameStart);
     if (tag.name.isEmpty())
-        fail(QStringLiteral("a start tag has no element name"));
+        fail(QStringLiteral("开始标记缺少元素名"));
     readAttributes(tag, tag.name, false);
     return tag;
 }
@@ -332,7 +353,7 @@ bool XmlReader::readElement(XmlNode &into)
         return false;
     if (m_pos + 1 < m_text.size()
         && (m_text[m_pos + 1] == '/' || m_text[m_pos + 1] == '!' || m_text[m_pos + 1] == '?'))
-        fail(QStringLiteral("an element was expected"));
+        fail(QStringLiteral("此处应为元素"));
 
     struct Frame
     {
@@ -361,7 +382,7 @@ bool XmlReader::readElement(XmlNode &into)
         const void *lt = m_pos < n ? std::memchr(t + m_pos, '<', size_t(n - m_pos)) : nullptr;
         if (!lt) {
             m_pos = n;
-            fail(QStringLiteral("has no close tag"), f.name);
+            fail(QStringLiteral("缺少结束标记"), f.name);
         }
         const qsizetype at = static_cast<const char *>(lt) - t;
         if (at > m_pos) {
@@ -372,17 +393,25 @@ bool XmlReader::readElement(XmlNode &into)
             m_pos = at;
         }
         if (m_pos + 1 >= n)
-            fail(QStringLiteral("has no close tag"), f.name);
+            fail(QStringLiteral("缺少结束标记"), f.name);
         const char next = t[m_pos + 1];
         if (next == '/') {
-            const void *gt = std::memchr(t + m_pos, '>', size_t(n - m_pos));
-            const QByteArrayView closeName = trimmed(
-                QByteArrayView(t + m_pos + 2, (gt ? static_cast<const char *>(gt) - t : n) - m_pos - 2));
-            if (!gt)
-                fail(QStringLiteral("has an unfinished close tag"), f.name);
-            if (!sameNameBytes(closeName, f.name))
-                fail(QStringLiteral("is closed by \"</%1>\"").arg(shown(closeName)), f.name);
-            m_pos = static_cast<const char *>(gt) - t + 1;
+            const char *closeName = t + m_pos + 2;
+            const qsizetype nameSize = f.name.size();
+            // The close tag as writers make it, spelled as the start tag: no search needed.
+            if (n - (m_pos + 2) > nameSize && closeName[nameSize] == '>'
+                && std::memcmp(closeName, f.name.data(), size_t(nameSize)) == 0) {
+                m_pos += 3 + nameSize;
+            } else {
+                const void *gt = std::memchr(t + m_pos, '>', size_t(n - m_pos));
+                const QByteArrayView written = trimmed(
+                    QByteArrayView(closeName, (gt ? static_cast<const char *>(gt) - t : n) - m_pos - 2));
+                if (!gt)
+                    fail(QStringLiteral("的结束标记不完整"), f.name);
+                if (!sameNameBytes(written, f.name))
+                    fail(QStringLiteral("的结束标记是“</%1>”，与元素名不符").arg(shown(written)), f.name);
+                m_pos = static_cast<const char *>(gt) - t + 1;
+            }
             // Children join their parent all at once, so its list is allocated once.
             const auto first = m_pending.begin() + static_cast<std::ptrdiff_t>(f.firstChild);
             f.node->reserveChildren(f.node->childCount() + static_cast<int>(m_pending.end() - first));
@@ -395,11 +424,11 @@ bool XmlReader::readElement(XmlNode &into)
         }
         if (next == '!') {
             if (startsWith("<!--")) {
-                skipPast("-->", "a comment");
+                skipPast("-->", "注释");
             } else if (startsWith("<![CDATA[")) {
                 const qsizetype start = m_pos + 9;
                 m_pos = start;
-                skipPast("]]>", "a character data section");
+                skipPast("]]>", "字符数据段");
                 if (!f.hadChild && f.node->value().isEmpty())
                     f.node->setValue(decodeGbk(QByteArrayView(t + start, m_pos - 3 - start)));
             } else {
@@ -408,7 +437,7 @@ bool XmlReader::readElement(XmlNode &into)
             continue;
         }
         if (next == '?') {
-            skipPast("?>", "an instruction");
+            skipPast("?>", "处理指令");
             continue;
         }
         f.hadChild = true;
@@ -417,7 +446,7 @@ bool XmlReader::readElement(XmlNode &into)
         const QString name = internName(child.name);
         std::unique_ptr<XmlNode> node = parent->createChild(name);
         if (!node)
-            fail(QStringLiteral("cannot be created"), child.name);
+            fail(QStringLiteral("无法创建"), child.name);
         if (node->name() != name) // typed elements arrive named already
             node->setName(name);
         if (!m_scratch.empty())
@@ -438,7 +467,7 @@ XmlReader::Declaration XmlReader::readDocument(XmlNode &root)
     bool haveRoot = false;
     while (skipBlanks()) {
         if (m_text[m_pos] != '<')
-            fail(QStringLiteral("the text is not XML"));
+            fail(QStringLiteral("内容不是 XML 文本"));
         if (startsWith("<?xml") && m_pos + 5 < m_text.size()
             && (isBlank(m_text[m_pos + 5]) || m_text[m_pos + 5] == '?')) {
             m_pos += 5;
@@ -448,20 +477,20 @@ XmlReader::Declaration XmlReader::readDocument(XmlNode &root)
             declaration.present = true;
             declaration.attributes = takeAttributes();
         } else if (startsWith("<?")) {
-            skipPast("?>", "an instruction");
+            skipPast("?>", "处理指令");
         } else if (startsWith("<!--")) {
-            skipPast("-->", "a comment");
+            skipPast("-->", "注释");
         } else if (startsWith("<!")) {
             skipDoctype();
         } else if (haveRoot) {
-            fail(QStringLiteral("more than one element stands at the root level"));
+            fail(QStringLiteral("根级有不止一个元素"));
         } else {
             readElement(root);
             haveRoot = true;
         }
     }
     if (!haveRoot)
-        fail(QStringLiteral("the text holds no root element"));
+        fail(QStringLiteral("没有根元素"));
     return declaration;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/xml/ShortKey.h"
 #include "platform/xml/XmlNode.h"
 
 #include <QByteArray>
@@ -72,19 +73,29 @@ private:
     QByteArrayView m_text;
     qsizetype m_pos = 0;
     std::function<void(qint64)> m_progress;
-    std::vector<std::pair<QByteArray, QString>> m_names;
-    // Index + 1 into m_names by a hash of the bytes; 0 when free.
-    std::vector<unsigned short> m_nameSlots;
-    std::vector<XmlAttribute> m_scratch;
+    // Element and attribute names by their bytes, open addressing over a small table: a
+    // project has a handful of names repeated a million times.
+    struct CachedName
+    {
+        ShortKey key;
+        QString name;
+    };
+    std::vector<CachedName> m_names;
+    // The attributes of the start tag just read, as they stand in the text.
+    struct RawAttribute
+    {
+        QByteArrayView name;
+        QByteArrayView value;
+    };
+    std::vector<RawAttribute> m_scratch;
     std::vector<std::unique_ptr<XmlNode>> m_pending;
     // Recent short values by their bytes: units, codes and names repeat thousands of times
     // in a project, and sharing one string for each saves an allocation per attribute.
     struct CachedValue
     {
-        unsigned char size = 0;
-        bool admitted = false;
-        char bytes[22] = {};
-        QString value;
+        ShortKey kept[2]; // the more recently used first
+        ShortKey candidate; // seen once; kept when it comes again
+        QString value[2];
     };
     std::vector<CachedValue> m_values;
 };

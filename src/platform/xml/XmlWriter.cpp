@@ -28,7 +28,7 @@ void XmlWriter::indent(QByteArray &out, int depth) const
 void XmlWriter::writeStartTag(QByteArray &out, const XmlNode &node, int depth, bool empty) const
 {
     if (node.name().isEmpty())
-        throw Error(QStringLiteral("An element without a name cannot be written."));
+        throw Error(QStringLiteral("无法写出没有名称的元素。"));
     indent(out, depth);
     out.append('<');
     appendGbk(out, node.name());

@@ -54,8 +54,7 @@ ArchivePtr openForReading(const QString &path, QString *message)
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!archive && message)
-        *message
-            = QStringLiteral("\"%1\" is not a readable zip archive (%2).").arg(path, libzipMessage(code));
+        *message = QStringLiteral("“%1”不是可读取的压缩文件（%2）。").arg(path, libzipMessage(code));
     return ArchivePtr(archive);
 }
 
@@ -69,28 +68,28 @@ Result readFirstEntry(
     if (!archive)
         return failure(message);
     if (zip_get_num_entries(archive.get(), 0) < 1)
-        return failure(QStringLiteral("The archive \"%1\" holds no file.").arg(archivePath));
+        return failure(QStringLiteral("压缩文件“%1”中没有文件。").arg(archivePath));
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive.get(), 0, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
         && stat.size > static_cast<zip_uint64_t>(maxSize))
-        return failure(QStringLiteral("The file in \"%1\" is too large.").arg(archivePath));
+        return failure(QStringLiteral("压缩文件“%1”中的文件过大。").arg(archivePath));
     EntryPtr entry(zip_fopen_index(archive.get(), 0, 0));
     if (!entry)
-        return failure(QStringLiteral("The file in \"%1\" cannot be read: %2")
+        return failure(QStringLiteral("无法读取压缩文件“%1”中的文件：%2")
                            .arg(archivePath, QString::fromLocal8Bit(zip_strerror(archive.get()))));
     std::array<char, kChunk> buffer;
     qint64 total = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(entry.get(), buffer.data(), buffer.size());
         if (n < 0)
-            return failure(QStringLiteral("The file in \"%1\" is damaged: %2")
+            return failure(QStringLiteral("压缩文件“%1”中的文件已损坏：%2")
                                .arg(archivePath, QString::fromLocal8Bit(zip_file_strerror(entry.get()))));
         if (n == 0)
             break;
         total += n;
         if (total > maxSize)
-            return failure(QStringLiteral("The file in \"%1\" is too large.").arg(archivePath));
+            return failure(QStringLiteral("压缩文件“%1”中的文件过大。").arg(archivePath));
         if (!sink(buffer.data(), n))
             return failure({});
     }
@@ -147,17 +146,17 @@ Result writeSingleEntry(const QString &sourceFile, const QString &archivePath, c
 {
     const QFileInfo source(sourceFile);
     if (!source.isFile())
-        return failure(QStringLiteral("The file \"%1\" does not exist.").arg(sourceFile));
+        return failure(QStringLiteral("文件“%1”不存在。").arg(sourceFile));
     const QFileInfo target(archivePath);
     QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".~zqvXXXXXX")));
     if (!temp.open())
-        return failure(QStringLiteral("Cannot write \"%1\". %2").arg(archivePath, temp.errorString()));
+        return failure(QStringLiteral("无法写入文件“%1”：%2").arg(archivePath, temp.errorString()));
     temp.close();
 
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(temp.fileName()).constData(), ZIP_TRUNCATE, &code);
     if (!archive)
-        return failure(QStringLiteral("Cannot write \"%1\" (%2).").arg(archivePath, libzipMessage(code)));
+        return failure(QStringLiteral("无法写入文件“%1”（%2）。").arg(archivePath, libzipMessage(code)));
     const QByteArray name = text::toGbk(entryName.isEmpty() ? source.fileName() : entryName);
     zip_source_t *data
         = zip_source_file(archive, QFile::encodeName(source.absoluteFilePath()).constData(), 0, -1);
@@ -166,21 +165,21 @@ Result writeSingleEntry(const QString &sourceFile, const QString &archivePath, c
         if (data)
             zip_source_free(data);
         zip_discard(archive);
-        return failure(QStringLiteral("Cannot write \"%1\" (%2).").arg(archivePath, reason));
+        return failure(QStringLiteral("无法写入文件“%1”（%2）。").arg(archivePath, reason));
     }
     if (zip_close(archive) != 0) {
         const QString reason = QString::fromLocal8Bit(zip_strerror(archive));
         zip_discard(archive);
-        return failure(QStringLiteral("Cannot write \"%1\" (%2).").arg(archivePath, reason));
+        return failure(QStringLiteral("无法写入文件“%1”（%2）。").arg(archivePath, reason));
     }
     if (!clearUtf8Flags(temp.fileName()))
-        return failure(QStringLiteral("Cannot write \"%1\".").arg(archivePath));
+        return failure(QStringLiteral("无法写入文件“%1”。").arg(archivePath));
     // QTemporaryFile makes the file private to its owner; an archive keeps the usual rights.
     temp.setPermissions(
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(archivePath).constData())
         != 0)
-        return failure(QStringLiteral("Cannot write \"%1\". %2")
+        return failure(QStringLiteral("无法写入文件“%1”：%2")
                            .arg(archivePath, QString::fromLocal8Bit(std::strerror(errno))));
     temp.setAutoRemove(false);
     return Result { true, {} };
@@ -190,12 +189,12 @@ Result extractFirstEntry(const QString &archivePath, const QString &targetPath, 
 {
     QSaveFile out(targetPath);
     if (!out.open(QIODevice::WriteOnly))
-        return failure(QStringLiteral("Cannot write \"%1\". %2").arg(targetPath, out.errorString()));
+        return failure(QStringLiteral("无法写入文件“%1”：%2").arg(targetPath, out.errorString()));
     QString writeError;
     Result result = readFirstEntry(archivePath, maxSize, [&](const char *data, qint64 size) {
         if (out.write(data, size) == size)
             return true;
-        writeError = QStringLiteral("Cannot write \"%1\". %2").arg(targetPath, out.errorString());
+        writeError = QStringLiteral("无法写入文件“%1”：%2").arg(targetPath, out.errorString());
         return false;
     });
     if (!result.ok) {
@@ -205,7 +204,7 @@ Result extractFirstEntry(const QString &archivePath, const QString &targetPath, 
         return result;
     }
     if (!out.commit())
-        return failure(QStringLiteral("Cannot write \"%1\". %2").arg(targetPath, out.errorString()));
+        return failure(QStringLiteral("无法写入文件“%1”：%2").arg(targetPath, out.errorString()));
     return result;
 }
 

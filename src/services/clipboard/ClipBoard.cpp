@@ -108,24 +108,24 @@ std::unique_ptr<TQNXmlNode> ClipboardElement(
 {
     const QStringList accepted = acceptedNames(format);
     if (accepted.isEmpty())
-        return refuse(error, QStringLiteral("\"%1\" is not a clipboard format of the program.").arg(format));
+        return refuse(error, QStringLiteral("“%1”不是本程序的剪贴板格式。").arg(format));
     const QByteArray bytes = ClipboardBytes(format);
     if (bytes.isEmpty())
-        return refuse(error, QStringLiteral("The clipboard holds nothing to paste here."));
+        return refuse(error, QStringLiteral("剪贴板中没有可粘贴的内容。"));
 
     // A single kind of element is typed up front, so reading fills the very class the list holds.
     std::unique_ptr<TQNXmlNode> element = accepted.size() == 1 ? CreateNodeByName(accepted.front(), document)
                                                                : std::make_unique<TQNXmlNode>(document);
     try {
         if (!ReadFromStream(*element, bytes))
-            return refuse(error, QStringLiteral("The clipboard data are damaged."));
+            return refuse(error, QStringLiteral("剪贴板数据已损坏。"));
     } catch (const Error &e) {
-        return refuse(error, QStringLiteral("The clipboard data are damaged. %1").arg(e.message()));
+        return refuse(error, QStringLiteral("剪贴板数据已损坏：%1").arg(e.message()));
     }
     for (const QString &name : accepted)
         if (xml::XmlNode::sameName(element->name(), name))
             return element;
-    return refuse(error, QStringLiteral("The clipboard data are damaged."));
+    return refuse(error, QStringLiteral("剪贴板数据已损坏。"));
 }
 
 } // namespace jss

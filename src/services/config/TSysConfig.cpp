@@ -302,9 +302,10 @@ void TSysConfig::SetShowHintEveryDay(bool value)
 {
     writeBool(kFunctions, QStringLiteral("每日提示"), value);
 }
+// An index counts from 0: a negative one would point before the first tip.
 int TSysConfig::GetHintEveryDayIndex() const
 {
-    return readInteger(kFunctions, QStringLiteral("每日提示位置"), 0);
+    return std::max(readInteger(kFunctions, QStringLiteral("每日提示位置"), 0), 0);
 }
 void TSysConfig::SetHintEveryDayIndex(int value)
 {

@@ -92,6 +92,7 @@ public:
     void SetZipOnExport(bool value);
     bool GetShowHintEveryDay() const;
     void SetShowHintEveryDay(bool value);
+    // Never below 0.
     int GetHintEveryDayIndex() const;
     void SetHintEveryDayIndex(int value);
     int GetSortCol() const;

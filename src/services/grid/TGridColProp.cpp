@@ -2,6 +2,7 @@
 
 #include "platform/xml/XmlNode.h"
 
+#include <cmath>
 #include <optional>
 
 namespace jss {
@@ -18,8 +19,10 @@ std::optional<int> readInteger(const QString &text)
 // CanEdit and Showed: a number (0 false, anything else true) or True/False in any case.
 std::optional<bool> readNumberBool(const QString &text)
 {
-    if (const auto n = readInteger(text))
-        return *n != 0;
+    bool ok = false;
+    const double n = text.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(n))
+        return n != 0;
     if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         return true;
     if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)

@@ -40,7 +40,7 @@ void TGridProp::load()
     if (io->read(m_fileName, read, error) && read.root)
         m_document = std::move(read);
     else if (error.isEmpty())
-        error = QStringLiteral("无法读取文件 %1").arg(m_fileName);
+        error = QStringLiteral("无法读取文件“%1”。").arg(m_fileName);
     if (!m_document.root) {
         m_loadError = error;
         m_document = GridPropDocument();

@@ -34,7 +34,7 @@ bool XmlGridPropFileIo::read(const QString &fileName, GridPropDocument &document
     }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("无法读取文件 %1: %2").arg(fileName, file.errorString());
+        error = QStringLiteral("无法读取文件“%1”：%2").arg(fileName, file.errorString());
         return false;
     }
     if (file.size() > MaxLayoutFileSize) {
@@ -78,7 +78,7 @@ bool XmlGridPropFileIo::write(const QString &fileName, const GridPropDocument &d
     }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QStringLiteral("无法写入文件 %1: %2").arg(fileName, file.errorString());
+        error = QStringLiteral("无法写入文件“%1”：%2").arg(fileName, file.errorString());
         file.cancelWriting();
         return false;
     }

@@ -20,7 +20,7 @@ namespace {
 TDM &dataModule()
 {
     if (!DM)
-        throw Error(QStringLiteral("The data module has not been created."));
+        throw Error(QStringLiteral("数据模块尚未创建。"));
     return *DM;
 }
 

@@ -74,7 +74,7 @@ void LoadDefaultGCGK(TDXGCItem *project)
     if (!project)
         return;
     if (!DM)
-        throw Error(QStringLiteral("The data module has not been created."));
+        throw Error(QStringLiteral("数据模块尚未创建。"));
     // Read in full before the project's rows are touched: a missing template must not
     // leave the project without its overview.
     std::vector<std::unique_ptr<TGCGKItem>> rows;

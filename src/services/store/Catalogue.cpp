@@ -12,7 +12,7 @@ namespace jss {
 jet::Database &catalogueDatabase()
 {
     if (!DM)
-        throw Error(QStringLiteral("The data module has not been created."));
+        throw Error(QStringLiteral("数据模块尚未创建。"));
     return DM->ddManage;
 }
 

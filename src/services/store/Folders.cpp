@@ -84,11 +84,10 @@ QString NewTempFileName()
 {
     const QString temp = GetProjectTempPath();
     if (!ForceDirs(temp))
-        throw Error(QStringLiteral("The folder \"%1\" cannot be created.").arg(temp));
+        throw Error(QStringLiteral("无法创建文件夹“%1”。").arg(temp));
     QTemporaryFile file(temp + QStringLiteral("~SMXXXXXX.tmp"));
     if (!file.open())
-        throw Error(
-            QStringLiteral("No temporary file can be made in \"%1\". %2").arg(temp, file.errorString()));
+        throw Error(QStringLiteral("无法在文件夹“%1”中创建临时文件：%2").arg(temp, file.errorString()));
     // The name stays free once the file is gone again: the random part is not reused.
     return file.fileName();
 }

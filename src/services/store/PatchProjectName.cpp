@@ -47,7 +47,7 @@ StoreResult PatchProjectName(const QString &projectFile, const QString &newName)
 {
     QFile file(projectFile);
     if (!file.open(QIODevice::ReadOnly))
-        return { false, QStringLiteral("Cannot read \"%1\". %2").arg(projectFile, file.errorString()) };
+        return { false, QStringLiteral("无法读取文件“%1”：%2").arg(projectFile, file.errorString()) };
     const QByteArray stored = file.readAll();
     file.close();
     try {

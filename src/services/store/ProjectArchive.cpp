@@ -22,19 +22,19 @@ bool copyReplacing(const QString &source, const QString &target, QString *error)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return report(QStringLiteral("Cannot read \"%1\". %2").arg(source, in.errorString()), error);
+        return report(QStringLiteral("无法读取文件“%1”：%2").arg(source, in.errorString()), error);
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
-        return report(QStringLiteral("Cannot write \"%1\". %2").arg(target, out.errorString()), error);
+        return report(QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()), error);
     QByteArray chunk;
     while (!(chunk = in.read(64 * 1024)).isEmpty()) {
         if (out.write(chunk) != chunk.size())
-            return report(QStringLiteral("Cannot write \"%1\". %2").arg(target, out.errorString()), error);
+            return report(QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()), error);
     }
     if (in.error() != QFileDevice::NoError)
-        return report(QStringLiteral("Cannot read \"%1\". %2").arg(source, in.errorString()), error);
+        return report(QStringLiteral("无法读取文件“%1”：%2").arg(source, in.errorString()), error);
     if (!out.commit())
-        return report(QStringLiteral("Cannot write \"%1\". %2").arg(target, out.errorString()), error);
+        return report(QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()), error);
     return true;
 }
 

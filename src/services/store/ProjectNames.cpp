@@ -32,8 +32,8 @@ bool IsValidProjectName(const QString &name)
     static const QString invalid = QStringLiteral("\\/.;*?|<>'");
     // A NUL ends the name where the file system reads it: the file would be renamed to a
     // shorter name than the catalogue records, and the project would be lost to it.
-    return std::none_of(name.cbegin(), name.cend(),
-        [](QChar c) { return c.isNull() || invalid.contains(c); });
+    return std::none_of(
+        name.cbegin(), name.cend(), [](QChar c) { return c.isNull() || invalid.contains(c); });
 }
 
 QString StoredFileName(const QString &path)

@@ -80,7 +80,7 @@ QString RecycleFileName(const QString &projectFile)
     qint64 number = highest == kLast ? kLast : highest + 1;
     while (taken(folder, StoredFileName(archiveName(folder, title, number)))) {
         if (number == kLast)
-            throw Error(QStringLiteral("No free archive name is left in \"%1\".").arg(folder));
+            throw Error(QStringLiteral("回收站中已没有可用的存档名称：“%1”").arg(folder));
         ++number;
     }
     return archiveName(folder, title, number);
@@ -92,13 +92,13 @@ RecycleResult RecycleProjectFile(const QString &projectFile)
         return RecycleResult { RecycleResult::NoFile, {}, {} };
     const QString folder = GetRecyclePath();
     if (!ForceDirs(folder))
-        return failed(QStringLiteral("The recycle folder \"%1\" cannot be created.").arg(folder));
+        return failed(QStringLiteral("无法创建回收站文件夹“%1”。").arg(folder));
 
     QString staged;
     {
         QTemporaryFile temp(folder + QStringLiteral(".~zqvXXXXXX"));
         if (!temp.open())
-            return failed(QStringLiteral("Cannot write into \"%1\". %2").arg(folder, temp.errorString()));
+            return failed(QStringLiteral("无法写入文件夹“%1”：%2").arg(folder, temp.errorString()));
         staged = temp.fileName();
     }
     const zip::Result zipped = zip::writeSingleEntry(projectFile, staged, StoredFileName(projectFile));
@@ -108,7 +108,7 @@ RecycleResult RecycleProjectFile(const QString &projectFile)
     }
     if (!zip::firstEntryEquals(staged, projectFile)) {
         QFile::remove(staged);
-        return failed(QStringLiteral("The archive of \"%1\" does not read back.").arg(projectFile));
+        return failed(QStringLiteral("工程文件“%1”的存档校验失败。").arg(projectFile));
     }
 
     RecycleResult result;
@@ -120,7 +120,7 @@ RecycleResult RecycleProjectFile(const QString &projectFile)
             if (error == 0)
                 break;
             if (error != EEXIST || attempt == 100)
-                throw Error(QStringLiteral("Cannot write \"%1\". %2")
+                throw Error(QStringLiteral("无法写入文件“%1”：%2")
                                 .arg(result.archivePath, QString::fromLocal8Bit(std::strerror(error))));
         }
     } catch (const Error &e) {
@@ -152,7 +152,7 @@ RecycleResult RecycleProjectFile(const QString &projectFile)
             QFile::remove(result.archivePath);
         } catch (const Error &) {
         }
-        return failed(QStringLiteral("The file \"%1\" cannot be deleted.").arg(projectFile));
+        return failed(QStringLiteral("无法删除文件“%1”。").arg(projectFile));
     }
     result.outcome = RecycleResult::Recycled;
     return result;

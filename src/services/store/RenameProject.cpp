@@ -20,7 +20,8 @@ namespace {
 // The file the program would take for `name` in `folder`, in any letter case.
 QString existingFile(const QString &folder, const QString &name)
 {
-    const QString path = fs::resolve(folder, name);
+    // The folder ends in a separator; without dropping it the path shown to the user reads "…//name".
+    const QString path = fs::resolve(folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder, name);
     return fs::fileExists(path) ? path : QString();
 }
 
@@ -34,11 +35,10 @@ StoreResult RenameProject(qint64 id, const QString &newName, bool patchInside, Q
     q.setSql(QStringLiteral("Select * from Manage Where GC_ID=") + QString::number(id));
     q.open();
     if (q.eof())
-        return { false, QStringLiteral("The project %1 is not in the catalogue.").arg(id) };
+        return { false, QStringLiteral("工程列表中找不到序号为 %1 的工程。").arg(id) };
     const QString number = q.fieldByName(QStringLiteral("GC_NO")).asString();
     if (!IsValidProjectName(number))
-        return { false,
-            QStringLiteral("The project number \"%1\" cannot stand in a file name.").arg(number) };
+        return { false, QStringLiteral("工程编号“%1”含有不能用于文件名的字符。").arg(number) };
 
     const QString projectFolder = GetProjectPath();
     const QString oldName = StoredFileName(q.fieldByName(QStringLiteral("FilePath")).asString());
@@ -46,17 +46,16 @@ StoreResult RenameProject(qint64 id, const QString &newName, bool patchInside, Q
     const QString targetName = StoredFileName(target);
     const QString source = existingFile(projectFolder, oldName);
     if (source.isEmpty())
-        return { false,
-            QStringLiteral("The project file \"%1\" does not exist.").arg(projectFolder + oldName) };
+        return { false, QStringLiteral("工程文件“%1”不存在。").arg(projectFolder + oldName) };
 
     const bool moves = QFileInfo(source).fileName() != targetName;
     if (moves) {
         const QString other = existingFile(projectFolder, targetName);
         if (!other.isEmpty() && other != source)
-            return { false, QStringLiteral("文件") + other + QStringLiteral("已经存在") };
+            return { false, QStringLiteral("文件“%1”已经存在。").arg(other) };
         if (const int error = renameNoReplace(source, target))
             return { false,
-                QStringLiteral("Cannot rename \"%1\". %2")
+                QStringLiteral("无法重命名文件“%1”：%2")
                     .arg(source, QString::fromLocal8Bit(std::strerror(error))) };
     }
 
@@ -66,7 +65,7 @@ StoreResult RenameProject(qint64 id, const QString &newName, bool patchInside, Q
         q.post();
     } catch (const Error &e) {
         if (moves && renameNoReplace(target, source) != 0)
-            return { false, e.message() + QStringLiteral(" The file is now \"%1\".").arg(target) };
+            return { false, e.message() + QStringLiteral("文件现在的名称为“%1”。").arg(target) };
         return { false, e.message() };
     }
     newPath = target;

@@ -249,14 +249,14 @@ TEST(ProjectFile, BadInputGivesAClearErrorNeverACrash)
     }
     // A wrong key, text that is not XML, a missing project item.
     EXPECT_FALSE(load(crypto::encryptBytes(plain, QStringLiteral("wrong"))).isEmpty());
-    EXPECT_TRUE(load("not xml at all").endsWith(QStringLiteral("the text is not XML")));
+    EXPECT_TRUE(load("not xml at all").endsWith(QStringLiteral("内容不是 XML 文本")));
     EXPECT_EQ(load("<jsswj gcmc=\"x\"><dwgclist/></jsswj>"),
-        QStringLiteral("The file holds no project: its root element \"jsswj\" has no \"dxgc\" element."));
+        QStringLiteral("文件中没有工程：根元素“jsswj”下没有“dxgc”元素。"));
     // Deep nesting.
     QByteArray deep = "<jsswj><dxgc>";
     for (int i = 0; i < 100000; ++i)
         deep += "<fb>";
-    EXPECT_TRUE(load(deep).contains(QStringLiteral("element \"fb\" has no close tag")));
+    EXPECT_TRUE(load(deep).contains(QStringLiteral("元素“fb”缺少结束标记")));
     for (int i = 0; i < 100000; ++i)
         deep += "</fb>";
     EXPECT_EQ(load(deep + "</dxgc></jsswj>"), QString());
@@ -358,6 +358,6 @@ TEST(ProjectFile, FailedSaveRaisesAndKeepsTheOldFile)
     doc.SaveToFile(file, true);
     const QByteArray before = test::readAll(file);
     doc.clear();
-    EXPECT_EQ(errorOf([&] { doc.SaveToFile(file, true); }), QStringLiteral("The document has no root element."));
+    EXPECT_EQ(errorOf([&] { doc.SaveToFile(file, true); }), QStringLiteral("文档没有根元素。"));
     EXPECT_EQ(test::readAll(file), before);
 }

@@ -101,7 +101,7 @@ TEST(BackgroundSave, FailureIsReportedAndTheOldFileKept)
     ASSERT_TRUE(TXMLSaveThread::Start(doc.DXGCItem(), target, recordInto(ended), temp));
     ASSERT_TRUE(waitFor([&] { return ended.count == 1; }));
     EXPECT_FALSE(ended.ok);
-    EXPECT_TRUE(ended.error.startsWith(QStringLiteral("Cannot save"))) << ended.error.toStdString();
+    EXPECT_TRUE(ended.error.startsWith(QStringLiteral("无法保存“"))) << ended.error.toStdString();
     EXPECT_TRUE(QFileInfo(target).isDir());
     EXPECT_TRUE(QDir(temp).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(SaveThread, nullptr);

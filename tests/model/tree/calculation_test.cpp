@@ -296,6 +296,13 @@ TEST(Calculation, TypedQuantitiesSurviveRecalculation)
     EXPECT_DOUBLE_EQ(de->SL(), 2.5);
     ASSERT_TRUE(de->SetTypedQuantity(QString()));
     EXPECT_DOUBLE_EQ(de->SL(), 0.3);
+    // A damaged file's typed quantity that is no finite number leaves the item to its lines.
+    for (const char *damaged : { "nan", "inf", "-inf", "1e999", "abc" }) {
+        de->setAttribute(attr::srsl, QString::fromLatin1(damaged));
+        de->Calculate(false);
+        EXPECT_EQ(prop::text(de, attr::sl), QStringLiteral("0.3")) << damaged;
+    }
+    de->setAttribute(attr::srsl, QString());
 
     // "存为清单工程量": the bill takes the quota item's quantity and keeps it.
     TQDItem *target = addBill(fb, QStringLiteral("1"), {}, QStringLiteral("m3"));
@@ -324,4 +331,37 @@ TEST(Calculation, ElementsOfAnotherClassAreSkipped)
     EXPECT_DOUBLE_EQ(de->SL(), 4);
     p.dx->MergeSameDE();
     EXPECT_EQ(p.dx->NextQDBH(QStringLiteral("010101001")), QStringLiteral("010101001001"));
+}
+
+TEST(Calculation, IndexOfManyNamesAnswersAsTheWalk)
+{
+    // Enough names that the index grows several times, each name carried again later in
+    // another letter case: the first item keeps it.
+    ProjectFixture p;
+    TFBItem *fb = addDivision(addUnit(p.dx));
+    for (int k = 0; k < 3000; ++k) {
+        // Each bill names the one before it, so the index grows while the pass reads it.
+        const QString gs = k == 0 ? QStringLiteral("1") : QStringLiteral("N%1+1").arg(k - 1);
+        TQDItem *bill = addBill(fb, gs, QStringLiteral("n%1").arg(k));
+        addLine(addQuota(bill, QStringLiteral("1-1"), {}, QStringLiteral("N%1").arg(k / 2)),
+            QStringLiteral("1"), QStringLiteral("名%1").arg(k % 500));
+    }
+    p.dx->CalculateAll();
+    const TQDList *bills = fb->GetQDList();
+    EXPECT_EQ(bills->GetItem(2999)->SL(), 3000);
+    VariableIndex index;
+    index.build(p.dx);
+    for (int k = 0; k < 3100; k += 7) {
+        for (const QString &name :
+            { QStringLiteral("n%1").arg(k), QStringLiteral("N%1").arg(k), QStringLiteral("名%1").arg(k) }) {
+            double walked = -1;
+            const bool found = p.dx->FindVariable(name, walked);
+            const xml::XmlNode *item = index.find(name);
+            ASSERT_EQ(item != nullptr, found) << name.toStdString();
+            if (item) {
+                EXPECT_EQ(prop::quantity(item, attr::sl), walked) << name.toStdString();
+                EXPECT_EQ(item->name(), name.startsWith(u'名') ? names::gs : names::qd) << name.toStdString();
+            }
+        }
+    }
 }

@@ -333,6 +333,14 @@ TEST(TypedAttributes, StoredQuantityTextAndReadMatchTheUtilityRoutines)
             ASSERT_EQ(gs.attribute(u"sl"), text) << v;
             ASSERT_EQ(read, StrToFloatRound(text, decimals)) << v << " " << decimals;
             ASSERT_EQ(read, gs.SL());
+            // Written again over its own text, and over texts of the same value written otherwise.
+            for (const QString &before : { text, text + QStringLiteral("0"), QStringLiteral("0") + text,
+                     QString::number(v, 'f', 20), QString::number(v, 'g', 17) }) {
+                gs.setAttribute(attr::sl, before);
+                ASSERT_EQ(prop::storeQuantity(&gs, attr::sl, v), read)
+                    << v << " over " << before.toStdString();
+                ASSERT_EQ(gs.attribute(u"sl"), text) << v << " over " << before.toStdString();
+            }
         }
     }
     // Texts as files hold them: read exactly as StrToFloatRound reads them.

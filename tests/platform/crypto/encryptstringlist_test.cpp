@@ -1,10 +1,14 @@
 #include "platform/crypto/TEncryptStringList.h"
 
+#include "platform/base/Error.h"
 #include "platform/crypto/AesContainer.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 using jss::crypto::TEncryptStringList;
 
@@ -51,6 +55,18 @@ TEST(EncryptStringList, MissingFileRaisesAndFailedSaveKeepsTheOldFile)
 {
     QTemporaryDir dir;
     TEncryptStringList list(key);
-    EXPECT_THROW(list.LoadFromFile(dir.filePath(QStringLiteral("none")), true), jss::Error);
-    EXPECT_THROW(list.SaveToFile(dir.filePath(QStringLiteral("no/such/folder/x")), true), jss::Error);
+    const QString missing = dir.filePath(QStringLiteral("none"));
+    const QString unwritable = dir.filePath(QStringLiteral("no/such/folder/x"));
+    const std::pair<std::function<void()>, QString> cases[] = {
+        { [&] { list.LoadFromFile(missing, true); }, QStringLiteral("无法打开文件“%1”：").arg(missing) },
+        { [&] { list.SaveToFile(unwritable, true); }, QStringLiteral("无法写入文件“%1”：").arg(unwritable) },
+    };
+    for (const auto &[call, message] : cases) {
+        try {
+            call();
+            ADD_FAILURE() << "no error raised: " << message.toStdString();
+        } catch (const jss::Error &e) {
+            EXPECT_TRUE(e.message().startsWith(message)) << e.what();
+        }
+    }
 }

@@ -19,6 +19,8 @@ TEST(ProgramFolder, ResolvesPartsWithoutRegardToCaseAndBackslashes)
     // A missing part keeps its spelling; what follows is not looked up.
     EXPECT_EQ(resolve(tmp.path(), QStringLiteral("Data\\New\\a.txt")), tmp.path() + QStringLiteral("/data/New/a.txt"));
     EXPECT_TRUE(fileExists(resolve(tmp.path(), QStringLiteral("DATA/sub/清单库.mdb"))));
+    // A folder given with its trailing separator gives no doubled one.
+    EXPECT_EQ(resolve(tmp.path() + QStringLiteral("/data/"), QStringLiteral("sub")), tmp.path() + QStringLiteral("/data/sub"));
     EXPECT_FALSE(fileExists(resolve(tmp.path(), QStringLiteral("data"))));
 }
 

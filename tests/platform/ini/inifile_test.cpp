@@ -176,7 +176,8 @@ TEST(IniFile, UnwritableFileRaisesNamingItAndLeavesNothingBehind)
         ini.writeString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
         FAIL() << "no error raised";
     } catch (const jss::Error &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("x.ini"))) << e.what();
+        EXPECT_EQ(e.message(), QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(path)))
+            << e.what();
     }
     EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }

@@ -28,6 +28,8 @@ TEST(JetSql, TranslatesJetFormsAndLeavesQuotedTextAlone)
             "select(coalesce(a, '') || coalesce('、', '') || coalesce(b, '')) as c from t" },
         { "select f(x)&t.y from t", "select coalesce(f(x), '') || coalesce(t.y, '') from t" },
         { "select * from t where d<#2024-1-5#", "select * from t where d < '2024-01-05 00:00:00'" },
+        { "select * from t where d<#2024/6/2 8:05#", "select * from t where d < '2024-06-02 08:05:00'" },
+        { "select * from t where d<#6/2/2024 8:05:09#", "select * from t where d < '2024-06-02 08:05:09'" },
         { "select len(a) from t order by len(t.[a]) desc",
             "select length(a) from t order by length(t.[a]) desc" },
         { "select * from t where a=\"x'y\"", "select * from t where a = 'x''y'" },
@@ -48,7 +50,7 @@ TEST(JetSql, TranslatesJetFormsAndLeavesQuotedTextAlone)
 TEST(JetSql, RejectsWhatCouldSmuggleAStatement)
 {
     for (const char *bad : { "select * from t where a='x", "select * from t; drop table t",
-             "select #not a date#", "select [a from t" }) {
+             "select #not a date#", "select #13/2/2024#", "select [a from t" }) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(translated(bad), Error);
     }

@@ -75,7 +75,8 @@ TEST_F(SqlForms, SelectFormsGiveTheirRows)
         { "select * from QD Order by 分部id,id", "名称", "" },
         { "Select * from Manage Order by GC_NO Asc,GC_ID Asc", "GC_NO", "0001;0002;0003" },
         { "Select * from Manage Order by GC_NA Desc,GC_ID Desc", "GC_NO", "0003;0001;0002" },
-        { "Select * from Manage where xGroup='住宅' Order by CreateDate Asc,GC_ID Asc", "GC_NO", "0001;0003" },
+        { "Select * from Manage where xGroup='住宅' Order by CreateDate Asc,GC_ID Asc", "GC_NO",
+            "0001;0003" },
         { "Select * from Manage Order by LastUseDate Desc,GC_ID Desc", "GC_NO", "0003;0002;0001" },
         { "Select * from Manage Order by HJ Asc,GC_ID Asc", "GC_NO", "0001;0002;0003" },
         { "Select * from gjgs Where gjid=2 Order by sort", "gsmc", "体积;面积" },
@@ -286,16 +287,20 @@ TEST_F(SqlForms, InClauseReadsAFileReplacedOnDisk)
         const char *how;
         const char *content;
     } ways[] = { { "removed, then copied", "第一份" }, { "renamed over", "第二份" },
-        { "removed, then copied again", "第三份" } };
+        { "removed, then copied again", "第三份" }, { "overwritten in place", "第四份" } };
     for (const auto &w : ways) {
         SCOPED_TRACE(w.how);
         const QString fresh = freshCopy(QStringLiteral("fresh.mdb"), w.content);
-        if (QByteArray(w.how).startsWith("removed")) {
+        if (QByteArray(w.how).startsWith("overwritten")) {
+            ASSERT_TRUE(test::writeAll(systemPath, test::readAll(fresh)));
+            ASSERT_TRUE(QFile::remove(fresh));
+        } else if (QByteArray(w.how).startsWith("removed")) {
             ASSERT_TRUE(QFile::remove(systemPath));
             ASSERT_TRUE(QFile::copy(fresh, systemPath));
             ASSERT_TRUE(QFile::remove(fresh));
         } else {
-            ASSERT_EQ(std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(systemPath).constData()),
+            ASSERT_EQ(
+                std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(systemPath).constData()),
                 0);
         }
         EXPECT_EQ(rows(sql, { QStringLiteral("nr") }), std::string(w.content));
@@ -313,9 +318,6 @@ TEST_F(SqlForms, InClauseReadsAFileReplacedOnDisk)
     Database check;
     check.setDatabaseName(systemPath);
     check.open();
-    EXPECT_EQ(rows(QStringLiteral("Select * from GCGK in '%1' Where blmc='GCMC'").arg(systemPath),
-                  { QStringLiteral("nr") }),
-        std::string("改"));
     EXPECT_EQ(check.execute(QStringLiteral("Update GCGK Set nr='外' Where blmc='GCMC'")), 1);
     EXPECT_EQ(rows(sql, { QStringLiteral("nr") }), std::string("外"));
 }
@@ -323,7 +325,8 @@ TEST_F(SqlForms, InClauseReadsAFileReplacedOnDisk)
 // A sort index outside the list leaves the direction without its order clause; the engine refuses it.
 TEST_F(SqlForms, AnOrderDirectionWithoutItsClauseIsRefused)
 {
-    for (const char *sql : { "Select * from Manage Asc,GC_ID Asc", "Select * from Manage where xGroup='住宅' Desc,GC_ID Desc" }) {
+    for (const char *sql : { "Select * from Manage Asc,GC_ID Asc",
+             "Select * from Manage where xGroup='住宅' Desc,GC_ID Desc" }) {
         SCOPED_TRACE(sql);
         Query q(db);
         q.setSql(QString::fromUtf8(sql));

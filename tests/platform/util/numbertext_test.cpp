@@ -66,6 +66,9 @@ TEST(NumberText, RoundFloatDecidesTiesOnTheFifteenDigitText)
         { -1, 2.5, 3 },
         { 10, 0.1 + 0.2, 0.3 },
         { 3, 12345.6785, 12345.679 },
+        { 2, std::numeric_limits<double>::max(), std::numeric_limits<double>::max() },
+        { 0, -std::numeric_limits<double>::max(), -std::numeric_limits<double>::max() },
+        { 2, 5e-324, 0 },
     };
     for (const auto &c : cases)
         EXPECT_EQ(RoundFloat(c.decimals, c.value), c.rounded) << c.decimals << " " << c.value;

@@ -97,8 +97,7 @@ TEST(XmlDocument, ReadBackWritesTheSameBytesAndKeepsTheDeclaration)
     EXPECT_EQ(defaults.version(), QStringLiteral("1.0"));
     EXPECT_EQ(defaults.encoding(), QStringLiteral("windows-1252"));
     EXPECT_EQ(defaults.layout(), XmlLayout::Compact);
-    EXPECT_EQ(
-        errorOf([&] { (void)defaults.toBytes(); }), QStringLiteral("The document has no root element."));
+    EXPECT_EQ(errorOf([&] { (void)defaults.toBytes(); }), QStringLiteral("文档没有根元素。"));
 }
 
 TEST(XmlDocument, ValuesRoundTripThroughEscaping)
@@ -178,24 +177,24 @@ TEST(XmlDocument, MalformedTextRaisesAClearError)
         const char *message;
     };
     const Case cases[] = {
-        { "", "the text holds no root element" },
-        { "   \r\n", "the text holds no root element" },
-        { "PK\x03\x04 binary", "the text is not XML" },
-        { "<r><qd bh=\"1\"></r>", "element \"qd\" is closed by \"</r>\"" },
-        { "<r><qd bh=\"1\">", "element \"qd\" has no close tag" },
-        { "<r><qd bh=\"1", "element \"qd\" has an attribute \"bh\" whose value is not closed" },
-        { "<r><qd bh=1/></r>", "element \"qd\" has an attribute \"bh\" whose value is not quoted" },
-        { "<r><qd bh/></r>", "element \"qd\" has an attribute \"bh\" without a value" },
-        { "<r><qd", "element \"qd\" has an unfinished start tag" },
-        { "<r></qd", "element \"r\" has an unfinished close tag" },
-        { "<r/><s/>", "more than one element stands at the root level" },
-        { "<r><></r>", "a start tag has no element name" },
-        { "<r><!-- open</r>", "a comment is not closed" },
+        { "", "没有根元素" },
+        { "   \r\n", "没有根元素" },
+        { "PK\x03\x04 binary", "内容不是 XML 文本" },
+        { "<r><qd bh=\"1\"></r>", "元素“qd”的结束标记是“</r>”，与元素名不符" },
+        { "<r><qd bh=\"1\">", "元素“qd”缺少结束标记" },
+        { "<r><qd bh=\"1", "元素“qd”的属性“bh”的值缺少结束引号" },
+        { "<r><qd bh=1/></r>", "元素“qd”的属性“bh”的值没有加引号" },
+        { "<r><qd bh/></r>", "元素“qd”的属性“bh”没有值" },
+        { "<r><qd", "元素“qd”的开始标记不完整" },
+        { "<r></qd", "元素“r”的结束标记不完整" },
+        { "<r/><s/>", "根级有不止一个元素" },
+        { "<r><></r>", "开始标记缺少元素名" },
+        { "<r><!-- open</r>", "注释没有结束" },
     };
     for (const Case &c : cases) {
         XmlDocument doc;
         const QString message = errorOf([&] { doc.loadFromBytes(QByteArray(c.text)); });
-        EXPECT_TRUE(message.startsWith(QStringLiteral("XML error at byte "))) << c.text;
+        EXPECT_TRUE(message.startsWith(QStringLiteral("工程文件格式错误：第 "))) << c.text;
         EXPECT_TRUE(message.endsWith(QString::fromUtf8(c.message)))
             << c.text << " -> " << message.toStdString();
         EXPECT_TRUE(doc.root()->name().isEmpty()) << c.text;
@@ -337,4 +336,30 @@ TEST(XmlDocument, LargeDocumentsWithRepeatedValuesReadBackExactly)
         ASSERT_EQ(c->attribute(u"u"), QStringLiteral("值%1").arg(i)) << i;
     }
     EXPECT_EQ(back.toBytes(), bytes);
+}
+
+TEST(XmlDocument, RepeatedValuesDifferingInTheirLastByteStayApart)
+{
+    // Values of every cached length, each in two spellings that differ only in the last
+    // byte, repeated so that they are kept and met again; the last ones end the text.
+    const QByteArray letters("abcdefghijklmnopqrstuvwxyz");
+    QByteArray text("<r>");
+    QList<QByteArray> expected;
+    while (text.size() < 70000) {
+        for (int length = 1; length <= 26; ++length) {
+            for (const char last : { 'X', 'Y' }) {
+                const QByteArray value = letters.left(length - 1) + last;
+                expected.append(value);
+                text += (last == 'X' ? "<c v=\"" + value + "\"/>" : "<c v='" + value + "'/>");
+            }
+        }
+    }
+    expected.append("zz");
+    expected.append("zY");
+    text += "<c v=\"zz\"/><c v='zY'/></r>";
+    XmlDocument doc;
+    doc.loadFromBytes(text);
+    ASSERT_EQ(doc.root()->childCount(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(doc.root()->childAt(i)->attribute(u"v"), QString::fromLatin1(expected[i])) << i;
 }

@@ -224,6 +224,16 @@ TEST_F(ZipArchiveTest, HostileArchivesYieldTheFirstEntryOrFailWithoutWritingElse
                 makeArchive(a, { { "first.qv", "one" }, { "../second.qv", "two" } });
             },
             true, "one" },
+        { "enciphered entry",
+            [&](const QString &a) {
+                makeArchive(a, { { "p.qv", projectBytes() } });
+                int code = 0;
+                zip_t *z = zip_open(QFile::encodeName(a).constData(), 0, &code);
+                ASSERT_NE(z, nullptr);
+                ASSERT_EQ(zip_file_set_encryption(z, 0, ZIP_EM_AES_256, "secret"), 0) << zip_strerror(z);
+                ASSERT_EQ(zip_close(z), 0) << zip_strerror(z);
+            },
+            false, {} },
         { "no entry", [&](const QString &a) { test::writeAll(a, emptyArchive); }, false, {} },
         { "not a zip file", [&](const QString &a) { test::writeAll(a, "<?xml version=\"1.0\"?><jsswj/>"); },
             false, {} },
@@ -267,7 +277,7 @@ TEST_F(ZipArchiveTest, HostileArchivesYieldTheFirstEntryOrFailWithoutWritingElse
         EXPECT_EQ(r.ok, c.ok) << r.message.toStdString();
         EXPECT_EQ(test::readAll(target), c.ok ? c.expected : QByteArray("previous"));
         if (!c.ok) {
-            EXPECT_FALSE(r.message.isEmpty());
+            EXPECT_TRUE(r.message.contains(QStringLiteral("“%1”").arg(archive))) << r.message.toStdString();
         }
         QFileInfo link(target);
         EXPECT_FALSE(link.isSymLink());

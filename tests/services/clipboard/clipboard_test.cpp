@@ -127,17 +127,19 @@ TEST_F(Clipboard, MissingForeignOrDamagedDataPasteNothing)
         const char *what;
         QString format;
         QByteArray payload; // empty: nothing under the format
+        const char *message; // how the message starts
     } cases[] = {
-        { "nothing on the clipboard", CF_JSS_FB, {} },
-        { "unclosed element", CF_JSS_FB, "<fb mc=\"a\"><qdlist><qd bh=\"1\">" },
-        { "wrong close tag", CF_JSS_DW, "<dwgc mc=\"a\"></fb>" },
-        { "no element at all", CF_JSS_FB, "just some text" },
-        { "blanks only", CF_JSS_DW, " \r\n " },
-        { "a unit project under the division format", CF_JSS_FB, "<dwgc mc=\"a\"/>" },
-        { "a division under the unit-project format", CF_JSS_DW, "<fb mc=\"a\"/>" },
-        { "a division among sheet items", CF_JSS_DE, "<fb><qd/></fb>" },
-        { "unquoted attribute", CF_JSS_FB, "<fb mc=a/>" },
-        { "not a format of the program", QStringLiteral("text/plain"), "<fb/>" },
+        { "nothing on the clipboard", CF_JSS_FB, {}, "剪贴板中没有可粘贴的内容。" },
+        { "unclosed element", CF_JSS_FB, "<fb mc=\"a\"><qdlist><qd bh=\"1\">", "剪贴板数据已损坏" },
+        { "wrong close tag", CF_JSS_DW, "<dwgc mc=\"a\"></fb>", "剪贴板数据已损坏" },
+        { "no element at all", CF_JSS_FB, "just some text", "剪贴板数据已损坏" },
+        { "blanks only", CF_JSS_DW, " \r\n ", "剪贴板数据已损坏" },
+        { "a unit project under the division format", CF_JSS_FB, "<dwgc mc=\"a\"/>", "剪贴板数据已损坏" },
+        { "a division under the unit-project format", CF_JSS_DW, "<fb mc=\"a\"/>", "剪贴板数据已损坏" },
+        { "a division among sheet items", CF_JSS_DE, "<fb><qd/></fb>", "剪贴板数据已损坏" },
+        { "unquoted attribute", CF_JSS_FB, "<fb mc=a/>", "剪贴板数据已损坏" },
+        { "not a format of the program", QStringLiteral("text/plain"), "<fb/>",
+            "“text/plain”不是本程序的剪贴板格式。" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,7 +156,7 @@ TEST_F(Clipboard, MissingForeignOrDamagedDataPasteNothing)
         QString error;
         std::unique_ptr<TQNXmlNode> element = ClipboardElement(c.format, nullptr, &error);
         EXPECT_EQ(element, nullptr);
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.message))) << error.toStdString();
         EXPECT_EQ(SaveToStream(*p.root), before);
     }
 }

@@ -263,9 +263,12 @@ TEST_F(TSysConfigTest, StoredNumbersOutsideTheirRangeReadAsKept)
         { "界面设置", "Grid风格", "0", &TSysConfig::GetGridStyle, 0 },
         { "界面设置", "Grid风格", "6", &TSysConfig::GetGridStyle, 1 }, // no such look
         { "界面设置", "Grid风格", "-1", &TSysConfig::GetGridStyle, 1 },
+        { "功能设置", "每日提示位置", "-4", &TSysConfig::GetHintEveryDayIndex, 0 },
+        { "功能设置", "每日提示位置", "2", &TSysConfig::GetHintEveryDayIndex, 2 },
     };
     for (const auto &c : cases) {
-        config.writeString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.stored));
+        config.writeString(
+            QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.stored));
         EXPECT_EQ((config.*c.get)(), c.read) << c.key << "=" << c.stored;
     }
 }

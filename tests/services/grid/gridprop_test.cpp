@@ -57,6 +57,8 @@ TEST(TGridColProp, MissingElementsKeepDefaultsAndValuesAreReadByTheirRules)
         { "CanEdit", "0", true, [](auto &q) { return !q.CanEdit; } },
         { "CanEdit", "FALSE", true, [](auto &q) { return !q.CanEdit; } },
         { "Showed", "0", true, [](auto &q) { return !q.Showed; } },
+        { "Showed", "0.0", true, [](auto &q) { return !q.Showed; } },
+        { "CanEdit", "2.5", true, [](auto &q) { return q.CanEdit; } },
         { "Showed", "yes", false, [](auto &q) { return q.Showed; } },
         { "IsSum", "True", true, [](auto &q) { return q.IsSum; } },
         { "IsSum", "yes", true, [](auto &q) { return q.IsSum; } },

@@ -53,6 +53,9 @@ TEST_F(NewProject, TheSkeletonHasTheHeaderTheTemplateRowsAndOneUnitWithOneDivisi
         EXPECT_EQ(gk->GetItem(i)->BL(), QString::fromUtf8(rows[i][1]));
         EXPECT_EQ(gk->GetItem(i)->NR(), QString());
         EXPECT_EQ(gk->GetItem(i)->document(), &doc);
+        // The in-text rename of a project finds its name row by this very order.
+        EXPECT_EQ(attributeNames(gk->GetItem(i)),
+            QStringList({ QStringLiteral("mc"), QStringLiteral("nr"), QStringLiteral("bl") }));
     }
     ASSERT_EQ(dx->DWGCList()->Count(), 1);
     TDWGCItem *dw = dx->DWGCList()->GetItem(0);
@@ -132,6 +135,18 @@ TEST_F(NewProject, TheTemplateIsFoundInAnyLetterCaseAndReplacesEveryRow)
     dx->GCGKList()->NodeNew(QStringLiteral("gcgk"));
     ASSERT_EQ(dx->GCGKList()->Count(), 7);
     LoadDefaultGCGK(dx);
+    EXPECT_EQ(dx->GCGKList()->Count(), 6);
+}
+
+TEST_F(NewProject, AProgramFolderWhosePathHoldsAQuoteStillFindsTheTemplate)
+{
+    const QString quoted = appPath(QStringLiteral("O'Neil"));
+    ASSERT_TRUE(QDir().mkpath(quoted + QStringLiteral("/Data")));
+    ASSERT_TRUE(QFile::copy(
+        appPath(QStringLiteral("Data/system.mdb")), quoted + QStringLiteral("/Data/system.mdb")));
+    fs::setProgramFolder(quoted);
+    TQNNativeXML doc;
+    TDXGCItem *dx = NewGCDocument(QStringLiteral("综合楼"), doc);
     EXPECT_EQ(dx->GCGKList()->Count(), 6);
 }
 

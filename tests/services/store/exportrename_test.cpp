@@ -96,7 +96,8 @@ TEST_F(Export, AnExistingTargetIsReplacedOnlyWhenAgreedAndOnlyWhenTheNewFileIsCo
         EXPECT_FALSE(ExportProjectFile(
             projectPath(QStringLiteral("gone.qv")), target, zipped, [](const QString &) { return true; },
             &error));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(error.contains(QStringLiteral("“%1”").arg(projectPath(QStringLiteral("gone.qv")))))
+            << error.toStdString();
         EXPECT_EQ(test::readAll(target), QByteArray("existing"));
 
         EXPECT_TRUE(ExportProjectFile(source, target, zipped, [](const QString &) { return true; }));
@@ -130,7 +131,8 @@ TEST_F(Export, ArchivesOfProjectFilesPassUnzipAndRoundTripThroughUnzipFirstEntry
         ASSERT_TRUE(UnzipFirstEntry(archive, target, &error)) << error.toStdString();
         EXPECT_EQ(test::readAll(target), test::readAll(source));
         EXPECT_FALSE(UnzipFirstEntry(source, target, &error)) << "a project file is no archive";
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(error.startsWith(QStringLiteral("“%1”不是可读取的压缩文件").arg(source)))
+            << error.toStdString();
         EXPECT_EQ(test::readAll(target), test::readAll(source));
     }
 }
@@ -216,7 +218,7 @@ TEST_F(Rename, OntoAnotherProjectsFileFailsAndBothStayIntact)
         QString newPath = QStringLiteral("unchanged");
         const StoreResult r = RenameProject(id, QStringLiteral("办公楼"), patch, newPath);
         EXPECT_FALSE(r.ok);
-        EXPECT_FALSE(r.message.isEmpty());
+        EXPECT_EQ(r.message, QStringLiteral("文件“%1”已经存在。").arg(second)) << r.message.toStdString();
         EXPECT_EQ(newPath, QStringLiteral("unchanged"));
     }
     // Another letter case of the name is the same file to the program.

@@ -60,7 +60,12 @@ TEST_F(Naming, TemporaryNamesLieInTheTempFolderAndAreFree)
 
     ASSERT_TRUE(QDir(appPath(QStringLiteral("工程文件"))).removeRecursively());
     ASSERT_TRUE(test::writeAll(appPath(QStringLiteral("工程文件")), "a file where the folder belongs"));
-    EXPECT_THROW(NewTempFileName(), Error);
+    try {
+        NewTempFileName();
+        ADD_FAILURE() << "no error raised";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("无法创建文件夹“%1”。").arg(GetProjectTempPath()));
+    }
 }
 
 TEST_F(Naming, NumbersNamesAndPrefixes)

@@ -122,7 +122,7 @@ TEST_F(Recycle, NothingIsLostWhenTheArchiveCannotBeWritten)
     ASSERT_TRUE(test::writeAll(appPath(QStringLiteral("工程文件/删除文件")), "in the way"));
     const RecycleResult r = RecycleProjectFile(file);
     EXPECT_EQ(r.outcome, RecycleResult::Failed);
-    EXPECT_FALSE(r.message.isEmpty());
+    EXPECT_EQ(r.message, QStringLiteral("无法创建回收站文件夹“%1”。").arg(GetRecyclePath()));
     EXPECT_EQ(test::readAll(file), bytes);
     EXPECT_EQ(test::readAll(backupPath(QStringLiteral("综合楼0001.qv"))), bytes);
     EXPECT_EQ(
