@@ -1,5 +1,7 @@
 #include "platform/color/VclColor.h"
 
+#include "platform/util/DelphiInteger.h"
+
 #include <array>
 
 namespace jss {
@@ -142,36 +144,10 @@ std::optional<VclColor> colorFromText(QStringView text)
     for (const NamedColor &n : kNames)
         if (text.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0)
             return VclColor(n.value);
-    QStringView s = text;
-    bool negative = false;
-    if (!s.isEmpty() && (s.front() == QLatin1Char('-') || s.front() == QLatin1Char('+'))) {
-        negative = s.front() == QLatin1Char('-');
-        s = s.sliced(1);
-    }
-    int base = 10;
-    if (s.startsWith(QLatin1Char('$'))) {
-        base = 16;
-        s = s.sliced(1);
-    } else if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        base = 16;
-        s = s.sliced(2);
-    }
-    if (s.isEmpty() || s.size() > 10)
+    int value = 0;
+    if (!ParseDelphiInteger(text, &value))
         return std::nullopt;
-    for (QChar c : s)
-        if (!(c.unicode() < 0x80
-                && (c.isDigit() || (base == 16 && QStringLiteral("abcdefABCDEF").contains(c)))))
-            return std::nullopt;
-    bool ok = false;
-    const qulonglong n = s.toULongLong(&ok, base);
-    if (!ok)
-        return std::nullopt;
-    // Hexadecimal fills all 32 bits (system colours are negative numbers); decimal stays in the integer
-    // range.
-    if (base == 16 ? n > 0xFFFFFFFFull : n > 0x7FFFFFFFull + (negative ? 1 : 0))
-        return std::nullopt;
-    const std::uint32_t bits = static_cast<std::uint32_t>(n);
-    return VclColor(static_cast<std::int32_t>(negative ? 0u - bits : bits));
+    return VclColor(static_cast<std::int32_t>(value));
 }
 
 } // namespace jss

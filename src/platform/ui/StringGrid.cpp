@@ -1,5 +1,7 @@
 #include "platform/ui/StringGrid.h"
 
+#include "platform/ui/HeaderResizeWatcher.h"
+
 #include "platform/ui/StringGridDelegate.h"
 #include "platform/ui/StringGridModel.h"
 
@@ -30,7 +32,8 @@ StringGrid::StringGrid(QWidget *parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    horizontalHeader()->viewport()->installEventFilter(this);
+    connect(new HeaderResizeWatcher(horizontalHeader(), this), &HeaderResizeWatcher::resizeFinished, this,
+        [this] { Q_EMIT columnsResized(); });
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
@@ -45,8 +48,6 @@ StringGrid::StringGrid(QWidget *parent)
         if (m_applyingState || logical < 0 || logical >= int(m_columns.size()) || size <= 0)
             return;
         m_columns[size_t(logical)].width = size;
-        if (m_resizing)
-            m_resized = true;
     });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
         [this](int logical) { Q_EMIT clickCell(logical, 0); });
@@ -475,23 +476,6 @@ void StringGrid::contextMenuEvent(QContextMenuEvent *event)
     if (m_popupMenu)
         m_popupMenu->popup(event->globalPos());
     event->accept();
-}
-
-bool StringGrid::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == horizontalHeader()->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_resizing = true;
-            m_resized = false;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            const bool resized = m_resized;
-            m_resizing = false;
-            m_resized = false;
-            if (resized)
-                Q_EMIT columnsResized();
-        }
-    }
-    return QTableView::eventFilter(watched, event);
 }
 
 } // namespace jss::ui

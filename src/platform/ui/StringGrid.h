@@ -139,7 +139,6 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class StringGridModel;
@@ -164,8 +163,6 @@ private:
     QColor m_readOnlyFontColor;
     QMenu *m_popupMenu = nullptr;
     int m_look = 0;
-    bool m_resizing = false;
-    bool m_resized = false;
     bool m_applyingState = false;
     QString m_findText;
     GridFindOptions m_findOptions;

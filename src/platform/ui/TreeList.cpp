@@ -1,5 +1,7 @@
 #include "platform/ui/TreeList.h"
 
+#include "platform/ui/HeaderResizeWatcher.h"
+
 #include "platform/ui/TreeListDelegate.h"
 
 #include <QComboBox>
@@ -26,7 +28,8 @@ TreeList::TreeList(QWidget *parent)
     setAllColumnsShowFocus(true);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
-    header()->viewport()->installEventFilter(this);
+    connect(new HeaderResizeWatcher(header(), this), &HeaderResizeWatcher::resizeFinished, this,
+        [this] { Q_EMIT columnsResized(); });
 
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &i) {
         const TreeNodeId id = m_model->idOf(i);
@@ -46,8 +49,6 @@ TreeList::TreeList(QWidget *parent)
         if (m_applying || logical < 0 || logical >= columnCount() || size <= 0)
             return;
         m_columns[size_t(logical)].width = size;
-        if (m_resizing)
-            m_resized = true;
     });
     connect(this, &QAbstractItemView::doubleClicked, this,
         [this](const QModelIndex &i) { Q_EMIT nodeDoubleClicked(m_model->idOf(i)); });
@@ -478,23 +479,6 @@ void TreeList::currentChanged(const QModelIndex &current, const QModelIndex &pre
         Q_EMIT columnEntered(current.column());
     if (now != m_model->idOf(previous))
         Q_EMIT focusedNodeChanged(now);
-}
-
-bool TreeList::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == header()->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_resizing = true;
-            m_resized = false;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            const bool resized = m_resized;
-            m_resizing = false;
-            m_resized = false;
-            if (resized)
-                Q_EMIT columnsResized();
-        }
-    }
-    return QTreeView::eventFilter(watched, event);
 }
 
 } // namespace jss::ui

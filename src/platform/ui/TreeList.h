@@ -104,7 +104,6 @@ protected:
     // Tab and Shift+Tab go from cell to cell along the row, then on to the next row.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class TreeListModel;
@@ -117,8 +116,6 @@ private:
     std::vector<TreeListColumn> m_columns;
     int m_updateDepth = 0;
     bool m_applying = false;
-    bool m_resizing = false;
-    bool m_resized = false;
     QWidget *m_editor = nullptr;
 };
 
