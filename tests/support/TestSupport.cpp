@@ -37,3 +37,34 @@ bool writeAll(const QString &path, const QByteArray &bytes)
 namespace jss::test {
 QByteArray gbk(const QString &text) { return jss::text::toGbk(text); }
 } // namespace jss::test
+
+#include "platform/base/Error.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace jss::test {
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const jss::Error &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+void runSql(const QString &path, const QByteArray &sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    char *err = nullptr;
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err);
+    const std::string message = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+} // namespace jss::test

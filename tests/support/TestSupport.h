@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace jss::test {
 
 // Folder of fixture files checked in beside the tests.
@@ -15,5 +17,12 @@ bool writeAll(const QString &path, const QByteArray &bytes);
 
 // Text literal in the source (UTF-8) as GB18030 bytes, for byte-exact expectations.
 QByteArray gbk(const QString &text);
+
+// The message of the jss::Error that `f` raises; empty when it raises none.
+QString errorOf(const std::function<void()> &f);
+
+// Runs SQL text into the SQLite file at `path` (created when missing). A failure fails the
+// calling test (check with ASSERT_NO_FATAL_FAILURE where it matters).
+void runSql(const QString &path, const QByteArray &sql);
 
 } // namespace jss::test

@@ -13,6 +13,8 @@
 
 using namespace jss::crypto;
 
+using jss::test::errorOf;
+
 namespace {
 
 const QString key = QStringLiteral("@48&93!");
@@ -39,15 +41,6 @@ QByteArray runOpenssl(const QStringList &args, const QByteArray &input)
     return p.readAllStandardOutput();
 }
 
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const jss::Error &e) {
-        return e.message();
-    }
-    return QString();
-}
 
 } // namespace
 

@@ -11,6 +11,8 @@
 using namespace jss::xml;
 using jss::test::gbk;
 
+using jss::test::errorOf;
+
 namespace {
 
 XmlNode *add(
@@ -40,15 +42,6 @@ void buildSmall(XmlDocument &doc)
     sp->setValue(QStringLiteral("2"));
 }
 
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const jss::Error &e) {
-        return e.message();
-    }
-    return QString();
-}
 
 } // namespace
 

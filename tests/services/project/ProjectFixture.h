@@ -2,21 +2,8 @@
 
 #include "services/store/StoreFixture.h"
 
-#include <sqlite3.h>
 
 namespace jss::test {
-
-inline void runSql(const QString &path, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    char *err = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-    const std::string message = err ? err : "";
-    sqlite3_free(err);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
-}
 
 // The store's program folder plus the overview template, a small bill library and a quota
 // library attached as the program attaches them.

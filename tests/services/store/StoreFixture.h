@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <memory>
 
@@ -26,17 +25,9 @@ namespace jss::test {
 // Runs a shipped database script (data/sql) into a new SQLite file.
 inline void makeShippedDatabase(const QString &path, const QString &script)
 {
-    QFile file(dataPath(QStringLiteral("../../data/sql/") + script));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << script.toStdString();
-    const QByteArray sql = file.readAll();
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    char *err = nullptr;
-    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err);
-    const std::string message = err ? err : "";
-    sqlite3_free(err);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
+    const QByteArray sql = readAll(dataPath(QStringLiteral("../../data/sql/") + script));
+    ASSERT_FALSE(sql.isEmpty()) << script.toStdString();
+    runSql(path, sql);
 }
 
 // A program folder of its own with the empty catalogue attached to a data module.
