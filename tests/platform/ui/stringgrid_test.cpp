@@ -1,3 +1,4 @@
+#include "GuiTestSupport.h"
 #include "platform/ui/StringGrid.h"
 
 #include <QApplication>
@@ -43,13 +44,7 @@ protected:
 
     QPoint center(int col, int row) const { return grid.cellRect(col, row).center(); }
 
-    // Keys go where a user's keys would go: the widget with the focus, which changes to the
-    // cell editor after the first key.
-    static void type(const QString &text)
-    {
-        for (const QChar ch : text)
-            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-    }
+    static void type(const QString &text) { jss::test::typeIntoFocus(text); }
 
     StringGrid grid;
 };

@@ -1,3 +1,4 @@
+#include "GuiTestSupport.h"
 #include "platform/ui/TreeList.h"
 
 #include <QApplication>
@@ -53,11 +54,7 @@ protected:
     }
 
     QPoint center(TreeNodeId id, int col) const { return list.cellRect(id, col).center(); }
-    static void type(const QString &text)
-    {
-        for (const QChar ch : text)
-            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-    }
+    static void type(const QString &text) { jss::test::typeIntoFocus(text); }
     // Focus a cell with a real click.
     void clickCell(TreeNodeId id, int col, Qt::KeyboardModifiers mods = {})
     {
