@@ -27,12 +27,16 @@ function(jss_add_library target folder)
   endif()
 endfunction()
 
-# jss_add_tests(<folder> LIBS <targets>...)
-# One test program per "*_test.cpp" file under <folder>, named after the file.
-# Files under a "gui" folder get a QApplication-driven main of their own.
+# jss_add_tests(<folder> LIBS <targets>... [EXCLUDE <subfolders>...])
+# One test program per "*_test.cpp" file under <folder>, named after the file, linked with the
+# libraries of its layer only: a test area that reaches past its layer does not build.
+# Files under a window folder get a QApplication-driven main of their own.
 function(jss_add_tests folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${folder}/*_test.cpp")
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(FILTER tests EXCLUDE REGEX "${folder}/${ex}/")
+  endforeach()
   foreach(src IN LISTS tests)
     get_filename_component(name "${src}" NAME_WE)
     file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}/tests" "${src}")
@@ -40,7 +44,7 @@ function(jss_add_tests folder)
     string(REPLACE "/" "_" area "${area}")
     set(target "${area}_${name}")
     add_executable(${target} ${src})
-    if(rel MATCHES "(^|/)(ui|workspace|catalogue|gui)/")
+    if(rel MATCHES "(^|/)(ui|workspace|catalogue|app|gui)/")
       set(main jss_testmain_gui)
     else()
       set(main jss_testmain_core)

@@ -29,14 +29,4 @@ void reportCurrentException(QWidget *parent) noexcept
     }
 }
 
-Application::Application(int &argc, char **argv)
-    : QApplication(argc, argv)
-{
-}
-
-bool Application::notify(QObject *receiver, QEvent *event)
-{
-    return deliverGuarded([&] { return QApplication::notify(receiver, event); });
-}
-
 } // namespace jss::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QApplication>
+#include <QString>
 
 #include <exception>
 #include <type_traits>
@@ -56,13 +56,5 @@ template<class F> bool deliverGuarded(F &&deliver) noexcept
         return false;
     }
 }
-
-// The program's application object: no exception leaves an event handler.
-class Application : public QApplication
-{
-public:
-    Application(int &argc, char **argv);
-    bool notify(QObject *receiver, QEvent *event) override;
-};
 
 } // namespace jss::ui
