@@ -159,20 +159,4 @@ QString DialogService::folder(QWidget *parent, const QString &caption, const QSt
     return QFileDialog::getExistingDirectory(parent, caption, dir);
 }
 
-ScriptedDialogs::ScriptedDialogs()
-{
-    DialogService &s = DialogService::instance();
-    s.clearQueue();
-    s.clearShown();
-    s.setScripted(true);
-}
-
-ScriptedDialogs::~ScriptedDialogs()
-{
-    DialogService &s = DialogService::instance();
-    s.setScripted(false);
-    s.clearQueue();
-    s.clearShown();
-}
-
 } // namespace jss::ui

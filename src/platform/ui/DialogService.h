@@ -76,19 +76,6 @@ private:
     QList<Shown> m_shown;
 };
 
-// Test helper: scripted mode for the lifetime of the object, queue and record emptied on
-// both ends.
-class ScriptedDialogs
-{
-public:
-    ScriptedDialogs();
-    ~ScriptedDialogs();
-    ScriptedDialogs(const ScriptedDialogs &) = delete;
-    ScriptedDialogs &operator=(const ScriptedDialogs &) = delete;
-
-    DialogService &service() { return DialogService::instance(); }
-};
-
 inline const QString &messageCaption()
 {
     static const QString caption = QStringLiteral("提示");

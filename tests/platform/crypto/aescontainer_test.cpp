@@ -1,5 +1,6 @@
 #include "platform/crypto/AesContainer.h"
 
+#include "FailDevice.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -158,38 +159,13 @@ TEST(AesContainer, StreamsKeepBytesInFrontAndStandAtTheContent)
         errorOf([&] { DecryptStream(&source, key, nullptr); }), QStringLiteral("Dest stream not created."));
 }
 
-// Accepts `room` bytes, then refuses every write, like a full disk.
-class FailDevice : public QIODevice
-{
-public:
-    explicit FailDevice(qint64 room)
-        : m_room(room)
-    {
-        open(QIODevice::WriteOnly);
-    }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *, qint64 len) override
-    {
-        if (m_room <= 0)
-            return -1;
-        const qint64 n = std::min(len, m_room);
-        m_room -= n;
-        return n;
-    }
-
-private:
-    qint64 m_room;
-};
-
 TEST(AesContainer, ShortWriteIsAnEncryptError)
 {
     for (qint64 room : {0, 7, 8, 23}) {
-        FailDevice full(room);
+        jss::test::FailDevice full(room);
         EXPECT_EQ(errorOf([&] { EncryptStream("abc", key, &full); }), QStringLiteral("Encrypt stream error.")) << room;
     }
-    FailDevice enough(24);
+    jss::test::FailDevice enough(24);
     EXPECT_TRUE(EncryptStream("abc", key, &enough));
 
     QBuffer readOnly;

@@ -1,5 +1,6 @@
 #include "platform/base/Error.h"
 #include "platform/ui/DialogService.h"
+#include "ScriptedDialogs.h"
 #include "platform/ui/ErrorBoundary.h"
 
 #include <QPushButton>
@@ -17,7 +18,7 @@ using Kind = jss::ui::DialogService::Kind;
 
 TEST(DialogService, ScriptedAnswersAreTakenInOrderAndRecorded)
 {
-    jss::ui::ScriptedDialogs script;
+    jss::test::ScriptedDialogs script;
     DialogService &s = script.service();
     s.enqueue(Answer::Yes);
     s.enqueue(Answer::No);
@@ -59,7 +60,7 @@ TEST(DialogService, ScriptedAnswersAreTakenInOrderAndRecorded)
 
 TEST(DialogService, MissingAnswersRefuseInsteadOfBlocking)
 {
-    jss::ui::ScriptedDialogs script;
+    jss::test::ScriptedDialogs script;
     DialogService &s = script.service();
     EXPECT_EQ(s.question(nullptr, QStringLiteral("q")), Answer::No);
     EXPECT_EQ(s.questionYesNoCancel(nullptr, QStringLiteral("q")), Answer::Cancel);
@@ -116,7 +117,7 @@ TEST(ErrorBoundary, ExceptionInSlotIsShownAndWindowStaysOpen)
     const Case cases[]
         = { { 0, QStringLiteral("数据库文件已损坏") }, { 1, QStringLiteral("plain failure") } };
     for (const Case &c : cases) {
-        jss::ui::ScriptedDialogs script;
+        jss::test::ScriptedDialogs script;
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         auto *button = new QPushButton(QStringLiteral("执行"), &window);
@@ -144,14 +145,14 @@ TEST(ErrorBoundary, GuardedSlotPassesArguments)
     slot(7);
     EXPECT_EQ(got, 7);
     EXPECT_TRUE(jss::ui::runGuarded([] {}));
-    jss::ui::ScriptedDialogs script;
+    jss::test::ScriptedDialogs script;
     EXPECT_FALSE(jss::ui::runGuarded([] { throw 42; }));
     EXPECT_EQ(script.service().shown().size(), 1);
 }
 
 TEST(ErrorBoundary, EventDeliveryThatThrowsIsShownAndCountsAsUnhandled)
 {
-    jss::ui::ScriptedDialogs script;
+    jss::test::ScriptedDialogs script;
     EXPECT_TRUE(jss::ui::deliverGuarded([] { return true; }));
     EXPECT_FALSE(
         jss::ui::deliverGuarded([]() -> bool { throw jss::Error(QStringLiteral("无法打开数据库")); }));

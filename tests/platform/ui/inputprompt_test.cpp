@@ -1,4 +1,5 @@
 #include "platform/ui/DialogService.h"
+#include "ScriptedDialogs.h"
 #include "platform/ui/InputPrompt.h"
 
 #include <QLabel>
@@ -104,7 +105,7 @@ TEST(InputPrompt, InputBoxReturnsTypedTextOrDefault)
 
 TEST(InputPrompt, ScriptedThroughTheDialogService)
 {
-    jss::ui::ScriptedDialogs script;
+    jss::test::ScriptedDialogs script;
     script.service().enqueueText(QStringLiteral("1234"));
     EXPECT_EQ(jss::InputBox(InputPromptDialog::maskedCaption(), QStringLiteral("请输入"), QString()),
         QStringLiteral("1234"));
