@@ -94,14 +94,4 @@ bool DBTreeView::selectKey(const QString &key)
     return false;
 }
 
-void SelectFirstDBLeaf(DBTreeView &tree)
-{
-    QTreeWidgetItem *item = tree.topLevelItem(0);
-    if (!item)
-        return;
-    while (item->childCount() > 0)
-        item = item->child(0);
-    tree.setCurrentItem(item);
-}
-
 } // namespace jss::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/SelectFirstLeaf.h"
+
 #include <QString>
 #include <QTreeWidget>
 
@@ -46,7 +48,11 @@ private:
     QString m_rootValue;
 };
 
-// Selects the first leaf: from the first node, follow the first child down.
-void SelectFirstDBLeaf(DBTreeView &tree);
+// The first leaf of a data-bound tree, selected as in every other tree (and so its row made
+// current).
+inline void SelectFirstDBLeaf(DBTreeView &tree)
+{
+    SelectFirstLeaf(tree);
+}
 
 } // namespace jss::ui

@@ -109,7 +109,7 @@ DialogService::Answer DialogService::questionYesNoCancel(QWidget *parent, const 
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes));
 }
 
-bool DialogService::inputQuery(const QString &caption, const QString &prompt, QString &value)
+bool DialogService::input(const QString &caption, const QString &prompt, QString &value)
 {
     record(Kind::Input, caption, prompt, value);
     if (m_scripted) {
@@ -130,33 +130,36 @@ bool DialogService::inputQuery(const QString &caption, const QString &prompt, QS
 QString DialogService::openFileName(
     QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
-    record(Kind::OpenFile, caption, filter, dir);
-    if (m_scripted) {
-        Queued q;
-        return take(q) && q.hasText ? q.text : QString();
-    }
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return askPath(Kind::OpenFile, parent, caption, dir, filter);
 }
 
 QString DialogService::saveFileName(
     QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
-    record(Kind::SaveFile, caption, filter, dir);
-    if (m_scripted) {
-        Queued q;
-        return take(q) && q.hasText ? q.text : QString();
-    }
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    return askPath(Kind::SaveFile, parent, caption, dir, filter);
 }
 
 QString DialogService::folder(QWidget *parent, const QString &caption, const QString &dir)
 {
-    record(Kind::Folder, caption, {}, dir);
+    return askPath(Kind::Folder, parent, caption, dir, {});
+}
+
+QString DialogService::askPath(
+    Kind kind, QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    record(kind, caption, filter, dir);
     if (m_scripted) {
         Queued q;
         return take(q) && q.hasText ? q.text : QString();
     }
-    return QFileDialog::getExistingDirectory(parent, caption, dir);
+    switch (kind) {
+    case Kind::OpenFile:
+        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    case Kind::SaveFile:
+        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    default:
+        return QFileDialog::getExistingDirectory(parent, caption, dir);
+    }
 }
 
 } // namespace jss::ui

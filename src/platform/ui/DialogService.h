@@ -37,7 +37,8 @@ public:
     // Caption "提示", question icon, Yes, No and Cancel.
     [[nodiscard]] Answer questionYesNoCancel(QWidget *parent, const QString &text);
     // One line of text; true on OK (value replaced), false on Cancel (value unchanged).
-    [[nodiscard]] bool inputQuery(const QString &caption, const QString &prompt, QString &value);
+    // Windows ask through InputQuery and InputBox (InputPrompt.h).
+    [[nodiscard]] bool input(const QString &caption, const QString &prompt, QString &value);
     // Empty text when the user cancels.
     [[nodiscard]] QString openFileName(
         QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
@@ -70,6 +71,9 @@ private:
     // Next queued answer; false when none is left.
     bool take(Queued &out);
     void record(Kind kind, const QString &caption, const QString &text, const QString &initial = {});
+    // A file dialog or the folder browser (filter empty), by kind; empty when cancelled.
+    QString askPath(
+        Kind kind, QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
 
     bool m_scripted = false;
     std::deque<Queued> m_queue;

@@ -13,7 +13,7 @@ namespace jss {
 
 bool InputQuery(const QString &caption, const QString &prompt, QString &value)
 {
-    return ui::DialogService::instance().inputQuery(caption, prompt, value);
+    return ui::DialogService::instance().input(caption, prompt, value);
 }
 
 QString InputBox(const QString &caption, const QString &prompt, const QString &defaultText)

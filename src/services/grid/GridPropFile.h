@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/Expected.h"
 #include "platform/xml/XmlNode.h"
 
 #include <QString>
@@ -16,16 +17,20 @@ struct GridPropDocument
     QString encoding = QStringLiteral("windows-1252");
 };
 
+// A copy of an element and everything below it, made without recursion: the reader takes
+// any depth, so a copy must too.
+std::unique_ptr<xml::XmlNode> copyElementTree(const xml::XmlNode &node);
+
 // Reading and writing of the layout file. The program's own goes through the project XML
 // reader and writer (plain, readable layout, replaced safely); tests put theirs in place.
 class GridPropFileIo
 {
 public:
     virtual ~GridPropFileIo() = default;
-    // False with the file or parse error when the file is missing, unreadable or malformed.
-    virtual bool read(const QString &fileName, GridPropDocument &document, QString &error) = 0;
+    // The file's tree, or the file or parse error when it is missing, unreadable or malformed.
+    virtual Expected<GridPropDocument> read(const QString &fileName) = 0;
     // Replaces the file as a whole, never leaving it half-written.
-    virtual bool write(const QString &fileName, const GridPropDocument &document, QString &error) = 0;
+    virtual Status write(const QString &fileName, const GridPropDocument &document) = 0;
 };
 
 // The reader/writer in use: the file on disk unless another is installed.

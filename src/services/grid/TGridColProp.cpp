@@ -80,19 +80,25 @@ bool TGridColProp::sameValues(const TGridColProp &o) const
         && EditorType == o.EditorType && Decimal == o.Decimal && IsSum == o.IsSum;
 }
 
-bool TGridColProp::LoadFromNode(const xml::XmlNode *node)
+Status TGridColProp::LoadFromNode(const xml::XmlNode *node)
 {
     if (!node)
-        return true;
+        return {};
     const TGridColProp defaults;
-    bool allRead = true;
+    Status result;
     auto text = [node](const char *name) -> const xml::XmlNode * {
         return node->firstChild(QString::fromLatin1(name));
+    };
+    auto refuse = [&result](const xml::XmlNode *child) {
+        if (result)
+            result = fail(ErrorKind::Invalid,
+                QStringLiteral("“%1”不是有效的 %2 值").arg(child->value(), child->name()));
     };
     auto takeBool = [&](const char *name, bool &field, bool fallback, auto reader) {
         if (const xml::XmlNode *child = text(name)) {
             const auto v = reader(child->value());
-            allRead = allRead && v.has_value();
+            if (!v)
+                refuse(child);
             field = v.value_or(fallback);
         }
     };
@@ -102,7 +108,8 @@ bool TGridColProp::LoadFromNode(const xml::XmlNode *node)
         if (const xml::XmlNode *child = text(name)) {
             const auto v = readInteger(child->value());
             const bool ok = v && *v >= low && *v <= high;
-            allRead = allRead && ok;
+            if (!ok)
+                refuse(child);
             field = ok ? *v : fallback;
         }
     };
@@ -121,7 +128,7 @@ bool TGridColProp::LoadFromNode(const xml::XmlNode *node)
     EditorType = quint8(editor);
     takeInt("Decimal", Decimal, defaults.Decimal, -1000, 1000);
     takeBool("IsSum", IsSum, defaults.IsSum, readLetterBool);
-    return allRead;
+    return result;
 }
 
 void TGridColProp::SaveToNode(xml::XmlNode *node) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/Expected.h"
+
 #include <QObject>
 #include <QString>
 
@@ -33,9 +35,9 @@ public:
     void Assign(const TGridColProp *source);
     // Fields from the children of a Col element, names compared without regard to case; a
     // missing child leaves its field as it is. A value that cannot be read leaves that field
-    // at its default instead of failing the whole layout; the result says whether every
-    // value was read.
-    bool LoadFromNode(const xml::XmlNode *node);
+    // at its default instead of failing the whole layout, and the result names the first
+    // such value.
+    Status LoadFromNode(const xml::XmlNode *node);
     // Appends the ten child elements in their stored order.
     void SaveToNode(xml::XmlNode *node) const;
 

@@ -34,18 +34,15 @@ TGridProp::TGridProp(const QString &fileName)
 
 void TGridProp::load()
 {
-    GridPropFileIo *io = gridPropFileIo();
-    GridPropDocument read;
-    QString error;
-    if (io->read(m_fileName, read, error) && read.root)
-        m_document = std::move(read);
-    else if (error.isEmpty())
-        error = QStringLiteral("无法读取文件“%1”。").arg(m_fileName);
-    if (!m_document.root) {
-        m_loadError = error;
-        m_document = GridPropDocument();
-        m_document.root = std::make_unique<xml::XmlNode>(QStringLiteral("GridProp"), nullptr);
+    Expected<GridPropDocument> read = gridPropFileIo()->read(m_fileName);
+    if (read && read->root) {
+        m_document = std::move(read).value();
+        return;
     }
+    m_loadStatus = read ? fail(ErrorKind::Damaged, QStringLiteral("无法读取文件“%1”。").arg(m_fileName))
+                        : read.failure();
+    m_document = GridPropDocument();
+    m_document.root = std::make_unique<xml::XmlNode>(QStringLiteral("GridProp"), nullptr);
 }
 
 const xml::XmlNode *TGridProp::gridElement(const QString &gridName) const
@@ -109,14 +106,9 @@ void TGridProp::setColumns(const QString &gridName, const std::vector<const TGri
     }
 }
 
-bool TGridProp::save(QString *error)
+Status TGridProp::save()
 {
-    QString message;
-    GridPropFileIo *io = gridPropFileIo();
-    const bool ok = io->write(m_fileName, m_document, message);
-    if (error)
-        *error = message;
-    return ok;
+    return gridPropFileIo()->write(m_fileName, m_document);
 }
 
 } // namespace jss

@@ -29,8 +29,8 @@ public:
     explicit TGridProp(const QString &fileName);
 
     const QString &fileName() const { return m_fileName; }
-    // Why the file was not used; empty when it was read.
-    const QString &loadError() const { return m_loadError; }
+    // Whether the file was read, or why it was not used.
+    const Status &loadStatus() const { return m_loadStatus; }
     GridPropDocument &document() { return m_document; }
 
     // The Grid element of a component (root's direct children, names compared without
@@ -45,14 +45,14 @@ public:
         const QString &gridName, bool *builtIn = nullptr) const;
     // Rewrites the grid's entry with one Col per column, in order.
     void setColumns(const QString &gridName, const std::vector<const TGridColProp *> &columns);
-    // Writes the whole file. False with the reason when it could not be written.
-    [[nodiscard]] bool save(QString *error = nullptr);
+    // Writes the whole file.
+    Status save();
 
 private:
     void load();
 
     QString m_fileName;
-    QString m_loadError;
+    Status m_loadStatus;
     GridPropDocument m_document;
 };
 

@@ -11,58 +11,39 @@ namespace jss {
 
 namespace {
 
-std::unique_ptr<xml::XmlNode> copyTree(const xml::XmlNode &node)
-{
-    auto copy = std::make_unique<xml::XmlNode>(node.name(), nullptr);
-    copy->setValue(node.value());
-    copy->setAttributes(node.attributes());
-    for (int i = 0; i < node.childCount(); ++i)
-        copy->appendChild(copyTree(*node.childAt(i)));
-    return copy;
-}
-
 // The layout file is small; anything far larger is not one.
 constexpr qint64 MaxLayoutFileSize = 64 * 1024 * 1024;
 
 } // namespace
 
-bool XmlGridPropFileIo::read(const QString &fileName, GridPropDocument &document, QString &error)
+Expected<GridPropDocument> XmlGridPropFileIo::read(const QString &fileName)
 {
-    if (!QFileInfo(fileName).isFile()) {
-        error = QStringLiteral("文件 %1 不存在").arg(fileName);
-        return false;
-    }
+    if (!QFileInfo(fileName).isFile())
+        return fail(ErrorKind::NotFound, QStringLiteral("文件 %1 不存在").arg(fileName));
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("无法读取文件“%1”：%2").arg(fileName, file.errorString());
-        return false;
-    }
-    if (file.size() > MaxLayoutFileSize) {
-        error = QStringLiteral("文件 %1 过大").arg(fileName);
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(ErrorKind::Io, QStringLiteral("无法读取文件“%1”：%2").arg(fileName, file.errorString()));
+    if (file.size() > MaxLayoutFileSize)
+        return fail(ErrorKind::Damaged, QStringLiteral("文件 %1 过大").arg(fileName));
     const QByteArray bytes = file.readAll();
+    GridPropDocument document;
     try {
         xml::XmlDocument doc;
         doc.loadFromBytes(bytes);
-        if (!doc.root() || doc.root()->name().isEmpty()) {
-            error = QStringLiteral("文件 %1 没有根元素").arg(fileName);
-            return false;
-        }
-        document.root = copyTree(*doc.root());
+        if (!doc.root() || doc.root()->name().isEmpty())
+            return fail(ErrorKind::Damaged, QStringLiteral("文件 %1 没有根元素").arg(fileName));
+        document.root = copyElementTree(*doc.root());
         document.version = doc.version();
         document.encoding = doc.encoding();
     } catch (const Error &e) {
-        error = e.message();
-        return false;
+        return fail(ErrorKind::Damaged, e.message());
     } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-        return false;
+        return fail(ErrorKind::Damaged, QString::fromUtf8(e.what()));
     }
-    return true;
+    return document;
 }
 
-bool XmlGridPropFileIo::write(const QString &fileName, const GridPropDocument &document, QString &error)
+Status XmlGridPropFileIo::write(const QString &fileName, const GridPropDocument &document)
 {
     QByteArray bytes;
     try {
@@ -70,19 +51,18 @@ bool XmlGridPropFileIo::write(const QString &fileName, const GridPropDocument &d
         doc.setVersion(document.version);
         doc.setEncoding(document.encoding);
         doc.setLayout(xml::XmlLayout::Readable);
-        doc.setRoot(copyTree(*document.root));
+        doc.setRoot(copyElementTree(*document.root));
         bytes = doc.toBytes();
     } catch (const Error &e) {
-        error = e.message();
-        return false;
+        return fail(ErrorKind::Invalid, e.message());
     }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QStringLiteral("无法写入文件“%1”：%2").arg(fileName, file.errorString());
+        const QString why = file.errorString();
         file.cancelWriting();
-        return false;
+        return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(fileName, why));
     }
-    return true;
+    return {};
 }
 
 } // namespace jss

@@ -9,8 +9,8 @@ namespace jss {
 class XmlGridPropFileIo : public GridPropFileIo
 {
 public:
-    bool read(const QString &fileName, GridPropDocument &document, QString &error) override;
-    bool write(const QString &fileName, const GridPropDocument &document, QString &error) override;
+    Expected<GridPropDocument> read(const QString &fileName) override;
+    Status write(const QString &fileName, const GridPropDocument &document) override;
 };
 
 } // namespace jss

@@ -18,7 +18,7 @@ namespace jss {
 TRowSign *CurRowSign = nullptr;
 TGridColProp *CurColProp = nullptr;
 
-bool gridHasSumColumn(const ui::StringGrid &grid)
+bool GridHasSumColumn(const ui::StringGrid &grid)
 {
     for (int c = 1; c < grid.columnCount(); ++c)
         if (const TGridColProp *p = gridColProp(grid, c); p && p->IsSum && !grid.isGridColumnHidden(c))
@@ -111,7 +111,7 @@ void FillGridFromQuery(ui::StringGrid &grid, jet::Query &query, bool clear, bool
             if (grid.cellObjectAs<TRowSign>(0, r))
                 grid.setCellObject(0, r, nullptr);
     }
-    const bool withTotals = gridHasSumColumn(grid);
+    const bool withTotals = GridHasSumColumn(grid);
     int totalsRow = -1;
     const int records = query.isOpen() ? query.recordCount() : 0;
     if (records > 0 || !onlyWhenData) {
@@ -225,7 +225,7 @@ void MoveToNextEditableCell(ui::StringGrid &grid)
     grid.setCurrentCell(col, row + 1);
 }
 
-void GridGetAlignment(const ui::StringGrid &grid, int row, int col, Qt::Alignment &alignment)
+void GridGetAlignment(const ui::StringGrid &grid, int col, int row, Qt::Alignment &alignment)
 {
     if (row == 0 || col == 0) {
         alignment = Qt::AlignCenter;
@@ -235,7 +235,7 @@ void GridGetAlignment(const ui::StringGrid &grid, int row, int col, Qt::Alignmen
         alignment = gridAlignment(p->Alignment) | (alignment & Qt::AlignVertical_Mask);
 }
 
-void GridCanEditCell(const ui::StringGrid &grid, int row, int col, bool &canEdit)
+void GridCanEditCell(const ui::StringGrid &grid, int col, int row, bool &canEdit)
 {
     (void)row;
     if (const TGridColProp *p = gridColProp(grid, col))
@@ -243,7 +243,7 @@ void GridCanEditCell(const ui::StringGrid &grid, int row, int col, bool &canEdit
 }
 
 void GridGetCellColor(
-    const ui::StringGrid &grid, int row, int col, QColor &fontColor, const QColor &notEditableColor)
+    const ui::StringGrid &grid, int col, int row, QColor &fontColor, const QColor &notEditableColor)
 {
     (void)row;
     // The header cell too, so a click that locks a column shows at once where it was made.
@@ -252,7 +252,7 @@ void GridGetCellColor(
         fontColor = notEditableColor;
 }
 
-void GridClickCell(ui::StringGrid &grid, int row, int col)
+void GridClickCell(ui::StringGrid &grid, int col, int row)
 {
     if (row != 0)
         return;
@@ -276,18 +276,18 @@ void BindGridHandlers(ui::StringGrid &grid, const QColor &notEditableColor)
     grid.setProperty(bound, true);
     if (!grid.onGetAlignment)
         grid.onGetAlignment
-            = [&grid](int col, int row, Qt::Alignment &a) { GridGetAlignment(grid, row, col, a); };
+            = [&grid](int col, int row, Qt::Alignment &a) { GridGetAlignment(grid, col, row, a); };
     if (!grid.onCanEditCell)
         grid.onCanEditCell
-            = [&grid](int col, int row, bool &canEdit) { GridCanEditCell(grid, row, col, canEdit); };
+            = [&grid](int col, int row, bool &canEdit) { GridCanEditCell(grid, col, row, canEdit); };
     if (!grid.onGetCellColor)
         grid.onGetCellColor = [&grid](int col, int row, QColor &fontColor, QFont &) {
             if (gridColProp(grid, col))
                 fontColor = QColor();
-            GridGetCellColor(grid, row, col, fontColor, grid.readOnlyFontColor());
+            GridGetCellColor(grid, col, row, fontColor, grid.readOnlyFontColor());
         };
     QObject::connect(&grid, &ui::StringGrid::clickCell, &grid,
-        [&grid](int col, int row) { GridClickCell(grid, row, col); });
+        [&grid](int col, int row) { GridClickCell(grid, col, row); });
     QObject::connect(&grid, &ui::StringGrid::columnsResized, &grid, [&grid] { StoreGridColWidths(grid); });
 }
 

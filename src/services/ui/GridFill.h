@@ -22,7 +22,7 @@ extern TRowSign *CurRowSign;
 extern TGridColProp *CurColProp;
 
 // Whether a shown column after the fixed one is totalled.
-bool gridHasSumColumn(const ui::StringGrid &grid);
+bool GridHasSumColumn(const ui::StringGrid &grid);
 
 // The last row holds the totals of the totalled columns over rows 1 to count - 2. A grid
 // too small to have a totals row of its own, or whose last row carries a row key or an
@@ -47,18 +47,18 @@ void FillGridFromGCGKList(ui::StringGrid &grid, const TGCGKList *list);
 void MoveToNextEditableCell(ui::StringGrid &grid);
 
 // Alignment handler: header row and column 0 centred; elsewhere the column's Alignment.
-void GridGetAlignment(const ui::StringGrid &grid, int row, int col, Qt::Alignment &alignment);
+void GridGetAlignment(const ui::StringGrid &grid, int col, int row, Qt::Alignment &alignment);
 
 // Editability handler: the column's CanEdit; unchanged for a column without properties.
-void GridCanEditCell(const ui::StringGrid &grid, int row, int col, bool &canEdit);
+void GridCanEditCell(const ui::StringGrid &grid, int col, int row, bool &canEdit);
 
 // Cell-colour handler: columns that may not be edited take the not-editable font colour, on
 // every row, the header included.
 void GridGetCellColor(
-    const ui::StringGrid &grid, int row, int col, QColor &fontColor, const QColor &notEditableColor);
+    const ui::StringGrid &grid, int col, int row, QColor &fontColor, const QColor &notEditableColor);
 
 // Click handler: a click on a header cell toggles the column's CanEdit and repaints.
-void GridClickCell(ui::StringGrid &grid, int row, int col);
+void GridClickCell(ui::StringGrid &grid, int col, int row);
 
 // Binds the shared handlers to a grid: alignment, editability, cell colour, header click
 // and the widths kept current at the end of a resize. Bound once per grid (a handler the

@@ -3,6 +3,7 @@
 #include "platform/ui/StringGrid.h"
 #include "platform/ui/TreeList.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace jss {
@@ -27,6 +28,24 @@ int gridAlignmentCode(Qt::Alignment alignment)
         return 2;
     return 0;
 }
+
+namespace {
+
+// Rewrites a grid's entry and writes the file. A column without properties is saved from
+// what the control shows: `columnAt` returns the column's own properties, or fills the
+// temporary it is given from the control and returns that.
+template<class ColumnAt>
+Status saveColumns(TGridProp &store, const QString &gridName, int count, ColumnAt columnAt)
+{
+    std::vector<TGridColProp> shown(size_t(std::max(count, 0)));
+    std::vector<const TGridColProp *> columns;
+    for (int c = 0; c < count; ++c)
+        columns.push_back(columnAt(c, shown[size_t(c)]));
+    store.setColumns(gridName, columns);
+    return store.save();
+}
+
+} // namespace
 
 TGridColProp *gridColProp(const ui::StringGrid &grid, int col)
 {
@@ -67,24 +86,16 @@ void LoadAdvGrid(const TGridProp &store, ui::StringGrid &grid)
     ApplyGridColProps(grid);
 }
 
-bool SaveAdvGrid(TGridProp &store, const ui::StringGrid &grid, QString *error)
+Status SaveAdvGrid(TGridProp &store, const ui::StringGrid &grid)
 {
-    // Columns without properties are saved from what the grid shows.
-    const auto temporary = std::make_unique<TGridColProp[]>(size_t(grid.columnCount()));
-    std::vector<const TGridColProp *> columns;
-    for (int c = 0; c < grid.columnCount(); ++c) {
-        if (const TGridColProp *p = gridColProp(grid, c)) {
-            columns.push_back(p);
-            continue;
-        }
-        TGridColProp &t = temporary[size_t(c)];
-        t.Caption = grid.cellText(c, 0);
-        t.ColWidth = grid.colWidth(c);
-        t.Showed = !grid.isGridColumnHidden(c);
-        columns.push_back(&t);
-    }
-    store.setColumns(grid.objectName(), columns);
-    return store.save(error);
+    return saveColumns(store, grid.objectName(), grid.columnCount(), [&grid](int c, TGridColProp &shown) {
+        if (const TGridColProp *p = gridColProp(grid, c))
+            return p;
+        shown.Caption = grid.cellText(c, 0);
+        shown.ColWidth = grid.colWidth(c);
+        shown.Showed = !grid.isGridColumnHidden(c);
+        return static_cast<const TGridColProp *>(&shown);
+    });
 }
 
 void StoreGridColWidths(ui::StringGrid &grid)
@@ -171,25 +182,18 @@ void StoreTreeListColWidths(ui::TreeList &list)
             p->ColWidth = list.columnWidth(c);
 }
 
-bool SaveTreeList(TGridProp &store, const ui::TreeList &list, QString *error)
+Status SaveTreeList(TGridProp &store, const ui::TreeList &list)
 {
-    const auto temporary = std::make_unique<TGridColProp[]>(size_t(list.columnCount()));
-    std::vector<const TGridColProp *> columns;
-    for (int c = 0; c < list.columnCount(); ++c) {
-        if (const TGridColProp *p = treeColProp(list, c)) {
-            columns.push_back(p);
-            continue;
-        }
-        TGridColProp &t = temporary[size_t(c)];
+    return saveColumns(store, list.objectName(), list.columnCount(), [&list](int c, TGridColProp &shown) {
+        if (const TGridColProp *p = treeColProp(list, c))
+            return p;
         const ui::TreeListColumn &column = list.column(c);
-        t.Caption = column.caption;
-        t.ColWidth = list.columnWidth(c);
-        t.Showed = column.visible;
-        t.Alignment = gridAlignmentCode(column.alignment);
-        columns.push_back(&t);
-    }
-    store.setColumns(list.objectName(), columns);
-    return store.save(error);
+        shown.Caption = column.caption;
+        shown.ColWidth = list.columnWidth(c);
+        shown.Showed = column.visible;
+        shown.Alignment = gridAlignmentCode(column.alignment);
+        return static_cast<const TGridColProp *>(&shown);
+    });
 }
 
 void GetSelectedNodes(const ui::TreeList &list, std::vector<ui::TreeNodeId> &nodes)

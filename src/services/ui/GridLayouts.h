@@ -32,7 +32,7 @@ void ApplyGridColProps(ui::StringGrid &grid);
 void LoadAdvGrid(const TGridProp &store, ui::StringGrid &grid);
 
 // Rewrites the grid's entry (hidden columns too, in their place) and saves the whole file.
-[[nodiscard]] bool SaveAdvGrid(TGridProp &store, const ui::StringGrid &grid, QString *error = nullptr);
+Status SaveAdvGrid(TGridProp &store, const ui::StringGrid &grid);
 
 // End-of-resize handler: each shown column's width goes into its properties.
 void StoreGridColWidths(ui::StringGrid &grid);
@@ -53,7 +53,9 @@ void LoadTreeList(const TGridProp &store, ui::TreeList &list);
 
 void StoreTreeListColWidths(ui::TreeList &list);
 
-[[nodiscard]] bool SaveTreeList(TGridProp &store, const ui::TreeList &list, QString *error = nullptr);
+// Rewrites the list's entry (a column without properties from its caption, width,
+// visibility and alignment) and saves the whole file.
+Status SaveTreeList(TGridProp &store, const ui::TreeList &list);
 
 // Every selected node, each before its descendants, in the tree's order.
 void GetSelectedNodes(const ui::TreeList &list, std::vector<ui::TreeNodeId> &nodes);

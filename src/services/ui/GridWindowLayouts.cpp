@@ -34,20 +34,15 @@ void LoadGridLayouts(QWidget &window, const TSysConfig &config)
     }
 }
 
-bool SaveGridLayouts(QWidget &window, QString *error)
+Status SaveGridLayouts(QWidget &window)
 {
     TGridProp store;
-    bool ok = true;
+    Status result;
     const QList<ui::StringGrid *> grids = window.findChildren<ui::StringGrid *>();
-    for (ui::StringGrid *grid : grids) {
-        QString message;
-        if (!SaveAdvGrid(store, *grid, &message) && ok) {
-            ok = false;
-            if (error)
-                *error = message;
-        }
-    }
-    return ok;
+    for (ui::StringGrid *grid : grids)
+        if (Status saved = SaveAdvGrid(store, *grid); !saved && result)
+            result = saved;
+    return result;
 }
 
 } // namespace jss

@@ -3,6 +3,7 @@
 // Layouts, colours and look of every string grid of a window at once: loaded when the window
 // is created (and again after the settings change), saved when it is destroyed.
 
+#include "platform/base/Expected.h"
 #include "services/config/TSysConfig.h"
 
 #include <QColor>
@@ -21,7 +22,7 @@ QColor colorFromSettings(const VclColor &color, const QColor &fallback);
 void LoadGridLayouts(QWidget &window, const TSysConfig &config);
 
 // Saves the layout of every string grid of the window; the file is written once per grid.
-// False with the first failure's reason when a save failed (the others are still tried).
-[[nodiscard]] bool SaveGridLayouts(QWidget &window, QString *error = nullptr);
+// A failed save does not stop the others; the first failure is the result.
+Status SaveGridLayouts(QWidget &window);
 
 } // namespace jss

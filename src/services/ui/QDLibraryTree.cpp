@@ -108,14 +108,4 @@ void LoadQDNodes(QTreeWidget &tree, QTreeWidgetItem *node, jet::Database &librar
         icon);
 }
 
-void SelectFirstLeaf(QTreeWidget &tree)
-{
-    QTreeWidgetItem *item = tree.topLevelItem(0);
-    if (!item)
-        return;
-    while (item->childCount() > 0)
-        item = item->child(0);
-    tree.setCurrentItem(item);
-}
-
 } // namespace jss

@@ -3,6 +3,8 @@
 // The bill library in a tree widget; the database work is in QDLibrary.h. Each item keeps its
 // key text in column 0 under Qt::UserRole.
 
+#include "platform/ui/SelectFirstLeaf.h"
+
 #include <QIcon>
 #include <QString>
 
@@ -39,6 +41,6 @@ void LoadQDNodes(
     QTreeWidget &tree, QTreeWidgetItem *node, jet::Database &library, const QIcon &icon = QIcon());
 
 // Selects the first leaf: from the first node, follow the first child down.
-void SelectFirstLeaf(QTreeWidget &tree);
+using ui::SelectFirstLeaf;
 
 } // namespace jss

@@ -1,6 +1,6 @@
+#include "ScriptedDialogs.h"
 #include "platform/base/Error.h"
 #include "platform/ui/DialogService.h"
-#include "ScriptedDialogs.h"
 #include "platform/ui/ErrorBoundary.h"
 
 #include <QPushButton>
@@ -32,7 +32,7 @@ TEST(DialogService, ScriptedAnswersAreTakenInOrderAndRecorded)
     EXPECT_EQ(s.question(nullptr, QStringLiteral("第二问")), Answer::No);
     EXPECT_EQ(s.questionYesNoCancel(nullptr, QStringLiteral("保存吗?")), Answer::Cancel);
     QString value = QStringLiteral("旧");
-    EXPECT_TRUE(s.inputQuery(QStringLiteral("新建分部"), QStringLiteral("名称"), value));
+    EXPECT_TRUE(s.input(QStringLiteral("新建分部"), QStringLiteral("名称"), value));
     EXPECT_EQ(value, QStringLiteral("分部一"));
     EXPECT_EQ(s.openFileName(nullptr, QStringLiteral("打开"), QStringLiteral("/tmp"), QStringLiteral("*.qv")),
         QStringLiteral("/tmp/工程.qv"));
@@ -65,12 +65,12 @@ TEST(DialogService, MissingAnswersRefuseInsteadOfBlocking)
     EXPECT_EQ(s.question(nullptr, QStringLiteral("q")), Answer::No);
     EXPECT_EQ(s.questionYesNoCancel(nullptr, QStringLiteral("q")), Answer::Cancel);
     QString value = QStringLiteral("keep");
-    EXPECT_FALSE(s.inputQuery(QStringLiteral("c"), QStringLiteral("p"), value));
+    EXPECT_FALSE(s.input(QStringLiteral("c"), QStringLiteral("p"), value));
     EXPECT_EQ(value, QStringLiteral("keep"));
     EXPECT_TRUE(s.saveFileName(nullptr, QStringLiteral("c"), {}, {}).isEmpty());
     // A Cancel queued for a prompt cancels it.
     s.enqueue(Answer::Cancel);
-    EXPECT_FALSE(s.inputQuery(QStringLiteral("c"), QStringLiteral("p"), value));
+    EXPECT_FALSE(s.input(QStringLiteral("c"), QStringLiteral("p"), value));
     EXPECT_EQ(value, QStringLiteral("keep"));
 }
 

@@ -36,10 +36,7 @@ protected:
             grid.addCheckBox(3, r, r % 2 == 0);
             grid.addButton(4, r, QStringLiteral("..."));
         }
-        grid.show();
-        grid.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
-        grid.setFocus();
+        ASSERT_TRUE(jss::test::showActive(grid));
     }
 
     QPoint center(int col, int row) const { return grid.cellRect(col, row).center(); }

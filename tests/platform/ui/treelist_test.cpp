@@ -47,10 +47,7 @@ protected:
             list.setNodeExpanded(bill, true);
         }
         list.endUpdate();
-        list.show();
-        list.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
-        list.setFocus();
+        ASSERT_TRUE(jss::test::showActive(list));
     }
 
     QPoint center(TreeNodeId id, int col) const { return list.cellRect(id, col).center(); }

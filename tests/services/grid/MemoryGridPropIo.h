@@ -13,32 +13,25 @@ class MemoryGridPropIo : public GridPropFileIo
 {
 public:
     std::map<QString, std::unique_ptr<xml::XmlNode>> files;
-    int writes = 0;
+    int writes = 0; // attempts, failed ones included
+    QString writeFailure; // when set, every write fails with it
 
-    static std::unique_ptr<xml::XmlNode> copy(const xml::XmlNode &n)
-    {
-        auto c = std::make_unique<xml::XmlNode>(n.name(), nullptr);
-        c->setValue(n.value());
-        c->setAttributes(n.attributes());
-        for (int i = 0; i < n.childCount(); ++i)
-            c->appendChild(copy(*n.childAt(i)));
-        return c;
-    }
-    bool read(const QString &fileName, GridPropDocument &document, QString &error) override
+    Expected<GridPropDocument> read(const QString &fileName) override
     {
         const auto it = files.find(fileName);
-        if (it == files.end()) {
-            error = QStringLiteral("文件不存在");
-            return false;
-        }
-        document.root = copy(*it->second);
-        return true;
+        if (it == files.end())
+            return fail(ErrorKind::NotFound, QStringLiteral("文件不存在"));
+        GridPropDocument document;
+        document.root = copyElementTree(*it->second);
+        return document;
     }
-    bool write(const QString &fileName, const GridPropDocument &document, QString &) override
+    Status write(const QString &fileName, const GridPropDocument &document) override
     {
-        files[fileName] = copy(*document.root);
         ++writes;
-        return true;
+        if (!writeFailure.isEmpty())
+            return fail(ErrorKind::Io, writeFailure);
+        files[fileName] = copyElementTree(*document.root);
+        return {};
     }
 };
 

@@ -34,7 +34,7 @@ TEST(TGridColProp, MissingElementsKeepDefaultsAndValuesAreReadByTheirRules)
     const auto sparse = colElement({ { QStringLiteral("Caption"), QStringLiteral("工程名称") },
         { QStringLiteral("colwidth"), QStringLiteral("120") } });
     TGridColProp p;
-    EXPECT_TRUE(p.LoadFromNode(sparse.get()));
+    EXPECT_TRUE(p.LoadFromNode(sparse.get()).ok());
     EXPECT_EQ(p.Caption, QStringLiteral("工程名称"));
     EXPECT_EQ(p.ColWidth, 120);
     EXPECT_TRUE(p.CanEdit);
@@ -83,8 +83,11 @@ TEST(TGridColProp, MissingElementsKeepDefaultsAndValuesAreReadByTheirRules)
         q.Decimal = 5;
         q.IsSum = !c.text.isEmpty() && c.element == QLatin1String("IsSum") ? false : q.IsSum;
         const auto col = colElement({ { c.element, c.text } });
-        EXPECT_EQ(q.LoadFromNode(col.get()), c.readOk)
-            << c.element.toStdString() << "=" << c.text.toStdString();
+        const jss::Status read = q.LoadFromNode(col.get());
+        EXPECT_EQ(read.ok(), c.readOk) << c.element.toStdString() << "=" << c.text.toStdString();
+        if (!read) {
+            EXPECT_TRUE(read.message().contains(c.element)) << read.message().toStdString();
+        }
         EXPECT_TRUE(c.check(q)) << c.element.toStdString() << "=" << c.text.toStdString();
     }
 }
@@ -111,7 +114,7 @@ TEST(TGridColProp, SaveWritesTenElementsInOrderWithTheirBooleanForms)
         EXPECT_EQ(col.childAt(i)->value(), QString::fromUtf8(values[i]));
     }
     TGridColProp back;
-    EXPECT_TRUE(back.LoadFromNode(&col));
+    EXPECT_TRUE(back.LoadFromNode(&col).ok());
     EXPECT_TRUE(back.sameValues(p));
     TGridColProp copy;
     copy.Assign(&p);
@@ -141,7 +144,7 @@ TEST(TGridProp, StoreKeepsOtherGridsAndMatchesNamesWithoutCase)
 
     {
         TGridProp store(QStringLiteral("a/system.xml"));
-        EXPECT_TRUE(store.loadError().isEmpty());
+        EXPECT_TRUE(store.loadStatus().ok());
         bool builtIn = true;
         const auto cols = store.columns(QStringLiteral("asgManage"), &builtIn);
         EXPECT_FALSE(builtIn);
@@ -152,7 +155,7 @@ TEST(TGridProp, StoreKeepsOtherGridsAndMatchesNamesWithoutCase)
         TGridColProp a;
         a.Caption = QStringLiteral("报表");
         store.setColumns(QStringLiteral("asgReport"), { &a, nullptr });
-        ASSERT_TRUE(store.save());
+        ASSERT_TRUE(store.save().ok());
     }
     TGridProp again(QStringLiteral("a/system.xml"));
     EXPECT_EQ(again.columns(QStringLiteral("asgmanage")).size(), 2u);
@@ -172,7 +175,7 @@ TEST(TGridProp, MissingFileOrEntryFallsBackToBuiltInLayouts)
     jss::test::MemoryGridPropIo io;
     jss::test::GridPropIoGuard guard(&io);
     TGridProp store(QStringLiteral("missing/system.xml"));
-    EXPECT_FALSE(store.loadError().isEmpty());
+    EXPECT_FALSE(store.loadStatus().ok());
     bool builtIn = false;
     const auto sheet = store.columns(QStringLiteral("DXTLQD"), &builtIn);
     EXPECT_TRUE(builtIn);
@@ -187,9 +190,9 @@ TEST(TGridProp, MissingFileOrEntryFallsBackToBuiltInLayouts)
     EXPECT_TRUE(store.columns(QStringLiteral("noSuchGrid")).empty());
     // The next save writes the file.
     store.setColumns(QStringLiteral("dxtlQD"), { sheet[0].get() });
-    ASSERT_TRUE(store.save());
+    ASSERT_TRUE(store.save().ok());
     EXPECT_EQ(io.writes, 1);
-    EXPECT_TRUE(TGridProp(QStringLiteral("missing/system.xml")).loadError().isEmpty());
+    EXPECT_TRUE(TGridProp(QStringLiteral("missing/system.xml")).loadStatus().ok());
 }
 
 TEST(TGridProp, FileOnDiskIsReadWrittenAndMendedWhenDamaged)
@@ -200,14 +203,15 @@ TEST(TGridProp, FileOnDiskIsReadWrittenAndMendedWhenDamaged)
 
     // Missing: built-in layouts, and the next save writes the file.
     TGridProp missing(path);
-    EXPECT_FALSE(missing.loadError().isEmpty());
+    ASSERT_FALSE(missing.loadStatus().ok());
+    EXPECT_EQ(missing.loadStatus().kind(), jss::ErrorKind::NotFound);
     const auto sheet = missing.columns(QStringLiteral("dxtlQD"));
     ASSERT_FALSE(sheet.empty());
     std::vector<const TGridColProp *> raw;
     for (const auto &c : sheet)
         raw.push_back(c.get());
     missing.setColumns(QStringLiteral("dxtlQD"), raw);
-    ASSERT_TRUE(missing.save());
+    ASSERT_TRUE(missing.save().ok());
     const QByteArray written = jss::test::readAll(path);
     EXPECT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"windows-1252\"?>"))
         << written.left(80).toStdString();
@@ -216,7 +220,7 @@ TEST(TGridProp, FileOnDiskIsReadWrittenAndMendedWhenDamaged)
     EXPECT_TRUE(written.contains(jss::test::gbk(QStringLiteral("<Caption>工程量</Caption>"))));
 
     TGridProp reread(path);
-    EXPECT_TRUE(reread.loadError().isEmpty()) << reread.loadError().toStdString();
+    EXPECT_TRUE(reread.loadStatus().ok()) << reread.loadStatus().message().toStdString();
     bool builtIn = true;
     const auto back = reread.columns(QStringLiteral("dxtlqd"), &builtIn);
     EXPECT_FALSE(builtIn);
@@ -224,7 +228,7 @@ TEST(TGridProp, FileOnDiskIsReadWrittenAndMendedWhenDamaged)
     for (size_t i = 0; i < back.size(); ++i)
         EXPECT_TRUE(back[i]->sameValues(*sheet[i])) << i;
     // Saved again unchanged, the file is byte for byte the same.
-    ASSERT_TRUE(reread.save());
+    ASSERT_TRUE(reread.save().ok());
     EXPECT_EQ(jss::test::readAll(path), written);
 
     // A bad value costs only its own field; a malformed file costs nothing but the layouts.
@@ -234,25 +238,52 @@ TEST(TGridProp, FileOnDiskIsReadWrittenAndMendedWhenDamaged)
             "<CanEdit>maybe</CanEdit><ColWidth>150</ColWidth><Caption>工程名称</Caption></Col></Grid></"
             "Root>"))));
     TGridProp bad(path);
-    EXPECT_TRUE(bad.loadError().isEmpty());
+    EXPECT_TRUE(bad.loadStatus().ok());
     const auto cols = bad.columns(QStringLiteral("asgManage"));
     ASSERT_EQ(cols.size(), 1u);
     EXPECT_TRUE(cols[0]->CanEdit);
     EXPECT_EQ(cols[0]->ColWidth, 150);
     EXPECT_EQ(cols[0]->Caption, QStringLiteral("工程名称"));
-    ASSERT_TRUE(bad.save());
+    ASSERT_TRUE(bad.save().ok());
     EXPECT_TRUE(jss::test::readAll(path).startsWith("<?xml version=\"1.0\" encoding=\"GB2312\"?>"));
 
     ASSERT_TRUE(jss::test::writeAll(path, "<Root><Grid GridName=\"x\"><Col>"));
     TGridProp malformed(path);
-    EXPECT_FALSE(malformed.loadError().isEmpty());
+    ASSERT_FALSE(malformed.loadStatus().ok());
+    EXPECT_EQ(malformed.loadStatus().kind(), jss::ErrorKind::Damaged);
     EXPECT_FALSE(malformed.columns(QStringLiteral("dxtlQD")).empty());
 
     // A file that cannot be written is reported, not passed off as saved.
     TGridProp nowhere(dir.filePath(QStringLiteral("no/such/folder/system.xml")));
-    QString error;
-    EXPECT_FALSE(nowhere.save(&error));
-    EXPECT_FALSE(error.isEmpty());
+    const jss::Status saved = nowhere.save();
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.kind(), jss::ErrorKind::Io);
+    EXPECT_TRUE(saved.message().contains(QStringLiteral("system.xml"))) << saved.message().toStdString();
+}
+
+TEST(TGridProp, DeeplyNestedFileIsReadAndCopiedWithoutRunningOutOfStack)
+{
+    // The reader takes any depth, so everything that walks the tree afterwards must too.
+    constexpr int depth = 200000;
+    QByteArray text = "<Root><Grid GridName=\"asgDeep\"><Col><Caption>deep</Caption></Col></Grid>";
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    text += "</Root>";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("system.xml"));
+    ASSERT_TRUE(jss::test::writeAll(path, text));
+
+    TGridProp store(path);
+    ASSERT_TRUE(store.loadStatus().ok()) << store.loadStatus().message().toStdString();
+    ASSERT_EQ(store.columns(QStringLiteral("asgDeep")).size(), 1u);
+    const auto copy = jss::copyElementTree(*store.document().root);
+    int levels = 0;
+    for (const XmlNode *node = copy->childAt(1); node && node->childCount() > 0; node = node->childAt(0))
+        ++levels;
+    EXPECT_EQ(levels, depth - 1);
 }
 
 TEST(TRowSign, KeysAsNumbers)

@@ -8,6 +8,7 @@
 #include "services/ui/GridFill.h"
 #include "services/ui/GridLayouts.h"
 #include "services/ui/GridWindowLayouts.h"
+#include "support/GuiTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -117,7 +118,7 @@ TEST_F(GridBindingTest, LayoutLoadsChangesSavesAndLoadsAgainUnchanged)
     QTest::mouseRelease(hv, Qt::LeftButton, {}, to);
     EXPECT_NEAR(jss::gridColProp(grid, 4)->ColWidth, 100, 2) << "kept at the end of the resize";
     TGridProp store(kFile);
-    ASSERT_TRUE(jss::SaveAdvGrid(store, grid));
+    ASSERT_TRUE(jss::SaveAdvGrid(store, grid).ok());
     ASSERT_EQ(io.writes, 1);
 
     StringGrid reopened;
@@ -141,7 +142,7 @@ TEST_F(GridBindingTest, GridWithoutEntryIsSavedFromWhatItShows)
     plain.setColWidth(1, 111);
     plain.hideGridColumn(2);
     TGridProp store(kFile);
-    ASSERT_TRUE(jss::SaveAdvGrid(store, plain));
+    ASSERT_TRUE(jss::SaveAdvGrid(store, plain).ok());
     const auto cols = TGridProp(kFile).columns(QStringLiteral("asgPlain"));
     ASSERT_EQ(cols.size(), 3u);
     EXPECT_EQ(cols[1]->Caption, QStringLiteral("名称"));
@@ -179,6 +180,39 @@ TEST_F(GridBindingTest, HeaderClickTogglesEditabilityAndColour)
     EXPECT_FALSE(font.isValid());
     EXPECT_FALSE(grid.model()->headerData(2, Qt::Horizontal, Qt::ForegroundRole).isValid());
     EXPECT_EQ(grid.cellAlignment(0, 2), Qt::AlignCenter);
+
+    // Called directly, the handlers take the cell as the grid names it: column, then row.
+    jss::GridClickCell(grid, 0, 2);
+    EXPECT_TRUE(jss::gridColProp(grid, 2)->CanEdit) << "a click on a data row changes nothing";
+    jss::GridClickCell(grid, 2, 0);
+    EXPECT_FALSE(jss::gridColProp(grid, 2)->CanEdit);
+    bool canEdit = true;
+    jss::GridCanEditCell(grid, 2, 1, canEdit);
+    EXPECT_FALSE(canEdit);
+    Qt::Alignment alignment = Qt::AlignLeft;
+    jss::GridGetAlignment(grid, 0, 3, alignment);
+    EXPECT_EQ(alignment, Qt::AlignCenter) << "column 0 is centred on every row";
+}
+
+TEST_F(GridBindingTest, FailedSavesAreReportedAndDoNotStopTheOtherGrids)
+{
+    QWidget window;
+    auto *first = new StringGrid(&window);
+    first->setObjectName(QStringLiteral("asgFirst"));
+    auto *second = new StringGrid(&window);
+    second->setObjectName(QStringLiteral("asgSecond"));
+    io.writeFailure = QStringLiteral("磁盘已满");
+    const jss::Status saved = jss::SaveGridLayouts(window);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.kind(), jss::ErrorKind::Io);
+    EXPECT_EQ(saved.message(), QStringLiteral("磁盘已满"));
+    EXPECT_EQ(io.writes, 2);
+
+    TGridProp store(kFile);
+    EXPECT_FALSE(jss::SaveAdvGrid(store, grid).ok());
+    TreeList sheet;
+    sheet.setObjectName(QStringLiteral("dxtlQD"));
+    EXPECT_FALSE(jss::SaveTreeList(store, sheet).ok());
 }
 
 TEST_F(GridBindingTest, QueryFillPutsKeysTextsCheckBoxesAndTotalsInPlace)
@@ -256,9 +290,7 @@ TEST_F(GridBindingTest, FilledCheckBoxChangesOnClickAndEditsAreReported)
 {
     openQuery(3);
     jss::FillGridFromQuery(grid, *query, true, true, 0);
-    grid.show();
-    grid.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    ASSERT_TRUE(jss::test::showActive(grid));
     EXPECT_FALSE(grid.isChecked(4, 2));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(4, 2).center());
     EXPECT_TRUE(grid.isChecked(4, 2));
@@ -317,7 +349,7 @@ TEST_F(GridBindingTest, TreeListLayoutRoundTrip)
     jss::StoreTreeListColWidths(sheet);
     jss::treeColProp(sheet, 1)->Showed = false;
     TGridProp store(kFile);
-    ASSERT_TRUE(jss::SaveTreeList(store, sheet));
+    ASSERT_TRUE(jss::SaveTreeList(store, sheet).ok());
 
     TreeList again;
     again.setObjectName(QStringLiteral("DXTLQD"));
@@ -376,8 +408,8 @@ TEST(GridWindowLayouts, EveryGridOfAWindowTakesItsLayoutColoursAndLook)
     one->cellColors(0, 1, font, f);
     EXPECT_EQ(font, QColor(200, 0, 0));
 
-    QString error;
-    ASSERT_TRUE(jss::SaveGridLayouts(window, &error)) << error.toStdString();
+    const jss::Status written = jss::SaveGridLayouts(window);
+    ASSERT_TRUE(written.ok()) << written.message().toStdString();
     EXPECT_TRUE(QFile::exists(app.filePath(QStringLiteral("system.xml"))));
     const TGridProp saved(app.filePath(QStringLiteral("system.xml")));
     ASSERT_NE(saved.gridElement(QStringLiteral("asgOne")), nullptr);
