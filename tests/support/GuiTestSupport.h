@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -25,6 +27,21 @@ inline void typeIntoFocus(const QString &text)
         return false;
     widget.setFocus();
     return true;
+}
+
+// Drags the right border of a header section by dx pixels with the mouse, as a user widens
+// or narrows a column: press on the border, one move with the button held, release.
+inline void dragHeaderBorder(QHeaderView &header, int section, int dx)
+{
+    QWidget *viewport = header.viewport();
+    const int x = header.sectionViewportPosition(section) + header.sectionSize(section) - 1;
+    const QPoint from(x, header.height() / 2);
+    const QPoint to = from + QPoint(dx, 0);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QMouseEvent move(
+        QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
 }
 
 } // namespace jss::test

@@ -168,15 +168,7 @@ TEST_F(StringGridTest, HeaderClickDoubleClickKeyDownAndResizeEvents)
     // Drag the right border of column 1 by 40 pixels: one end-of-resize signal.
     QSignalSpy resized(&grid, &StringGrid::columnsResized);
     clicks.clear();
-    QWidget *hv = grid.horizontalHeader()->viewport();
-    const QRect r = grid.cellRect(1, 0);
-    const QPoint from(r.right(), r.center().y());
-    const QPoint to = from + QPoint(40, 0);
-    QTest::mousePress(hv, Qt::LeftButton, {}, from);
-    QMouseEvent move(
-        QEvent::MouseMove, to, hv->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(hv, &move);
-    QTest::mouseRelease(hv, Qt::LeftButton, {}, to);
+    jss::test::dragHeaderBorder(*grid.horizontalHeader(), 1, 40);
     EXPECT_EQ(resized.count(), 1);
     EXPECT_NEAR(grid.colWidth(1), 130, 2);
     EXPECT_EQ(clicks.count(), 0) << "a resize is not a header click";

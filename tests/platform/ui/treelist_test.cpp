@@ -289,15 +289,7 @@ TEST_F(TreeListTest, RowStyleAndCustomDraw)
 TEST_F(TreeListTest, ColumnsResizeSignalAndHiddenColumns)
 {
     QSignalSpy resized(&list, &TreeList::columnsResized);
-    QWidget *hv = list.header()->viewport();
-    const int x = list.header()->sectionViewportPosition(0) + list.header()->sectionSize(0) - 1;
-    const QPoint from(x, list.header()->height() / 2);
-    const QPoint to = from + QPoint(30, 0);
-    QTest::mousePress(hv, Qt::LeftButton, {}, from);
-    QMouseEvent move(
-        QEvent::MouseMove, to, hv->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(hv, &move);
-    QTest::mouseRelease(hv, Qt::LeftButton, {}, to);
+    jss::test::dragHeaderBorder(*list.header(), 0, 30);
     EXPECT_EQ(resized.count(), 1);
     EXPECT_NEAR(list.columnWidth(0), 150, 2);
 

@@ -108,14 +108,7 @@ TEST_F(GridBindingTest, LayoutLoadsChangesSavesAndLoadsAgainUnchanged)
     // ...and drags the right border of the check-box column 30 pixels wider.
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    QWidget *hv = grid.horizontalHeader()->viewport();
-    const QRect r = grid.cellRect(4, 0);
-    const QPoint from(r.right(), r.center().y());
-    const QPoint to = from + QPoint(30, 0);
-    QTest::mousePress(hv, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, to, hv->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
-    QApplication::sendEvent(hv, &move);
-    QTest::mouseRelease(hv, Qt::LeftButton, {}, to);
+    jss::test::dragHeaderBorder(*grid.horizontalHeader(), 4, 30);
     EXPECT_NEAR(jss::gridColProp(grid, 4)->ColWidth, 100, 2) << "kept at the end of the resize";
     TGridProp store(kFile);
     ASSERT_TRUE(jss::SaveAdvGrid(store, grid).ok());
