@@ -1,6 +1,7 @@
-// Filling the string grid from a query and rebuilding the calculation sheet's tree list,
-// both at 10,000 rows: the sheet is rebuilt after every edit, so its rebuild must stay
-// well below what a user notices.
+// Opening a 10,000-row query and filling the string grid from it, against the same rows read
+// straight from SQLite into a plain QTableView over a QStandardItemModel; and rebuilding the
+// calculation sheet's tree list at 10,000 rows, which happens after every edit. The sides run
+// alternately, one round after another, and the last lines give the medians as goals.
 #include "platform/jet/Database.h"
 #include "platform/jet/Query.h"
 #include "platform/ui/StringGrid.h"
@@ -11,25 +12,36 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <regex>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kRows = 10000;
+constexpr int kRounds = 9;
+const QString kSql = QStringLiteral("select * from Manage order by GC_ID");
 
 struct QueryFixture
 {
     QTemporaryDir dir;
+    QString path;
     jss::jet::Database db;
     std::unique_ptr<jss::jet::Query> query;
 
     QueryFixture()
     {
-        const QString path = dir.filePath(QStringLiteral("bench.mdb"));
+        path = dir.filePath(QStringLiteral("bench.mdb"));
         QFile f(path);
         (void)f.open(QIODevice::WriteOnly);
         f.close();
@@ -49,10 +61,17 @@ struct QueryFixture
                            .arg(i * 1.25));
         db.execute(QStringLiteral("commit"));
         query = std::make_unique<jss::jet::Query>(db);
-        query->setSql(QStringLiteral("select * from Manage order by GC_ID"));
+        query->setSql(kSql);
         query->open();
     }
 };
+
+// One database for every round, so each side reads the same file from a warm cache.
+QueryFixture &fixture()
+{
+    static QueryFixture f;
+    return f;
+}
 
 void setUpGrid(jss::ui::StringGrid &grid)
 {
@@ -75,28 +94,87 @@ void setUpGrid(jss::ui::StringGrid &grid)
     grid.show();
 }
 
-void BM_FillStringGridFromQuery(benchmark::State &state)
+// What a window does to show a list: its own query opened on the database, the grid filled.
+void BM_GridFillWithQuery(benchmark::State &state)
 {
-    QueryFixture fixture;
     jss::ui::StringGrid grid;
     setUpGrid(grid);
     for (auto _ : state) {
-        jss::FillGridFromQuery(grid, *fixture.query, true, true, 0);
+        jss::jet::Query query(fixture().db);
+        query.setSql(kSql);
+        query.open();
+        jss::FillGridFromQuery(grid, query, true, true, 0);
         QCoreApplication::processEvents(); // the view takes in the new rows
     }
     state.counters["rows"] = grid.rowCount() - 2;
 }
-BENCHMARK(BM_FillStringGridFromQuery)->Unit(benchmark::kMillisecond);
 
+// The split of the above: the query alone, then the fill from an open query.
 void BM_OpenQuery(benchmark::State &state)
 {
-    QueryFixture fixture;
     for (auto _ : state) {
-        fixture.query->close();
-        fixture.query->open();
+        jss::jet::Query query(fixture().db);
+        query.setSql(kSql);
+        query.open();
+        benchmark::DoNotOptimize(query.recordCount());
     }
 }
-BENCHMARK(BM_OpenQuery)->Unit(benchmark::kMillisecond);
+
+void BM_FillFromOpenQuery(benchmark::State &state)
+{
+    jss::ui::StringGrid grid;
+    setUpGrid(grid);
+    for (auto _ : state) {
+        jss::FillGridFromQuery(grid, *fixture().query, true, true, 0);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The peer: the same statement on SQLite, each row appended to a QStandardItemModel shown
+// by a QTableView, with the same columns: key, texts, a check box, an amount with two
+// decimals and its total.
+void BM_PeerTableViewFill(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(fixture().path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    QStandardItemModel model;
+    QTableView view;
+    view.setModel(&model);
+    view.resize(900, 600);
+    view.show();
+    for (auto _ : state) {
+        model.clear();
+        model.setHorizontalHeaderLabels({ QStringLiteral("编号"), QStringLiteral("工程名称"),
+            QStringLiteral("建设单位"), QStringLiteral("编制人"), QStringLiteral("选择"),
+            QStringLiteral("金额"), QStringLiteral("日期") });
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, "select * from Manage order by GC_ID", -1, &stmt, nullptr);
+        double total = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            auto text = [stmt](int c) {
+                return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
+            };
+            QList<QStandardItem *> row;
+            row << new QStandardItem(text(0)) << new QStandardItem(text(1)) << new QStandardItem(text(2))
+                << new QStandardItem(text(3));
+            auto *check = new QStandardItem;
+            check->setCheckable(true);
+            check->setCheckState(text(4) == QLatin1String("-1") ? Qt::Checked : Qt::Unchecked);
+            const double amount = sqlite3_column_double(stmt, 5);
+            total += amount;
+            row << check << new QStandardItem(QString::number(amount, 'f', 2)) << new QStandardItem(text(6));
+            model.appendRow(row);
+        }
+        sqlite3_finalize(stmt);
+        QList<QStandardItem *> totals;
+        for (int c = 0; c < 7; ++c)
+            totals << new QStandardItem(c == 5 ? QString::number(total, 'f', 2) : QString());
+        model.appendRow(totals);
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = model.rowCount() - 1;
+    sqlite3_close(db);
+}
 
 // 1,000 bills, each with 3 quota items, each with 2 lines: 10,000 rows.
 struct SheetItems
@@ -176,7 +254,37 @@ void BM_RebuildTreeListKeepingFocus(benchmark::State &state)
         state.SkipWithError("focus lost");
     state.counters["rows"] = list.nodeCount();
 }
-BENCHMARK(BM_RebuildTreeListKeepingFocus)->Unit(benchmark::kMillisecond);
+
+// Each benchmark's time per iteration in every round it ran.
+class RoundReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
+                ms[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, std::vector<double>> ms;
+};
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void printSide(const char *label, const std::vector<double> &v)
+{
+    if (v.empty())
+        return;
+    std::printf("%-44s median %7.2f ms  range %7.2f - %7.2f  (%zu rounds)\n", label, median(v),
+        *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()), v.size());
+}
 
 } // namespace
 
@@ -186,7 +294,48 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    fixture();
+    const char *names[] = { "BM_GridFillWithQuery", "BM_PeerTableViewFill", "BM_OpenQuery",
+        "BM_FillFromOpenQuery", "BM_RebuildTreeListKeepingFocus" };
+    void (*const functions[])(benchmark::State &) = { BM_GridFillWithQuery, BM_PeerTableViewFill,
+        BM_OpenQuery, BM_FillFromOpenQuery, BM_RebuildTreeListKeepingFocus };
+    for (int i = 0; i < 5; ++i)
+        benchmark::RegisterBenchmark(names[i], functions[i])->Unit(benchmark::kMillisecond);
+    RoundReporter reporter;
+    // --benchmark_filter still picks benchmarks (to profile one side, for instance).
+    const std::string filter = benchmark::GetBenchmarkFilter();
+    const auto wanted = [&filter](const char *name) {
+        return filter.empty() || filter == "." || filter == "all"
+            || std::regex_search(name, std::regex(filter));
+    };
+    // Round by round, the two sides in turn (their order swapped every other round), so
+    // that a slow patch of the machine falls on both.
+    for (int round = 0; round < kRounds; ++round) {
+        const bool swap = round % 2 == 1;
+        const char *order[] = { names[swap ? 1 : 0], names[swap ? 0 : 1], names[2], names[3], names[4] };
+        for (const char *name : order)
+            if (wanted(name))
+                benchmark::RunSpecifiedBenchmarks(&reporter, std::string("^") + name + "$");
+    }
     benchmark::Shutdown();
+
+    const auto &ours = reporter.ms["BM_GridFillWithQuery"];
+    const auto &peer = reporter.ms["BM_PeerTableViewFill"];
+    std::vector<double> ratios;
+    for (size_t i = 0; i < std::min(ours.size(), peer.size()); ++i)
+        if (peer[i] > 0)
+            ratios.push_back(ours[i] / peer[i]);
+    std::printf("\n10,000 rows, medians of the rounds:\n");
+    printSide("query + string grid fill", ours);
+    printSide("  of it: query alone", reporter.ms["BM_OpenQuery"]);
+    printSide("  of it: fill from the open query", reporter.ms["BM_FillFromOpenQuery"]);
+    printSide("peer: sqlite3 + QStandardItemModel/QTableView", peer);
+    if (!ratios.empty())
+        std::printf("ratio ours/peer: median %.2f, range %.2f - %.2f\n", median(ratios),
+            *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+    printSide("tree list rebuild keeping focus", reporter.ms["BM_RebuildTreeListKeepingFocus"]);
+    std::printf("goal grid_fill_with_query_ms: %.1f (<= 50)\n", median(ours));
+    std::printf(
+        "goal treelist_rebuild_ms: %.1f (<= 100)\n", median(reporter.ms["BM_RebuildTreeListKeepingFocus"]));
     return 0;
 }
