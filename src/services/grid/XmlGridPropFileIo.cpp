@@ -7,12 +7,33 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace jss {
 
 namespace {
 
 // The layout file is small; anything far larger is not one.
 constexpr qint64 MaxLayoutFileSize = 64 * 1024 * 1024;
+// A layout nests four levels (root, Grid, Col, value). A file nested far deeper is damaged,
+// and writing it back in the readable layout would indent every level deeper than the last.
+constexpr int MaxLayoutDepth = 64;
+
+int depthOf(const xml::XmlNode &root)
+{
+    int deepest = 0;
+    std::vector<std::pair<const xml::XmlNode *, int>> pending { { &root, 1 } };
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        for (int i = 0; i < node->childCount(); ++i)
+            pending.emplace_back(node->childAt(i), depth + 1);
+    }
+    return deepest;
+}
 
 } // namespace
 
@@ -32,6 +53,8 @@ Expected<GridPropDocument> XmlGridPropFileIo::read(const QString &fileName)
         doc.loadFromBytes(bytes);
         if (!doc.root() || doc.root()->name().isEmpty())
             return fail(ErrorKind::Damaged, QStringLiteral("文件 %1 没有根元素").arg(fileName));
+        if (depthOf(*doc.root()) > MaxLayoutDepth)
+            return fail(ErrorKind::Damaged, QStringLiteral("文件 %1 的元素嵌套过深").arg(fileName));
         document.root = copyElementTree(*doc.root());
         document.version = doc.version();
         document.encoding = doc.encoding();

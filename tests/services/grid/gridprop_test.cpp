@@ -261,9 +261,10 @@ TEST(TGridProp, FileOnDiskIsReadWrittenAndMendedWhenDamaged)
     EXPECT_TRUE(saved.message().contains(QStringLiteral("system.xml"))) << saved.message().toStdString();
 }
 
-TEST(TGridProp, DeeplyNestedFileIsReadAndCopiedWithoutRunningOutOfStack)
+TEST(TGridProp, DeeplyNestedFileIsRefusedAndDeepTreesAreCopiedWithoutRecursion)
 {
-    // The reader takes any depth, so everything that walks the tree afterwards must too.
+    // The reader takes any depth; a layout file nested that deep is damaged: the store starts
+    // empty and the next save writes a sound file.
     constexpr int depth = 200000;
     QByteArray text = "<Root><Grid GridName=\"asgDeep\"><Col><Caption>deep</Caption></Col></Grid>";
     for (int i = 0; i < depth; ++i)
@@ -275,15 +276,26 @@ TEST(TGridProp, DeeplyNestedFileIsReadAndCopiedWithoutRunningOutOfStack)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("system.xml"));
     ASSERT_TRUE(jss::test::writeAll(path, text));
-
     TGridProp store(path);
-    ASSERT_TRUE(store.loadStatus().ok()) << store.loadStatus().message().toStdString();
-    ASSERT_EQ(store.columns(QStringLiteral("asgDeep")).size(), 1u);
-    const auto copy = jss::copyElementTree(*store.document().root);
+    ASSERT_FALSE(store.loadStatus().ok());
+    EXPECT_EQ(store.loadStatus().kind(), jss::ErrorKind::Damaged);
+    EXPECT_FALSE(store.columns(QStringLiteral("dxtlQD")).empty()) << "the built-in layout";
+    ASSERT_TRUE(store.save().ok());
+    EXPECT_TRUE(TGridProp(path).loadStatus().ok());
+
+    // What walks a tree afterwards must take any depth too.
+    XmlNode root(QStringLiteral("Root"), nullptr);
+    XmlNode *node = &root;
+    for (int i = 0; i < depth; ++i)
+        node = node->childAt(node->appendChild(std::make_unique<XmlNode>(QStringLiteral("a"), nullptr)));
+    node->setValue(QStringLiteral("底"));
+    const auto copy = jss::copyElementTree(root);
     int levels = 0;
-    for (const XmlNode *node = copy->childAt(1); node && node->childCount() > 0; node = node->childAt(0))
+    const XmlNode *walk = copy.get();
+    for (; walk->childCount() > 0; walk = walk->childAt(0))
         ++levels;
-    EXPECT_EQ(levels, depth - 1);
+    EXPECT_EQ(levels, depth);
+    EXPECT_EQ(walk->value(), QStringLiteral("底"));
 }
 
 TEST(TRowSign, KeysAsNumbers)
