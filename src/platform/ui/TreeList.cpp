@@ -31,20 +31,21 @@ TreeList::TreeList(QWidget *parent)
     connect(new HeaderResizeWatcher(header(), this), &HeaderResizeWatcher::resizeFinished, this,
         [this] { Q_EMIT columnsResized(); });
 
-    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &i) {
-        const TreeNodeId id = m_model->idOf(i);
-        if (id == NoNode || m_applying)
-            return;
-        m_model->node(id).expanded = true;
-        Q_EMIT nodeExpanded(id);
-    });
-    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &i) {
-        const TreeNodeId id = m_model->idOf(i);
-        if (id == NoNode || m_applying)
-            return;
-        m_model->node(id).expanded = false;
-        Q_EMIT nodeCollapsed(id);
-    });
+    // The node keeps what the user did to it, so a rebuild can restore it.
+    const auto follow = [this](bool expanded) {
+        return [this, expanded](const QModelIndex &i) {
+            const TreeNodeId id = m_model->idOf(i);
+            if (id == NoNode || m_applying)
+                return;
+            m_model->node(id).expanded = expanded;
+            if (expanded)
+                Q_EMIT nodeExpanded(id);
+            else
+                Q_EMIT nodeCollapsed(id);
+        };
+    };
+    connect(this, &QTreeView::expanded, this, follow(true));
+    connect(this, &QTreeView::collapsed, this, follow(false));
     connect(header(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         if (m_applying || logical < 0 || logical >= columnCount() || size <= 0)
             return;
