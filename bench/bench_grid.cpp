@@ -262,11 +262,14 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred) {
                 ms[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
+                cpuMs[r.benchmark_name()].push_back(r.GetAdjustedCPUTime());
+            }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, std::vector<double>> ms;
+    std::map<std::string, std::vector<double>> ms; // wall clock, what the user waits
+    std::map<std::string, std::vector<double>> cpuMs; // this thread's CPU, less of a busy machine
 };
 
 double median(std::vector<double> v)
@@ -278,12 +281,16 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void printSide(const char *label, const std::vector<double> &v)
+void printSide(const char *label, const RoundReporter &reporter, const std::string &name)
 {
-    if (v.empty())
+    const auto wall = reporter.ms.find(name);
+    const auto cpu = reporter.cpuMs.find(name);
+    if (wall == reporter.ms.end() || cpu == reporter.cpuMs.end())
         return;
-    std::printf("%-44s median %7.2f ms  range %7.2f - %7.2f  (%zu rounds)\n", label, median(v),
-        *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()), v.size());
+    const std::vector<double> &v = wall->second;
+    std::printf("%-46s median %7.2f ms  range %7.2f - %7.2f  cpu median %7.2f ms  (%zu rounds)\n", label,
+        median(v), *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()),
+        median(cpu->second), v.size());
 }
 
 } // namespace
@@ -326,14 +333,14 @@ int main(int argc, char **argv)
         if (peer[i] > 0)
             ratios.push_back(ours[i] / peer[i]);
     std::printf("\n10,000 rows, medians of the rounds:\n");
-    printSide("query + string grid fill", ours);
-    printSide("  of it: query alone", reporter.ms["BM_OpenQuery"]);
-    printSide("  of it: fill from the open query", reporter.ms["BM_FillFromOpenQuery"]);
-    printSide("peer: sqlite3 + QStandardItemModel/QTableView", peer);
+    printSide("query + string grid fill", reporter, "BM_GridFillWithQuery");
+    printSide("  of it: query alone", reporter, "BM_OpenQuery");
+    printSide("  of it: fill from the open query", reporter, "BM_FillFromOpenQuery");
+    printSide("peer: sqlite3 + QStandardItemModel/QTableView", reporter, "BM_PeerTableViewFill");
     if (!ratios.empty())
         std::printf("ratio ours/peer: median %.2f, range %.2f - %.2f\n", median(ratios),
             *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
-    printSide("tree list rebuild keeping focus", reporter.ms["BM_RebuildTreeListKeepingFocus"]);
+    printSide("tree list rebuild keeping focus", reporter, "BM_RebuildTreeListKeepingFocus");
     std::printf("goal grid_fill_with_query_ms: %.1f (<= 50)\n", median(ours));
     std::printf(
         "goal treelist_rebuild_ms: %.1f (<= 100)\n", median(reporter.ms["BM_RebuildTreeListKeepingFocus"]));
