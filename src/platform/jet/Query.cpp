@@ -84,12 +84,6 @@ QString quotedName(const QString &name)
         + QLatin1Char('"');
 }
 
-bool isDateType(const char *decl)
-{
-    const QString d = QString::fromUtf8(decl ? decl : "").toUpper();
-    return d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIME"));
-}
-
 } // namespace
 
 Query::Query(Database &database, QString name)
@@ -139,7 +133,7 @@ void Query::open()
         Column c;
         c.name = QString::fromUtf8(sqlite3_column_name(stmt.get(), i));
         c.origin = QString::fromUtf8(sqlite3_column_origin_name(stmt.get(), i));
-        c.isDate = isDateType(sqlite3_column_decltype(stmt.get(), i));
+        c.type = columnTypeOf(sqlite3_column_decltype(stmt.get(), i));
         columns.push_back(std::move(c));
     }
     std::vector<Row> rows;
@@ -356,6 +350,10 @@ void Query::post()
         sqlite3_bind_int64(stmt.get(), k, m_rows[static_cast<size_t>(m_current)].rowid);
     if (sqlite3_step(stmt.get()) != SQLITE_DONE)
         m_database->raiseEngineError(sql);
+    // Another connection deleted the row since it was loaded: nothing was written, and saying
+    // so is the only honest outcome. The edit stays open so the caller can cancel it.
+    if (m_state == State::Edit && sqlite3_changes(m_database->handle()) == 0)
+        throw Error(QStringLiteral("要修改的记录已被其他用户删除，修改没有保存。"));
     if (m_state == State::Edit) {
         Row &row = m_rows[static_cast<size_t>(m_current)];
         row.values = m_buffer;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/jet/Field.h"
+#include "platform/jet/JetSql.h"
 
 #include <QString>
 #include <QStringList>
@@ -78,7 +79,7 @@ private:
     {
         QString name;
         QString origin; // column of the base table, empty for expressions
-        bool isDate = false;
+        ColumnType type = ColumnType::Unknown;
     };
     struct Row
     {
