@@ -11,18 +11,9 @@ using namespace jss::jet;
 
 namespace {
 
-class ColumnTypes : public ::testing::Test
+class ColumnTypes : public test::FixtureDatabase
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(QStringLiteral("Manage.mdb"));
-        ASSERT_NO_FATAL_FAILURE(test::makeDatabase(path, QStringLiteral("fixture.sql")));
-        db.setDatabaseName(path);
-        db.open();
-    }
-
     // The stored value and its storage class, as SQLite itself sees them.
     QString stored(const QString &column, int id)
     {
@@ -32,10 +23,6 @@ protected:
         return q.fieldByName(QStringLiteral("t")).asString() + QLatin1Char(':')
             + q.fieldByName(QStringLiteral("v")).asString();
     }
-
-    QTemporaryDir dir;
-    QString path;
-    Database db { QStringLiteral("ddManage") };
 };
 
 TEST_F(ColumnTypes, StatementsStoreTextDatesInTheStoredFormSoDateLiteralsFindThem)

@@ -10,21 +10,7 @@ using namespace jss::jet;
 
 namespace {
 
-class Dataset : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(QStringLiteral("Manage.mdb"));
-        ASSERT_NO_FATAL_FAILURE(test::makeDatabase(path, QStringLiteral("fixture.sql")));
-        db.setDatabaseName(path);
-        db.open();
-    }
-    QTemporaryDir dir;
-    QString path;
-    Database db { QStringLiteral("ddManage") };
-};
+using Dataset = test::FixtureDatabase;
 
 TEST_F(Dataset, MovesOverRowsWithEndOfRowsAndExactCount)
 {

@@ -36,19 +36,13 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
-class Locking : public ::testing::Test
+class Locking : public test::FixtureDatabase
 {
 protected:
-    void SetUp() override
+    Locking()
+        : FixtureDatabase(QStringLiteral("Manage.mdb"), false)
     {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(QStringLiteral("Manage.mdb"));
-        ASSERT_NO_FATAL_FAILURE(test::makeDatabase(path, QStringLiteral("fixture.sql")));
-        db.setDatabaseName(path);
     }
-    QTemporaryDir dir;
-    QString path;
-    Database db { QStringLiteral("ddManage") };
 };
 
 // The lock goes while the open waits for it: the open must wait instead of failing at once

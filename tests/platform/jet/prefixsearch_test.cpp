@@ -13,14 +13,17 @@ using namespace jss::jet;
 
 namespace {
 
-class PrefixSearch : public ::testing::Test
+class PrefixSearch : public test::FixtureDatabase
 {
 protected:
+    PrefixSearch()
+        : FixtureDatabase(QStringLiteral("清单库.mdb"), false)
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(QStringLiteral("清单库.mdb"));
-        ASSERT_NO_FATAL_FAILURE(test::makeDatabase(path, QStringLiteral("fixture.sql")));
+        ASSERT_NO_FATAL_FAILURE(FixtureDatabase::SetUp());
         test::runSql(path,
             "CREATE INDEX QDK_QD_NO ON QDK (QD_NO);"
             "CREATE TABLE Codes (id INTEGER PRIMARY KEY, code TEXT, n INTEGER);"
@@ -70,10 +73,6 @@ protected:
         sqlite3_finalize(stmt);
         return out;
     }
-
-    QTemporaryDir dir;
-    QString path;
-    Database db { QStringLiteral("ddSysQD") };
 };
 
 TEST_F(PrefixSearch, GivesExactlyTheRowsJetsLikeGives)
