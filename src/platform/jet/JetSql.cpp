@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -504,7 +505,9 @@ void rewriteLikes(std::vector<Token> &sig, const QString &table, const ColumnTyp
         } else {
             QString low, high;
             const ColumnRef ref = columnRef(name, table);
-            if (!columnType || stars == 0 || prefix.contains(QRegularExpression(QStringLiteral("[*?#\\[]")))
+            const bool wildcard = std::any_of(prefix.begin(), prefix.end(),
+                [](QChar c) { return c == u'*' || c == u'?' || c == u'#' || c == u'['; });
+            if (!columnType || stars == 0 || wildcard
                 || !prefixRange(prefix, low, high) || columnType(ref.table, ref.column) != ColumnType::Text)
                 continue;
             const auto compare = [&](const char *op, const QString &bound) {

@@ -2,6 +2,7 @@
 
 #include "platform/jet/Field.h"
 #include "platform/jet/JetSql.h"
+#include "platform/jet/RowStore.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,7 +50,7 @@ public:
     void last();
     void next();
     void prior();
-    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    int recordCount() const { return m_rows.rowCount(); }
     int currentRow() const { return m_current; }
     // Makes `row` current (a node selected in a data-bound tree).
     void setCurrentRow(int row);
@@ -81,22 +82,16 @@ private:
         QString origin; // column of the base table, empty for expressions
         ColumnType type = ColumnType::Unknown;
     };
-    struct Row
-    {
-        qint64 rowid = 0;
-        std::vector<QVariant> values;
-    };
-
     void requireActiveRow() const;
     void requireEditing() const;
-    const QVariant &cell(int index) const;
+    QVariant cell(int index) const;
     void setCell(int index, QVariant value);
-    void reloadRow(Row &row);
+    void reloadRow(int row);
     void detachFromDatabase()
     {
         m_database = nullptr;
         m_state = State::Inactive;
-        m_rows.clear();
+        m_rows.reset(0);
     }
 
     Database *m_database;
@@ -105,7 +100,7 @@ private:
     State m_state = State::Inactive;
     QString m_baseTable;
     std::vector<Column> m_columns;
-    std::vector<Row> m_rows;
+    RowStore m_rows;
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;
