@@ -17,9 +17,9 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <vector>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,7 +96,8 @@ struct Search
 };
 
 const Search kSearches[] = {
-    { "likefilter_words", {}, QStringLiteral("土方 开挖"), "QD_NA LIKE '%土方%' AND QD_NA LIKE '%开挖%'", 1.5 },
+    { "likefilter_words", {}, QStringLiteral("土方 开挖"), "QD_NA LIKE '%土方%' AND QD_NA LIKE '%开挖%'",
+        1.5 },
     { "likefilter_empty", {}, QString(), "QD_NA IS NOT NULL", 1.3 },
     { "likefilter_prefix", QStringLiteral("QD_NO Like '010101*' or QD_NO Like '闽010101*'"), {},
         "(QD_NO >= '010101' AND QD_NO < '010102') OR (QD_NO >= '闽010101' AND QD_NO < '闽010102')", 1.5 },
@@ -138,8 +139,9 @@ qint64 sqliteSearch(sqlite3 *db, const Search &s)
             if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
                 benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
             else
-                benchmark::DoNotOptimize(QString::fromUtf8(
-                    reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c)));
+                benchmark::DoNotOptimize(
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                        sqlite3_column_bytes(stmt, c)));
         }
         ++rows;
     }
@@ -179,7 +181,8 @@ double secondsOf(const std::function<void()> &run, int repeats)
     for (int i = 0; i < repeats; ++i) {
         const auto start = std::chrono::steady_clock::now();
         run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best
+            = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
@@ -223,8 +226,8 @@ int main(int argc, char **argv)
             const double peer = secondsOf([&] { directRows = sqliteSearch(direct, s); }, repeats);
             ratios.push_back(ours / peer);
         }
-        std::printf("%s: %lld rows (sqlite %lld), ratios min %.2f median %.2f max %.2f over %d rounds\n", s.goal,
-            static_cast<long long>(layerRows), static_cast<long long>(directRows),
+        std::printf("%s: %lld rows (sqlite %lld), ratios min %.2f median %.2f max %.2f over %d rounds\n",
+            s.goal, static_cast<long long>(layerRows), static_cast<long long>(directRows),
             *std::min_element(ratios.begin(), ratios.end()), median(ratios),
             *std::max_element(ratios.begin(), ratios.end()), kRounds);
         char line[160];

@@ -218,9 +218,8 @@ Expected<double> CalculateText(const QString &text)
     if (s.startsWith(QStringLiteral("--")))
         s.remove(0, 2);
 
-    const auto notANumber = [&text] {
-        return fail(ErrorKind::Failed, QStringLiteral("\"%1\"算不出一个数值").arg(text));
-    };
+    const auto notANumber
+        = [&text] { return fail(ErrorKind::Failed, QStringLiteral("\"%1\"算不出一个数值").arg(text)); };
     for (QChar c : s)
         if (!isDigit(c) && c != u'.' && c != u'-')
             return notANumber();

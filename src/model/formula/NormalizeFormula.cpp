@@ -145,7 +145,8 @@ public:
         : m_noteOpen(halfWidth(b.noteOpen.unicode()))
         , m_noteClose(halfWidth(b.noteClose.unicode()))
         , m_calcOpen { halfWidth(b.calcOpen.toLower().unicode()), halfWidth(b.calcOpen.toUpper().unicode()) }
-        , m_calcClose { halfWidth(b.calcClose.toLower().unicode()), halfWidth(b.calcClose.toUpper().unicode()) }
+        , m_calcClose { halfWidth(b.calcClose.toLower().unicode()),
+            halfWidth(b.calcClose.toUpper().unicode()) }
         , m_out(out)
     {
     }

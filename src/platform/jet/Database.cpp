@@ -241,8 +241,8 @@ ColumnType Database::columnType(const QString &table, const QString &column) con
     const QByteArray col = column.toUtf8();
     const char *declared = nullptr;
     if (!m_db || name.isEmpty()
-        || sqlite3_table_column_metadata(m_db, schema.isEmpty() ? nullptr : schema.constData(), name.constData(),
-               col.constData(), &declared, nullptr, nullptr, nullptr, nullptr)
+        || sqlite3_table_column_metadata(m_db, schema.isEmpty() ? nullptr : schema.constData(),
+               name.constData(), col.constData(), &declared, nullptr, nullptr, nullptr, nullptr)
             != SQLITE_OK)
         return ColumnType::Unknown;
     return columnTypeOf(declared);
@@ -255,8 +255,9 @@ ColumnType columnTypeOf(const char *declaredType)
         return ColumnType::Date;
     if (d.contains("CHAR") || d.contains("TEXT") || d.contains("CLOB") || d.contains("MEMO"))
         return ColumnType::Text;
-    if (d.contains("INT") || d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.contains("NUM")
-        || d.contains("DEC") || d.contains("CURRENCY") || d.contains("MONEY") || d.contains("BIT"))
+    if (d.contains("INT") || d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB")
+        || d.contains("NUM") || d.contains("DEC") || d.contains("CURRENCY") || d.contains("MONEY")
+        || d.contains("BIT"))
         return ColumnType::Number;
     return ColumnType::Unknown;
 }

@@ -246,7 +246,6 @@ QString join(const std::vector<Token> &sig)
     return out;
 }
 
-
 QString unquoted(const Token &t)
 {
     return t.text.mid(1, t.text.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
@@ -255,7 +254,7 @@ QString unquoted(const Token &t)
 QString plainName(const QString &name)
 {
     return name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')) ? name.mid(1, name.size() - 2)
-                                                                                   : name;
+                                                                                : name;
 }
 
 bool isName(const Token &t)
@@ -391,7 +390,8 @@ void fitUpdate(std::vector<Token> &sig, const QString &table, const ColumnTypeOf
         const size_t stop = valueEnd(sig, valueStart, "where");
         const ColumnRef ref = columnRef(name, table);
         if (Token *value = singleValue(sig, valueStart, stop))
-            fitToColumn(*value, ref.column, columnType ? columnType(ref.table, ref.column) : ColumnType::Unknown);
+            fitToColumn(
+                *value, ref.column, columnType ? columnType(ref.table, ref.column) : ColumnType::Unknown);
         if (stop >= sig.size() || !isOp(sig[stop], ","))
             return;
         i = stop;
@@ -507,8 +507,8 @@ void rewriteLikes(std::vector<Token> &sig, const QString &table, const ColumnTyp
             const ColumnRef ref = columnRef(name, table);
             const bool wildcard = std::any_of(prefix.begin(), prefix.end(),
                 [](QChar c) { return c == u'*' || c == u'?' || c == u'#' || c == u'['; });
-            if (!columnType || stars == 0 || wildcard
-                || !prefixRange(prefix, low, high) || columnType(ref.table, ref.column) != ColumnType::Text)
+            if (!columnType || stars == 0 || wildcard || !prefixRange(prefix, low, high)
+                || columnType(ref.table, ref.column) != ColumnType::Text)
                 continue;
             const auto compare = [&](const char *op, const QString &bound) {
                 replacement.insert(replacement.end(), column.begin(), column.end());
@@ -559,8 +559,8 @@ QString externalTable(const QString &table, const QString &file)
     return table + QStringLiteral(" in ") + quotedSql(file);
 }
 
-TranslatedSql translateJetSql(
-    const QString &jetSql, const AttachFile &attach, const QString &rowidColumn, const ColumnTypeOf &columnType)
+TranslatedSql translateJetSql(const QString &jetSql, const AttachFile &attach, const QString &rowidColumn,
+    const ColumnTypeOf &columnType)
 {
     const std::vector<Token> all = tokenize(jetSql);
     std::vector<Token> sig;

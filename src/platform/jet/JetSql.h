@@ -40,8 +40,8 @@ using ColumnTypeOf = std::function<ColumnType(const QString &table, const QStrin
 // - "col Like 'abc*'" on a text column also becomes a range condition the column's index
 //   serves, and "col Like '*'" becomes "col IS NOT NULL";
 // - a text holding a NUL character is refused with a message naming its column.
-TranslatedSql translateJetSql(const QString &jetSql, const AttachFile &attach, const QString &rowidColumn = {},
-    const ColumnTypeOf &columnType = {});
+TranslatedSql translateJetSql(const QString &jetSql, const AttachFile &attach,
+    const QString &rowidColumn = {}, const ColumnTypeOf &columnType = {});
 
 // The one way a value enters statement text: in single quotes, inner quotes doubled.
 QString quotedSql(const QString &value);

@@ -58,7 +58,10 @@ private:
         Kind kind = Kind::Null;
     };
 
-    Cell &cell(int row, int field) { return m_cells[static_cast<size_t>(row) * m_columns + static_cast<size_t>(field)]; }
+    Cell &cell(int row, int field)
+    {
+        return m_cells[static_cast<size_t>(row) * m_columns + static_cast<size_t>(field)];
+    }
     const Cell &cell(int row, int field) const
     {
         return m_cells[static_cast<size_t>(row) * m_columns + static_cast<size_t>(field)];

@@ -33,8 +33,10 @@ inline constexpr SettingKey<QStringView> GJKName { Other, u"构件库", u"" };
 inline constexpr SettingKey<VclColor> OddRowColor { Colors, u"奇数行颜色", VclColor(0xF0FBFF) }; // clCream
 inline constexpr SettingKey<VclColor> EvenRowColor { Colors, u"偶数行颜色", VclColor::system(5) }; // clWindow
 inline constexpr SettingKey<VclColor> SelectedRowColor { Colors, u"选择行颜色", VclColor(0x00FFD9B3) };
-inline constexpr SettingKey<VclColor> NotEditableColor { Colors, u"无效编辑列颜色", VclColor(0xFF0000) }; // clBlue
-inline constexpr SettingKey<VclColor> ActiveCellColor { Colors, u"活动单元格颜色", VclColor(0xFF0000) }; // clBlue
+inline constexpr SettingKey<VclColor> NotEditableColor { Colors, u"无效编辑列颜色",
+    VclColor(0xFF0000) }; // clBlue
+inline constexpr SettingKey<VclColor> ActiveCellColor { Colors, u"活动单元格颜色",
+    VclColor(0xFF0000) }; // clBlue
 inline constexpr SettingKey<VclColor> SelectedNodeColor { Colors, u"选择节点颜色", VclColor(0x00FF8080) };
 inline constexpr SettingKey<VclColor> ErrorColor { Colors, u"错误颜色", VclColor(0x0000FF) }; // clRed
 inline constexpr SettingKey<VclColor> QDColor { Colors, u"清单颜色", VclColor(0xC0DCC0) }; // clMoneyGreen

@@ -93,18 +93,13 @@ TEST(NormalizeFormula, BlanksNotesAndCalculationBrackets)
 TEST(NormalizeFormula, EveryFullWidthAsciiFormBecomesItsAsciiCharacter)
 {
     expectAll({
-        { "１２+1", "12+1" },
-        { "2＊3", "2*3" },
-        { "８／４", "8/4" },
-        { "２＾３", "2^3" },
-        { "３．６×２", "3.6*2" },
-        { "１　２", "12" },
-        { "ＳＩＮ（３０）", "SIN(30)" },
-        { "ａｓｉｎ(1)", "arcsin(1)" },
-        { "１２［墙厚］＋１", "12+1" },
-        { "｛２＋３｝＊４", "(2+3)*4" },
+        { "１２+1", "12+1" }, { "2＊3", "2*3" }, { "８／４", "8/4" }, { "２＾３", "2^3" },
+        { "３．６×２", "3.6*2" }, { "１　２", "12" }, { "ＳＩＮ（３０）", "SIN(30)" },
+        { "ａｓｉｎ(1)", "arcsin(1)" }, { "１２［墙厚］＋１", "12+1" }, { "｛２＋３｝＊４", "(2+3)*4" },
         { "～！＠＃", "~!@#" },
-        { "\xef\xbc\x80" "1\xef\xbd\x9f", "1" }, // U+FF00 and U+FF5F lie outside the range
+        { "\xef\xbc\x80"
+          "1\xef\xbd\x9f",
+            "1" }, // U+FF00 and U+FF5F lie outside the range
     });
 }
 

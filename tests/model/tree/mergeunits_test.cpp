@@ -24,10 +24,7 @@ TEST(MergeSameDE, ItemsWithAnotherUnitStayApart)
         const char *first, *second;
         int remaining;
     } cases[] = {
-        { "m3", "100m3", 2 },
-        { "100m3", "m3", 2 },
-        { "m3", "m2", 2 },
-        { "m3", "", 2 },
+        { "m3", "100m3", 2 }, { "100m3", "m3", 2 }, { "m3", "m2", 2 }, { "m3", "", 2 },
         { "m3", "M3", 1 }, // letter case alone is no other unit
     };
     for (const auto &c : cases) {

@@ -18,7 +18,8 @@ protected:
     QString stored(const QString &column, int id)
     {
         Query q(db);
-        q.setSql(QStringLiteral("Select typeof(%1) as t, %1 as v from Manage Where GC_ID=%2").arg(column).arg(id));
+        q.setSql(
+            QStringLiteral("Select typeof(%1) as t, %1 as v from Manage Where GC_ID=%2").arg(column).arg(id));
         q.open();
         return q.fieldByName(QStringLiteral("t")).asString() + QLatin1Char(':')
             + q.fieldByName(QStringLiteral("v")).asString();
@@ -34,10 +35,12 @@ TEST_F(ColumnTypes, StatementsStoreTextDatesInTheStoredFormSoDateLiteralsFindThe
         int id;
         const char *expected;
     } cases[] = {
-        { "Update Manage Set CreateDate='2024-6-2' Where GC_ID=1", "CreateDate", 1, "text:2024-06-02 00:00:00" },
+        { "Update Manage Set CreateDate='2024-6-2' Where GC_ID=1", "CreateDate", 1,
+            "text:2024-06-02 00:00:00" },
         { "Update Manage Set LastUseDate = '2024/6/2 8:05', GC_NA='x' Where GC_ID=2", "LastUseDate", 2,
             "text:2024-06-02 08:05:00" },
-        { "Update Manage Set CreateDate='6/2/2024' Where GC_ID=3", "CreateDate", 3, "text:2024-06-02 00:00:00" },
+        { "Update Manage Set CreateDate='6/2/2024' Where GC_ID=3", "CreateDate", 3,
+            "text:2024-06-02 00:00:00" },
         { "Update Manage Set HJ=' 12.5 ' Where GC_ID=1", "HJ", 1, "real:12.5" },
         { "Update Manage Set HJ='3' Where GC_ID=2", "HJ", 2, "real:3" },
         { "Update Manage Set GC_NO='0009' Where GC_ID=3", "GC_NO", 3, "text:0009" }, // text stays text
@@ -51,7 +54,8 @@ TEST_F(ColumnTypes, StatementsStoreTextDatesInTheStoredFormSoDateLiteralsFindThe
         EXPECT_EQ(stored(QString::fromUtf8(c.column), c.id), QString::fromUtf8(c.expected));
     }
     Query found(db);
-    found.setSql(QStringLiteral("Select GC_ID from Manage Where CreateDate>=#2024-6-2# and CreateDate<#2024-6-3#"));
+    found.setSql(
+        QStringLiteral("Select GC_ID from Manage Where CreateDate>=#2024-6-2# and CreateDate<#2024-6-3#"));
     found.open();
     EXPECT_EQ(found.recordCount(), 2);
 }
@@ -107,7 +111,8 @@ TEST_F(ColumnTypes, TextHoldingNulIsRefusedNamingTheField)
         QString sql;
         QString field;
     } cases[] = {
-        { QStringLiteral("Update Manage Set GC_Memo='a%1b' Where GC_ID=1").arg(nul), QStringLiteral("GC_Memo") },
+        { QStringLiteral("Update Manage Set GC_Memo='a%1b' Where GC_ID=1").arg(nul),
+            QStringLiteral("GC_Memo") },
         { QStringLiteral("Select * from Manage Where GC_NA Like '*%1*'").arg(nul), QStringLiteral("GC_NA") },
         { QStringLiteral("Insert into Manage (GC_NA) Values ('%1')").arg(nul), QStringLiteral("GC_NA") },
         { QStringLiteral("Select * from Manage Where '%1'=GC_NA").arg(nul), QString() },

@@ -2,8 +2,8 @@
 
 #include "platform/base/Error.h"
 #include "platform/jet/DataSource.h"
-#include "platform/jet/JetSql.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/JetSql.h"
 #include "platform/jet/Query.h"
 
 using namespace jss;
@@ -280,7 +280,9 @@ TEST_F(Dataset, LoadedRowsKeepEveryTextWhole)
         const QString memo = QString(i % 7 == 0 ? 0 : (i * 997) % 3000, QChar(u'a' + i % 26))
             + (i % 50 == 0 ? QString(300000, u'长') : QString());
         written << memo;
-        script += QStringLiteral("INSERT INTO Manage(GC_NO, GC_Memo) VALUES('%1', %2);").arg(i).arg(jet::quotedSql(memo));
+        script += QStringLiteral("INSERT INTO Manage(GC_NO, GC_Memo) VALUES('%1', %2);")
+                      .arg(i)
+                      .arg(jet::quotedSql(memo));
     }
     test::runSql(path, (script + QStringLiteral("COMMIT;")).toUtf8());
     Query q(db);

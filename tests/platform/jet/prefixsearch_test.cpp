@@ -29,7 +29,8 @@ protected:
             "CREATE TABLE Codes (id INTEGER PRIMARY KEY, code TEXT, n INTEGER);"
             "CREATE INDEX Codes_code ON Codes (code);"
             "INSERT INTO QDK (QD_NO, QD_NA) VALUES ('A01', 'a'), ('a02', 'b'), ('B01', 'c'), ('a', 'd'),"
-            " ('A', 'e'), ('@1', 'f'), ('[1', 'g'), ('a\xF0\x9F\x98\x80', 'h'), ('ab', 'i'), ('b', 'j'), (NULL, 'k');"
+            " ('A', 'e'), ('@1', 'f'), ('[1', 'g'), ('a\xF0\x9F\x98\x80', 'h'), ('ab', 'i'), ('b', 'j'), "
+            "(NULL, 'k');"
             "INSERT INTO Codes (code, n) VALUES ('Ab1', 10), ('ab2', 12), ('AC', 1), ('a', 2), ('1', 13);");
         db.setDatabaseName(path);
         db.open();
@@ -66,7 +67,8 @@ protected:
     {
         const QByteArray sql = ("EXPLAIN QUERY PLAN " + db.translate(jetSql).sql).toUtf8();
         sqlite3_stmt *stmt = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &stmt, nullptr), SQLITE_OK) << sql.constData();
+        EXPECT_EQ(sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &stmt, nullptr), SQLITE_OK)
+            << sql.constData();
         QString out;
         while (sqlite3_step(stmt) == SQLITE_ROW)
             out += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3))) + u'\n';
@@ -81,18 +83,10 @@ TEST_F(PrefixSearch, GivesExactlyTheRowsJetsLikeGives)
     {
         const char *table, *field, *pattern;
     } cases[] = {
-        { "QDK", "QD_NO", "0101*" },
-        { "QDK", "QD_NO", "010101*" },
-        { "QDK", "QD_NO", "闽0101*" },
-        { "QDK", "QD_NO", "a*" },
-        { "QDK", "QD_NO", "A0*" },
-        { "QDK", "QD_NO", "@*" },
-        { "QDK", "QD_NO", "a**" },
-        { "QDK", "QD_NO", "*" },
-        { "QDK", "QD_NO", "[1*" },
-        { "QDK", "QD_NO", "a#*" },
-        { "QDK", "QD_NO", "a" },
-        { "QDK", "QD_NA", "挖*" },
+        { "QDK", "QD_NO", "0101*" }, { "QDK", "QD_NO", "010101*" }, { "QDK", "QD_NO", "闽0101*" },
+        { "QDK", "QD_NO", "a*" }, { "QDK", "QD_NO", "A0*" }, { "QDK", "QD_NO", "@*" },
+        { "QDK", "QD_NO", "a**" }, { "QDK", "QD_NO", "*" }, { "QDK", "QD_NO", "[1*" },
+        { "QDK", "QD_NO", "a#*" }, { "QDK", "QD_NO", "a" }, { "QDK", "QD_NA", "挖*" },
         { "Codes", "code", "ab*" }, // a text column compared without its own collation
         { "Codes", "n", "1*" }, // a number column: "12" and "13" match as Jet's texts do
     };
@@ -102,19 +96,23 @@ TEST_F(PrefixSearch, GivesExactlyTheRowsJetsLikeGives)
         const QString field = QString::fromUtf8(c.field);
         const QString pattern = QString::fromUtf8(c.pattern);
         const QStringList expected = matching(table, field, pattern);
-        EXPECT_EQ(column(QStringLiteral("Select * from %1 Where %2 Like '%3' Order by rowid").arg(table, field, pattern),
+        EXPECT_EQ(column(QStringLiteral("Select * from %1 Where %2 Like '%3' Order by rowid")
+                             .arg(table, field, pattern),
                       field),
             expected);
-        EXPECT_EQ(column(QStringLiteral("Select * from %1 Where (%2 Like '%3') Order by rowid").arg(table, field, pattern),
+        EXPECT_EQ(column(QStringLiteral("Select * from %1 Where (%2 Like '%3') Order by rowid")
+                             .arg(table, field, pattern),
                       field),
             expected);
     }
-    EXPECT_EQ(column(QStringLiteral("Select * from QDK Where QD_NO Like '01010100*' or QD_NO Like '闽01010100*'"
-                                    " Order by QD_ID"),
-                  QStringLiteral("QD_NO")),
+    EXPECT_EQ(
+        column(QStringLiteral("Select * from QDK Where QD_NO Like '01010100*' or QD_NO Like '闽01010100*'"
+                              " Order by QD_ID"),
+            QStringLiteral("QD_NO")),
         (QStringList { QStringLiteral("010101001"), QStringLiteral("010101002"), QStringLiteral("010101003"),
             QStringLiteral("闽010101004"), QStringLiteral("010101001") }));
-    EXPECT_EQ(column(QStringLiteral("Select * from QDK Where QD_NO Not Like 'a*' and QD_NO Like '[ab]*' Order by QD_ID"),
+    EXPECT_EQ(column(QStringLiteral(
+                         "Select * from QDK Where QD_NO Not Like 'a*' and QD_NO Like '[ab]*' Order by QD_ID"),
                   QStringLiteral("QD_NO")),
         (QStringList { QStringLiteral("B01"), QStringLiteral("b") }));
 }
@@ -123,10 +121,12 @@ TEST_F(PrefixSearch, UsesTheColumnsIndex)
 {
     EXPECT_TRUE(plan(QStringLiteral("Select * from QDK Where QD_NO Like 'c*' or QD_NO Like '闽c*'"))
                     .contains(QStringLiteral("INDEX QDK_QD_NO")));
-    EXPECT_TRUE(plan(QStringLiteral("Select * from QDK Where QDLB='2013' and QD_NO Like '0101*' Order by QD_NO"))
-                    .contains(QStringLiteral("INDEX QDK_QD_NO")));
+    EXPECT_TRUE(
+        plan(QStringLiteral("Select * from QDK Where QDLB='2013' and QD_NO Like '0101*' Order by QD_NO"))
+            .contains(QStringLiteral("INDEX QDK_QD_NO")));
     // A pattern that is no plain prefix stays a scan.
-    EXPECT_FALSE(plan(QStringLiteral("Select * from QDK Where QD_NO Like '*01*'")).contains(QStringLiteral("INDEX")));
+    EXPECT_FALSE(
+        plan(QStringLiteral("Select * from QDK Where QD_NO Like '*01*'")).contains(QStringLiteral("INDEX")));
 }
 
 } // namespace
