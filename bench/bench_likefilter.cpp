@@ -104,7 +104,7 @@ const Search kSearches[] = {
 };
 
 // Through the layer: the statement as the windows build it, every row loaded into the dataset,
-// then every field read as text as a grid fill does.
+// then every field read as text as the grid fill does.
 qint64 layerSearch(jss::jet::Query &q, const Search &s)
 {
     QString filter = s.layerWhere;
@@ -120,7 +120,7 @@ qint64 layerSearch(jss::jet::Query &q, const Search &s)
     const int fields = q.fieldCount();
     for (q.first(); !q.eof(); q.next()) {
         for (int f = 0; f < fields; ++f)
-            benchmark::DoNotOptimize(q.value(q.currentRow(), f));
+            benchmark::DoNotOptimize(jss::jet::Field(&q, f).asString());
         ++rows;
     }
     return rows;
@@ -137,7 +137,7 @@ qint64 sqliteSearch(sqlite3 *db, const Search &s)
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c) {
             if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
-                benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
+                benchmark::DoNotOptimize(QString::number(sqlite3_column_int64(stmt, c)));
             else
                 benchmark::DoNotOptimize(
                     QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),

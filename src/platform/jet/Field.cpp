@@ -29,6 +29,9 @@ bool Field::isNull() const
 
 QString Field::asString() const
 {
+    // A grid fill reads every field of every row as text: no QVariant in between.
+    if (std::optional<QString> text = m_query->loadedText(m_index))
+        return *std::move(text);
     const QVariant v = value();
     switch (v.typeId()) {
     case QMetaType::UnknownType:

@@ -234,6 +234,14 @@ QVariant Query::cell(int index) const
     return m_rows.value(m_current, index);
 }
 
+std::optional<QString> Query::loadedText(int index) const
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return std::nullopt;
+    requireActiveRow();
+    return m_rows.text(m_current, index);
+}
+
 void Query::setCell(int index, QVariant value)
 {
     requireEditing();

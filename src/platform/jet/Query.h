@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -85,6 +86,9 @@ private:
     void requireActiveRow() const;
     void requireEditing() const;
     QVariant cell(int index) const;
+    // The current row's field as text, read straight from the loaded row; null when the row is
+    // being edited or appended (its values are then QVariants).
+    std::optional<QString> loadedText(int index) const;
     void setCell(int index, QVariant value);
     void reloadRow(int row);
     void detachFromDatabase()

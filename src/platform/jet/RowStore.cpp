@@ -1,7 +1,10 @@
 #include "platform/jet/RowStore.h"
 
+#include "platform/util/Utils.h"
+
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace jss::jet {
@@ -16,23 +19,31 @@ void RowStore::reset(int columns)
 {
     m_columns = static_cast<size_t>(columns);
     m_rowids.clear();
-    m_cells.clear();
+    m_chunks.clear();
     m_blocks.clear();
     m_blockFree = 0;
     m_blockNext = nullptr;
 }
 
+// A new chunk comes with every field NULL, and removeRow leaves the freed row NULL again.
 void RowStore::appendRow(qint64 rowid)
 {
+    if (m_rowids.size() % RowsPerChunk == 0)
+        m_chunks.push_back(std::make_unique<Cell[]>(std::max<size_t>(m_columns, 1) * RowsPerChunk));
     m_rowids.push_back(rowid);
-    m_cells.resize(m_cells.size() + m_columns);
 }
 
 void RowStore::removeRow(int row)
 {
+    const int last = rowCount() - 1;
+    for (int r = row; r < last; ++r)
+        for (size_t f = 0; f < m_columns; ++f)
+            cell(r, static_cast<int>(f)) = cell(r + 1, static_cast<int>(f));
+    for (size_t f = 0; f < m_columns; ++f)
+        cell(last, static_cast<int>(f)) = Cell();
     m_rowids.erase(m_rowids.begin() + row);
-    const auto first = m_cells.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(row) * m_columns);
-    m_cells.erase(first, first + static_cast<std::ptrdiff_t>(m_columns));
+    if (m_rowids.size() % RowsPerChunk == 0)
+        m_chunks.pop_back();
 }
 
 const char *RowStore::keep(const char *bytes, size_t size)
@@ -138,6 +149,23 @@ QVariant RowStore::value(int row, int field) const
         return QVariant(QString::fromUtf8(c.data, static_cast<qsizetype>(c.size)));
     case Cell::Kind::Blob:
         return QVariant(QByteArray(c.data, static_cast<qsizetype>(c.size)));
+    case Cell::Kind::Null:
+        break;
+    }
+    return {};
+}
+
+QString RowStore::text(int row, int field) const
+{
+    const Cell &c = cell(row, field);
+    switch (c.kind) {
+    case Cell::Kind::Integer:
+        return QString::number(c.integer);
+    case Cell::Kind::Float:
+        return FloatToText(c.real);
+    case Cell::Kind::Text:
+    case Cell::Kind::Blob:
+        return QString::fromUtf8(c.data, static_cast<qsizetype>(c.size));
     case Cell::Kind::Null:
         break;
     }

@@ -22,7 +22,7 @@ public:
     {
         m_columns = other.m_columns;
         m_rowids = std::move(other.m_rowids);
-        m_cells = std::move(other.m_cells);
+        m_chunks = std::move(other.m_chunks);
         m_blocks = std::move(other.m_blocks);
         m_blockFree = std::exchange(other.m_blockFree, 0);
         m_blockNext = std::exchange(other.m_blockNext, nullptr);
@@ -44,6 +44,9 @@ public:
     // NULL is an invalid QVariant; integers read as qlonglong, floats as double, texts as QString,
     // bytes as QByteArray.
     QVariant value(int row, int field) const;
+    // The field as text without a QVariant between: "" for NULL, floats in the FloatToText form,
+    // bytes read as UTF-8.
+    QString text(int row, int field) const;
 
 private:
     struct Cell
@@ -58,20 +61,25 @@ private:
         Kind kind = Kind::Null;
     };
 
+    // Fields live in chunks of a fixed number of rows: a growing result is never copied to a
+    // larger array, so it is never held twice, not even for a moment.
+    static constexpr size_t RowsPerChunk = 1024;
     Cell &cell(int row, int field)
     {
-        return m_cells[static_cast<size_t>(row) * m_columns + static_cast<size_t>(field)];
+        const auto r = static_cast<size_t>(row);
+        return m_chunks[r / RowsPerChunk][(r % RowsPerChunk) * m_columns + static_cast<size_t>(field)];
     }
     const Cell &cell(int row, int field) const
     {
-        return m_cells[static_cast<size_t>(row) * m_columns + static_cast<size_t>(field)];
+        const auto r = static_cast<size_t>(row);
+        return m_chunks[r / RowsPerChunk][(r % RowsPerChunk) * m_columns + static_cast<size_t>(field)];
     }
     // A stable copy of the bytes: blocks never move once made.
     const char *keep(const char *bytes, size_t size);
 
     size_t m_columns = 0;
     std::vector<qint64> m_rowids;
-    std::vector<Cell> m_cells;
+    std::vector<std::unique_ptr<Cell[]>> m_chunks;
     std::vector<std::unique_ptr<char[]>> m_blocks;
     size_t m_blockFree = 0;
     char *m_blockNext = nullptr;

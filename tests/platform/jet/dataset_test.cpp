@@ -269,16 +269,17 @@ TEST(DatabaseFiles, AFileThatIsNoDatabaseGivesTheEnginesMessage)
 
 namespace {
 
-// Loaded rows live in blocks of memory shared by many texts; large texts get blocks of their
-// own. Every text must come back whole, also after edits, appends and deletes in between.
+// Loaded rows live in blocks of memory shared by many texts (large texts get blocks of their own)
+// and in chunks of rows. Every text must come back whole, also after edits, appends and deletes
+// that move rows across chunks.
 TEST_F(Dataset, LoadedRowsKeepEveryTextWhole)
 {
     QString script = QStringLiteral("BEGIN; DELETE FROM Manage;");
     QStringList written;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 1100; ++i) {
         // Sizes from empty to beyond a block, so texts meet block ends at every offset.
         const QString memo = QString(i % 7 == 0 ? 0 : (i * 997) % 3000, QChar(u'a' + i % 26))
-            + (i % 50 == 0 ? QString(300000, u'长') : QString());
+            + (i % 250 == 0 ? QString(300000, u'长') : QString());
         written << memo;
         script += QStringLiteral("INSERT INTO Manage(GC_NO, GC_Memo) VALUES('%1', %2);")
                       .arg(i)
@@ -288,7 +289,7 @@ TEST_F(Dataset, LoadedRowsKeepEveryTextWhole)
     Query q(db);
     q.setSql(QStringLiteral("Select * from Manage Order by GC_ID"));
     q.open();
-    ASSERT_EQ(q.recordCount(), 400);
+    ASSERT_EQ(q.recordCount(), 1100);
     q.setCurrentRow(10);
     q.edit();
     q.fieldByName(QStringLiteral("GC_Memo")).setAsString(QStringLiteral("改过"));
@@ -301,6 +302,11 @@ TEST_F(Dataset, LoadedRowsKeepEveryTextWhole)
     q.fieldByName(QStringLiteral("GC_Memo")).setAsString(QString(200000, u'x'));
     q.post();
     written << QString(200000, u'x');
+    for (int r : { 1099, 1023, 0 }) { // the last row, a chunk's last row, the first row
+        q.setCurrentRow(r);
+        q.remove();
+        written.removeAt(r);
+    }
     ASSERT_EQ(q.recordCount(), written.size());
     const int memo = q.fieldIndex(QStringLiteral("GC_Memo"));
     for (int r = 0; r < q.recordCount(); ++r)
