@@ -1,6 +1,7 @@
-// A two-word library search on a 100,000-row bill table: through the database layer
-// (MakeLikeFilter, Jet Like, rows loaded into the dataset) against the same search written
-// straight for sqlite3. The last line gives the ratio of the two.
+// Library searches on a 100,000-row bill table through the database layer (MakeLikeFilter or the
+// tree click's prefix search, Jet Like, rows loaded into the dataset) against the same search
+// written straight for sqlite3, building the same strings. The two sides alternate round by round;
+// the last lines give the median ratio of each search.
 #include "platform/jet/Database.h"
 #include "platform/jet/Query.h"
 #include "services/data/DatabaseHelpers.h"
@@ -12,10 +13,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,7 +58,10 @@ struct Library
             QString name;
             for (int w = 0; w < 3; ++w)
                 name += words[static_cast<int>(random.bounded(static_cast<quint32>(words.size())))];
-            const QByteArray code = QStringLiteral("%1").arg(10101001 + i, 9, 10, QLatin1Char('0')).toUtf8();
+            // Some libraries write a province mark before their own codes.
+            const QByteArray code = ((i % 50 == 0 ? QStringLiteral("闽") : QString())
+                + QStringLiteral("%1").arg(10101001 + i, 9, 10, QLatin1Char('0')))
+                                        .toUtf8();
             const QByteArray na = name.toUtf8();
             const QByteArray se = code.left(6);
             sqlite3_bind_text(insert, 1, code.constData(), -1, SQLITE_TRANSIENT);
@@ -68,7 +75,7 @@ struct Library
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
-        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "COMMIT; CREATE INDEX QDK_QD_NO ON QDK (QD_NO);", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
 };
@@ -79,7 +86,70 @@ Library &library()
     return lib;
 }
 
-void BM_LayerSearch(benchmark::State &state)
+struct Search
+{
+    const char *goal;
+    QString layerWhere; // Jet condition the program writes, empty: built by MakeLikeFilter
+    QString searchText; // for MakeLikeFilter
+    const char *sqliteWhere; // the same search written for SQLite
+    double target;
+};
+
+const Search kSearches[] = {
+    { "likefilter_words", {}, QStringLiteral("土方 开挖"), "QD_NA LIKE '%土方%' AND QD_NA LIKE '%开挖%'",
+        1.5 },
+    { "likefilter_empty", {}, QString(), "QD_NA IS NOT NULL", 1.3 },
+    { "likefilter_prefix", QStringLiteral("QD_NO Like '010101*' or QD_NO Like '闽010101*'"), {},
+        "(QD_NO >= '010101' AND QD_NO < '010102') OR (QD_NO >= '闽010101' AND QD_NO < '闽010102')", 1.5 },
+};
+
+// Through the layer: the statement as the windows build it, every row loaded into the dataset,
+// then every field read as text as the grid fill does.
+qint64 layerSearch(jss::jet::Query &q, const Search &s)
+{
+    QString filter = s.layerWhere;
+    if (filter.isEmpty())
+        jss::MakeLikeFilter(QStringLiteral("QD_NA"), s.searchText, filter);
+    q.close();
+    q.clearSql();
+    q.addSqlLine(QStringLiteral("Select * from QDK "));
+    q.addSqlLine(QStringLiteral(" Where ") + filter);
+    q.addSqlLine(QStringLiteral(" Order by QD_ID"));
+    q.open();
+    qint64 rows = 0;
+    const int fields = q.fieldCount();
+    for (q.first(); !q.eof(); q.next()) {
+        for (int f = 0; f < fields; ++f)
+            benchmark::DoNotOptimize(jss::jet::Field(&q, f).asString());
+        ++rows;
+    }
+    return rows;
+}
+
+// Straight sqlite3, building the same strings the layer builds, one row at a time.
+qint64 sqliteSearch(sqlite3 *db, const Search &s)
+{
+    const std::string sql = std::string("Select * from QDK Where ") + s.sqliteWhere + " Order by QD_ID";
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+    qint64 rows = 0;
+    const int columns = sqlite3_column_count(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
+                benchmark::DoNotOptimize(QString::number(sqlite3_column_int64(stmt, c)));
+            else
+                benchmark::DoNotOptimize(
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                        sqlite3_column_bytes(stmt, c)));
+        }
+        ++rows;
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+void BM_Layer(benchmark::State &state, const Search *s)
 {
     jss::jet::Database db;
     if (!jss::OpenDatabase(db, library().path)) {
@@ -88,63 +158,40 @@ void BM_LayerSearch(benchmark::State &state)
     }
     jss::jet::Query q(db);
     qint64 rows = 0;
-    for (auto _ : state) {
-        QString filter;
-        jss::MakeLikeFilter(QStringLiteral("QD_NA"), kSearch, filter);
-        q.close();
-        q.clearSql();
-        q.addSqlLine(QStringLiteral("Select * from QDK "));
-        q.addSqlLine(QStringLiteral(" Where ") + filter);
-        q.addSqlLine(QStringLiteral(" Order by QD_ID"));
-        q.open();
-        rows = 0;
-        for (q.first(); !q.eof(); q.next()) {
-            benchmark::DoNotOptimize(q.fieldByName(QStringLiteral("QD_NO")).asString());
-            ++rows;
-        }
-    }
+    for (auto _ : state)
+        rows = layerSearch(q, *s);
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-void BM_DirectSearch(benchmark::State &state)
+void BM_Sqlite(benchmark::State &state, const Search *s)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(library().path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     qint64 rows = 0;
-    for (auto _ : state) {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db,
-            "Select * from QDK Where QD_NA LIKE '%土方%' AND QD_NA LIKE '%开挖%' Order by QD_ID", -1, &stmt,
-            nullptr);
-        rows = 0;
-        const int columns = sqlite3_column_count(stmt);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-            ++rows;
-        }
-        sqlite3_finalize(stmt);
-    }
+    for (auto _ : state)
+        rows = sqliteSearch(db, *s);
     sqlite3_close(db);
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-BENCHMARK(BM_LayerSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DirectSearch)->Unit(benchmark::kMillisecond);
-
-// Keeps each benchmark's time per iteration so main can print their ratio last.
-class RatioReporter : public benchmark::ConsoleReporter
+// The best of a few runs: other work on the machine only ever adds time.
+double secondsOf(const std::function<void()> &run, int repeats)
 {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+    double best = 1e300;
+    for (int i = 0; i < repeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        best
+            = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    std::map<std::string, double> times;
-};
+    return best;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 } // namespace
 
@@ -152,13 +199,43 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     library();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const Search &s : kSearches) {
+        benchmark::RegisterBenchmark((std::string("BM_Layer/") + s.goal).c_str(), BM_Layer, &s)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_Sqlite/") + s.goal).c_str(), BM_Sqlite, &s)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const auto layer = reporter.times.find("BM_LayerSearch");
-    const auto direct = reporter.times.find("BM_DirectSearch");
-    if (layer != reporter.times.end() && direct != reporter.times.end() && direct->second > 0)
-        std::printf("likefilter: layer %.2f ms, direct %.2f ms, ratio layer/direct %.2f\n", layer->second,
-            direct->second, layer->second / direct->second);
+
+    // Side by side: ours, then the peer, round after round, so both meet the same machine load.
+    constexpr int kRounds = 11;
+    jss::jet::Database layerDb;
+    if (!jss::OpenDatabase(layerDb, library().path))
+        return 1;
+    jss::jet::Query q(layerDb);
+    sqlite3 *direct = nullptr;
+    sqlite3_open_v2(library().path.toUtf8().constData(), &direct, SQLITE_OPEN_READWRITE, nullptr);
+    std::vector<std::string> goals;
+    for (const Search &s : kSearches) {
+        const int repeats = s.searchText.isEmpty() && s.layerWhere.isEmpty() ? 3 : 20;
+        qint64 layerRows = 0, directRows = 0;
+        std::vector<double> ratios;
+        for (int round = 0; round < kRounds; ++round) {
+            const double ours = secondsOf([&] { layerRows = layerSearch(q, s); }, repeats);
+            const double peer = secondsOf([&] { directRows = sqliteSearch(direct, s); }, repeats);
+            ratios.push_back(ours / peer);
+        }
+        std::printf("%s: %lld rows (sqlite %lld), ratios min %.2f median %.2f max %.2f over %d rounds\n",
+            s.goal, static_cast<long long>(layerRows), static_cast<long long>(directRows),
+            *std::min_element(ratios.begin(), ratios.end()), median(ratios),
+            *std::max_element(ratios.begin(), ratios.end()), kRounds);
+        char line[160];
+        std::snprintf(line, sizeof line, "goal %s/sqlite: %.2f (<= %.1f)", s.goal, median(ratios), s.target);
+        goals.emplace_back(line);
+    }
+    sqlite3_close(direct);
+    for (const std::string &g : goals)
+        std::printf("%s\n", g.c_str());
     return 0;
 }

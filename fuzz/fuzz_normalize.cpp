@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 // The first two bytes, when present, pick bracket characters from a small set (ASCII, letters,
-// Chinese); the rest is the formula as GB18030 bytes, the form it has in a project file.
+// Chinese, full-width); the rest is the formula as GB18030 bytes, the form it has in a project file.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const char16_t choices[] = u"{}[]()<>aB|#【】〔〕";
+    static const char16_t choices[] = u"{}[]()<>aB|#【】〔〕｛｝［］";
     constexpr std::size_t choiceCount = sizeof choices / sizeof choices[0] - 1;
     jss::FormulaBrackets brackets;
     if (size >= 2 && data[0] == 0xFF) {

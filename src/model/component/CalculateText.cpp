@@ -1,6 +1,5 @@
 #include "model/component/CalculateText.h"
 
-#include "platform/base/Error.h"
 #include "platform/util/NumberText.h"
 
 #include <algorithm>
@@ -118,10 +117,9 @@ bool isNumberWhole(const QString &s)
     return whole;
 }
 
-const QString &bracketMessage()
+Failure bracketFailure()
 {
-    static const QString m = QStringLiteral("括号不匹配！");
-    return m;
+    return fail(ErrorKind::Invalid, QStringLiteral("括号不匹配！"));
 }
 
 } // namespace
@@ -172,7 +170,7 @@ QString AddSubPass(const QString &text)
     return s;
 }
 
-CalculateTextResult CalculateText(const QString &text)
+Expected<double> CalculateText(const QString &text)
 {
     QString s;
     s.reserve(text.size());
@@ -190,13 +188,13 @@ CalculateTextResult CalculateText(const QString &text)
         const qsizetype open = s.lastIndexOf(u'(');
         if (open < 0) {
             if (s.contains(u')'))
-                throw Error(bracketMessage());
+                return bracketFailure();
             s = reduce(s);
             break;
         }
         const qsizetype close = s.indexOf(u')', open);
         if (close < 0 || close == open + 1)
-            throw Error(bracketMessage());
+            return bracketFailure();
         const QString inner = reduce(s.mid(open + 1, close - open - 1));
         // A bracket that does not reduce to a number is marked so that it is not found
         // again; its content stays, and the result fails.
@@ -220,14 +218,15 @@ CalculateTextResult CalculateText(const QString &text)
     if (s.startsWith(QStringLiteral("--")))
         s.remove(0, 2);
 
-    CalculateTextResult r;
+    const auto notANumber
+        = [&text] { return fail(ErrorKind::Failed, QStringLiteral("\"%1\"算不出一个数值").arg(text)); };
     for (QChar c : s)
         if (!isDigit(c) && c != u'.' && c != u'-')
-            return r;
-    r.ok = toNumber(s, r.value);
-    if (!r.ok)
-        r.value = 0;
-    return r;
+            return notANumber();
+    double value = 0;
+    if (!toNumber(s, value))
+        return notANumber();
+    return value;
 }
 
 } // namespace jss

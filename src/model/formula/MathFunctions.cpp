@@ -173,6 +173,18 @@ std::optional<long double> power(long double base, long double exponent)
     const long double l = exponent * std::log(base);
     if (!within(l, -11356.0L, 11356.0L))
         return std::nullopt;
+    // exp(e * ln b) is off in the last place even for 13^2 (168.99999999999997), and TRUNC or
+    // a comparison then sees the wrong whole number: whole exponents are multiplied out.
+    if (exponent == std::trunc(exponent) && std::fabs(exponent) <= 64) {
+        long double result = 1;
+        long double factor = base;
+        for (auto n = static_cast<unsigned>(std::fabs(exponent)); n != 0; n >>= 1) {
+            if (n & 1U)
+                result *= factor;
+            factor *= factor;
+        }
+        return exponent < 0 ? 1 / result : result;
+    }
     return std::exp(l);
 }
 

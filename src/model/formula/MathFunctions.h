@@ -37,7 +37,8 @@ std::optional<MathFunction> findMathFunction(QStringView word);
 // floating-point range.
 std::optional<long double> applyMathFunction(MathFunction function, long double x);
 
-// b^e computed as exp(e * ln b); nullopt unless b > 0 and |e * ln b| <= 11356.
+// b^e; nullopt unless b > 0 and |e * ln b| <= 11356. Whole exponents up to 64 in magnitude are
+// multiplied out, others computed as exp(e * ln b).
 std::optional<long double> power(long double base, long double exponent);
 
 } // namespace jss::formula

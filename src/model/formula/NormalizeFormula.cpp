@@ -41,17 +41,21 @@ bool startsChineseWord(char16_t c)
     return c == u'平' || c == u'反' || c == u'正' || c == u'余' || c == u'绝' || c == u'取';
 }
 
+// An input method in full-width mode types every ASCII sign and digit in its full-width form
+// (U+FF01 to U+FF5E, and U+3000 for the blank); dropping them with the Chinese text would
+// silently change the value ("１２+1" would be 1).
+char16_t halfWidth(char16_t c)
+{
+    if (c >= 0xFF01 && c <= 0xFF5E)
+        return char16_t(c - 0xFF01 + 0x21);
+    return c == 0x3000 ? u' ' : c;
+}
+
 char16_t plainSign(char16_t c)
 {
+    if (const char16_t h = halfWidth(c); h < 0x80)
+        return h;
     switch (c) {
-    case u'（':
-        return u'(';
-    case u'）':
-        return u')';
-    case u'＋':
-        return u'+';
-    case u'－':
-        return u'-';
     case u'×':
         return u'*';
     case u'÷':
@@ -135,11 +139,14 @@ const Word *latinWordAt(const Buffer &text, qsizetype i)
 class Walker
 {
 public:
+    // Brackets configured in full-width form meet the text after its full-width forms became
+    // ASCII, so they are compared in their ASCII form too.
     Walker(const FormulaBrackets &b, Buffer &out)
-        : m_noteOpen(b.noteOpen.unicode())
-        , m_noteClose(b.noteClose.unicode())
-        , m_calcOpen { b.calcOpen.toLower().unicode(), b.calcOpen.toUpper().unicode() }
-        , m_calcClose { b.calcClose.toLower().unicode(), b.calcClose.toUpper().unicode() }
+        : m_noteOpen(halfWidth(b.noteOpen.unicode()))
+        , m_noteClose(halfWidth(b.noteClose.unicode()))
+        , m_calcOpen { halfWidth(b.calcOpen.toLower().unicode()), halfWidth(b.calcOpen.toUpper().unicode()) }
+        , m_calcClose { halfWidth(b.calcClose.toLower().unicode()),
+            halfWidth(b.calcClose.toUpper().unicode()) }
         , m_out(out)
     {
     }

@@ -46,6 +46,12 @@ QString engineMessage(sqlite3 *db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
 }
 
+QString busyMessage(const QString &path)
+{
+    return QStringLiteral("数据库文件\"%1\"正被其他程序使用（已锁定），请稍后再试。")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 } // namespace
 
 bool isJetFile(const QString &path)
@@ -82,6 +88,7 @@ void Database::open()
 {
     if (m_db)
         return;
+    m_openFailed = true; // until it succeeded
     const QString path = existingDatabasePath(m_path);
     if (!fs::fileExists(path))
         throw Error(QStringLiteral("找不到数据库文件\"%1\"").arg(QDir::toNativeSeparators(m_path)));
@@ -95,21 +102,36 @@ void Database::open()
         rc = sqlite3_open_v2(
             uriFor(path, true).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     }
+    // The first read below already needs the file's lock: wait for another program that holds
+    // it before giving up, as every later statement does.
+    if (rc == SQLITE_OK)
+        sqlite3_busy_timeout(db, m_busyTimeoutMs);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
+        const bool busy = (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
         const QString message = engineMessage(db);
         sqlite3_close(db);
+        if (busy)
+            throw Error(busyMessage(path));
         throw Error(
             QStringLiteral("无法打开数据库文件\"%1\": %2").arg(QDir::toNativeSeparators(path), message));
     }
-    sqlite3_busy_timeout(db, 3000);
     registerJetLike(db);
     m_db = db;
+    m_openFailed = false;
+}
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeoutMs = std::max(milliseconds, 0);
+    if (m_db)
+        sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
 }
 
 void Database::close()
 {
+    m_openFailed = false;
     for (Query *q : std::vector<Query *>(m_queries))
         q->close();
     m_attached.clear();
@@ -126,6 +148,9 @@ void Database::removeQuery(Query *q)
 
 void Database::raiseEngineError(const QString &what) const
 {
+    const int code = m_db ? sqlite3_errcode(m_db) & 0xFF : SQLITE_OK;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        throw Error(busyMessage(existingDatabasePath(m_path)));
     throw Error(engineMessage(m_db) + (what.isEmpty() ? QString() : QStringLiteral("\n") + what));
 }
 
@@ -197,10 +222,44 @@ QString Database::attachFile(const QString &file)
 
 TranslatedSql Database::translate(const QString &jetSql, const QString &rowidColumn)
 {
+    // A connection whose open failed (a lock held by another program, say) tries again: the
+    // cause may be gone, and failing for ever would leave the window unusable.
+    if (!m_db && m_openFailed)
+        open();
     if (!m_db)
         throw Error(QStringLiteral("数据库\"%1\"没有打开").arg(m_name));
     return translateJetSql(
-        jetSql, [this](const QString &file) { return attachFile(file); }, rowidColumn);
+        jetSql, [this](const QString &file) { return attachFile(file); }, rowidColumn,
+        [this](const QString &table, const QString &column) { return columnType(table, column); });
+}
+
+ColumnType Database::columnType(const QString &table, const QString &column) const
+{
+    const qsizetype dot = table.indexOf(QLatin1Char('.'));
+    const QByteArray schema = dot < 0 ? QByteArray() : table.left(dot).toUtf8();
+    const QByteArray name = (dot < 0 ? table : table.mid(dot + 1)).toUtf8();
+    const QByteArray col = column.toUtf8();
+    const char *declared = nullptr;
+    if (!m_db || name.isEmpty()
+        || sqlite3_table_column_metadata(m_db, schema.isEmpty() ? nullptr : schema.constData(),
+               name.constData(), col.constData(), &declared, nullptr, nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+        return ColumnType::Unknown;
+    return columnTypeOf(declared);
+}
+
+ColumnType columnTypeOf(const char *declaredType)
+{
+    const QByteArray d = QByteArray(declaredType ? declaredType : "").toUpper();
+    if (d.contains("DATE") || d.contains("TIME"))
+        return ColumnType::Date;
+    if (d.contains("CHAR") || d.contains("TEXT") || d.contains("CLOB") || d.contains("MEMO"))
+        return ColumnType::Text;
+    if (d.contains("INT") || d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB")
+        || d.contains("NUM") || d.contains("DEC") || d.contains("CURRENCY") || d.contains("MONEY")
+        || d.contains("BIT"))
+        return ColumnType::Number;
+    return ColumnType::Unknown;
 }
 
 int Database::execute(const QString &jetSql)

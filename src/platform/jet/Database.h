@@ -30,9 +30,12 @@ public:
     void setDatabaseName(const QString &path) { m_path = path; }
     const QString &databaseName() const { return m_path; }
 
-    // Raises when the file is missing, is a Jet file (it must be converted first) or is no
-    // database the engine can read. Opening an open database does nothing.
+    // Raises when the file is missing, is a Jet file (it must be converted first), is no
+    // database the engine can read, or stays locked by another program for the busy timeout.
+    // Opening an open database does nothing; after a failed open the next statement tries again.
     void open();
+    // How long a statement waits for a lock another program holds before it fails (3 s).
+    void setBusyTimeout(int milliseconds);
     // Closes every query on this database first. Never raises.
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -42,6 +45,10 @@ public:
 
     // Translation for this connection: files named by "in 'file'" are attached as needed.
     TranslatedSql translate(const QString &jetSql, const QString &rowidColumn = {});
+
+    // The declared type of a column of a table ("schema.table" for another file's); Unknown when
+    // there is no such column.
+    ColumnType columnType(const QString &table, const QString &column) const;
 
     sqlite3 *handle() const { return m_db; }
     // Raises jss::Error with the engine's current message and `what`.
@@ -74,9 +81,14 @@ private:
     QString m_name;
     QString m_path;
     sqlite3 *m_db = nullptr;
+    int m_busyTimeoutMs = 3000;
+    bool m_openFailed = false;
     QHash<QString, AttachedFile> m_attached; // canonical file path -> where it is attached
     std::vector<Query *> m_queries;
 };
+
+// What a declared column type ("TEXT COLLATE NOCASE", "DATETIME", "REAL", ...) holds.
+ColumnType columnTypeOf(const char *declaredType);
 
 // The file a stored path names: "\" taken as a separator, each part matched without regard
 // to letter case against what exists. The path as given when nothing matches.

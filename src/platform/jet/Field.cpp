@@ -29,6 +29,9 @@ bool Field::isNull() const
 
 QString Field::asString() const
 {
+    // A grid fill reads every field of every row as text: no QVariant in between.
+    if (std::optional<QString> text = m_query->loadedText(m_index))
+        return *std::move(text);
     const QVariant v = value();
     switch (v.typeId()) {
     case QMetaType::UnknownType:
@@ -119,17 +122,37 @@ QByteArray Field::asBytes() const
     return asString().toUtf8();
 }
 
+// A text written into a number or date column converts or is refused, as Jet does; an empty
+// text clears the field. Date columns keep one sortable form, whatever form the caller wrote.
 void Field::setAsString(const QString &value) const
 {
-    if (m_query->m_columns[static_cast<size_t>(m_index)].isDate) {
-        // Date columns keep one sortable form, whatever form the caller wrote.
-        const QDateTime d = parseDateTimeText(value);
-        if (d.isValid()) {
+    const ColumnType type = m_query->m_columns[static_cast<size_t>(m_index)].type;
+    if (type != ColumnType::Number && type != ColumnType::Date) {
+        m_query->setCell(m_index, value);
+        return;
+    }
+    const QString trimmed = value.trimmed();
+    if (trimmed.isEmpty()) {
+        m_query->setCell(m_index, QVariant());
+        return;
+    }
+    if (type == ColumnType::Date) {
+        if (const QDateTime d = parseDateTimeText(trimmed); d.isValid()) {
             m_query->setCell(m_index, storedDateTimeText(d));
             return;
         }
+    } else {
+        bool ok = false;
+        if (const qlonglong n = trimmed.toLongLong(&ok); ok) {
+            m_query->setCell(m_index, QVariant(n));
+            return;
+        }
+        if (const double d = trimmed.toDouble(&ok); ok && std::isfinite(d)) {
+            m_query->setCell(m_index, QVariant(d));
+            return;
+        }
     }
-    m_query->setCell(m_index, value);
+    throw Error(QStringLiteral("数据类型转换错误：字段\"%1\"不能保存\"%2\"。").arg(name(), value));
 }
 
 void Field::setAsInteger(qint64 value) const

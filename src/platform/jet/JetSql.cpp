@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace jss::jet {
@@ -24,7 +26,7 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c.unicode() >= 0x80;
 }
 
-QString dateLiteral(const QString &inside)
+QDateTime readJetDate(const QString &inside)
 {
     QDateTime value = parseDateTimeText(inside);
     if (!value.isValid()) {
@@ -36,6 +38,12 @@ QString dateLiteral(const QString &inside)
             value = parseDateTimeText(
                 QStringLiteral("%1-%2-%3%4").arg(m.captured(3), m.captured(1), m.captured(2), m.captured(4)));
     }
+    return value;
+}
+
+QString dateLiteral(const QString &inside)
+{
+    const QDateTime value = readJetDate(inside);
     if (!value.isValid())
         throw Error(QStringLiteral("SQL 语句中的日期 #%1# 无效").arg(inside));
     return quotedSql(storedDateTimeText(value));
@@ -238,6 +246,305 @@ QString join(const std::vector<Token> &sig)
     return out;
 }
 
+QString unquoted(const Token &t)
+{
+    return t.text.mid(1, t.text.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+}
+
+QString plainName(const QString &name)
+{
+    return name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')) ? name.mid(1, name.size() - 2)
+                                                                                : name;
+}
+
+bool isName(const Token &t)
+{
+    return t.kind == Kind::Word || t.kind == Kind::Bracket;
+}
+
+// A table or column name, possibly qualified ("schema.table", "table.column"), starting at i;
+// `end` is set past it. Empty when there is no name at i.
+QString nameAt(const std::vector<Token> &sig, size_t i, size_t &end)
+{
+    if (i >= sig.size() || !isName(sig[i]))
+        return {};
+    QString name = plainName(sig[i].text);
+    end = i + 1;
+    if (end + 1 < sig.size() && isOp(sig[end], ".") && isName(sig[end + 1])) {
+        name += QLatin1Char('.') + plainName(sig[end + 1].text);
+        end += 2;
+    }
+    return name;
+}
+
+// The table a statement reads or writes: after "Update", "Insert into" or the first "from".
+QString statementTable(const std::vector<Token> &sig)
+{
+    size_t end = 0;
+    if (sig.empty())
+        return {};
+    if (isWord(sig[0], "update"))
+        return nameAt(sig, 1, end);
+    if (isWord(sig[0], "insert") && sig.size() > 1 && isWord(sig[1], "into"))
+        return nameAt(sig, 2, end);
+    int depth = 0;
+    for (size_t i = 0; i < sig.size(); ++i) {
+        if (isOp(sig[i], "("))
+            ++depth;
+        else if (isOp(sig[i], ")"))
+            --depth;
+        else if (depth == 0 && isWord(sig[i], "from"))
+            return nameAt(sig, i + 1, end);
+    }
+    return {};
+}
+
+struct ColumnRef
+{
+    QString table;
+    QString column;
+};
+
+// The table a possibly qualified column belongs to: its qualifier, or the statement's table.
+ColumnRef columnRef(const QString &name, const QString &table)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return { table, name };
+    return { name.left(dot), name.mid(dot + 1) };
+}
+
+[[noreturn]] void refuseNul(const QString &column)
+{
+    if (column.isEmpty())
+        throw Error(QStringLiteral("SQL 语句中的文字含有空字符（NUL），不能写入数据库。"));
+    throw Error(QStringLiteral("字段\"%1\"的文字含有空字符（NUL），不能写入数据库。").arg(column));
+}
+
+// Jet converts a text written into a number or date column, or refuses it; SQLite would keep
+// the text as it stands, and a date in another form than the stored one would then never be
+// found by a #date# comparison.
+void fitToColumn(Token &value, const QString &column, ColumnType type)
+{
+    if (value.kind != Kind::String)
+        return;
+    if (value.text.contains(QChar(0)))
+        refuseNul(column);
+    if (type != ColumnType::Number && type != ColumnType::Date)
+        return;
+    const QString text = unquoted(value);
+    const QString trimmed = text.trimmed();
+    if (type == ColumnType::Date) {
+        const QDateTime d = readJetDate(trimmed);
+        if (d.isValid()) {
+            value.text = quotedSql(storedDateTimeText(d));
+            return;
+        }
+    } else {
+        bool ok = false;
+        const double number = trimmed.toDouble(&ok);
+        if (ok && std::isfinite(number)) {
+            value = { Kind::Number, QString::number(number, 'g', 17) };
+            return;
+        }
+    }
+    throw Error(QStringLiteral("数据类型转换错误：字段\"%1\"不能保存\"%2\"。").arg(column, text));
+}
+
+// The value from `from` to `end` when it is one token (a literal), else null.
+Token *singleValue(std::vector<Token> &sig, size_t from, size_t end)
+{
+    return end == from + 1 ? &sig[from] : nullptr;
+}
+
+// Where the value starting at `from` ends: the next "," or `stop` word, or a ")" closing an
+// outer bracket, at depth 0.
+size_t valueEnd(const std::vector<Token> &sig, size_t from, const char *stop)
+{
+    int depth = 0;
+    size_t i = from;
+    for (; i < sig.size(); ++i) {
+        if (isOp(sig[i], "("))
+            ++depth;
+        else if (isOp(sig[i], ")")) {
+            if (depth == 0)
+                break;
+            --depth;
+        } else if (depth == 0 && (isOp(sig[i], ",") || (stop && isWord(sig[i], stop))))
+            break;
+    }
+    return i;
+}
+
+void fitUpdate(std::vector<Token> &sig, const QString &table, const ColumnTypeOf &columnType)
+{
+    size_t i = 0;
+    while (i < sig.size() && !isWord(sig[i], "set"))
+        ++i;
+    while (++i < sig.size()) {
+        size_t end = 0;
+        const QString name = nameAt(sig, i, end);
+        if (name.isEmpty() || end >= sig.size() || !isOp(sig[end], "="))
+            return;
+        const size_t valueStart = end + 1;
+        const size_t stop = valueEnd(sig, valueStart, "where");
+        const ColumnRef ref = columnRef(name, table);
+        if (Token *value = singleValue(sig, valueStart, stop))
+            fitToColumn(
+                *value, ref.column, columnType ? columnType(ref.table, ref.column) : ColumnType::Unknown);
+        if (stop >= sig.size() || !isOp(sig[stop], ","))
+            return;
+        i = stop;
+    }
+}
+
+void fitInsert(std::vector<Token> &sig, const QString &table, const ColumnTypeOf &columnType)
+{
+    size_t i = 2;
+    size_t end = 0;
+    if (nameAt(sig, i, end).isEmpty() || end >= sig.size() || !isOp(sig[end], "("))
+        return;
+    QStringList columns;
+    for (i = end + 1; i < sig.size() && !isOp(sig[i], ")"); ++i)
+        if (isName(sig[i]))
+            columns << plainName(sig[i].text);
+    if (i + 2 >= sig.size() || !isWord(sig[i + 1], "values") || !isOp(sig[i + 2], "("))
+        return;
+    i += 3;
+    for (qsizetype k = 0; i < sig.size() && k < columns.size(); ++k) {
+        const size_t stop = valueEnd(sig, i, nullptr);
+        if (Token *value = singleValue(sig, i, stop))
+            fitToColumn(*value, columns[k], columnType ? columnType(table, columns[k]) : ColumnType::Unknown);
+        if (stop >= sig.size() || !isOp(sig[stop], ","))
+            return;
+        i = stop + 1;
+    }
+}
+
+void refuseNulTexts(const std::vector<Token> &sig)
+{
+    for (size_t i = 0; i < sig.size(); ++i) {
+        if (sig[i].kind != Kind::String || !sig[i].text.contains(QChar(0)))
+            continue;
+        // The column the text is compared with: "col = 'x'", "col Like 'x'".
+        static const char *comparisons[] = { "=", "<", ">", "<=", ">=", "<>" };
+        bool compared = i >= 2 && isName(sig[i - 2]) && isWord(sig[i - 1], "like");
+        for (const char *op : comparisons)
+            compared = compared || (i >= 2 && isName(sig[i - 2]) && isOp(sig[i - 1], op));
+        refuseNul(compared ? plainName(sig[i - 2].text) : QString());
+    }
+}
+
+bool endsCondition(const std::vector<Token> &sig, size_t i)
+{
+    static const char *words[] = { "and", "or", "order", "group", "having", "union" };
+    if (i >= sig.size() || isOp(sig[i], ")"))
+        return true;
+    for (const char *w : words)
+        if (isWord(sig[i], w))
+            return true;
+    return false;
+}
+
+bool startsCondition(const std::vector<Token> &sig, size_t start)
+{
+    static const char *words[] = { "where", "and", "or", "on", "having" };
+    if (start == 0)
+        return false;
+    if (isOp(sig[start - 1], "("))
+        return true;
+    for (const char *w : words)
+        if (isWord(sig[start - 1], w))
+            return true;
+    return false;
+}
+
+// The text every match of a literal prefix starts with, under the NOCASE collation (ASCII letters
+// folded to lower case), and the least text above all of them.
+bool prefixRange(const QString &prefix, QString &low, QString &high)
+{
+    low = prefix;
+    for (QChar &c : low)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    const char16_t last = low.back().unicode();
+    // Surrogates sort differently in UTF-16 and UTF-8: leave such a prefix to Like alone.
+    if ((last >= 0xD800 && last <= 0xDFFF) || last == 0xFFFF)
+        return false;
+    high = low;
+    high.back() = QChar(char16_t(last + 1));
+    return true;
+}
+
+// "col Like 'abc*'": SQLite cannot use an index for a Like function of its own, so a literal
+// prefix also becomes a range on the column, which the column's NOCASE index serves; the Like
+// stays beside it to keep Jet's exact matching.
+void rewriteLikes(std::vector<Token> &sig, const QString &table, const ColumnTypeOf &columnType)
+{
+    for (size_t i = 1; i + 1 < sig.size(); ++i) {
+        if (!isWord(sig[i], "like") || sig[i + 1].kind != Kind::String || !endsCondition(sig, i + 2))
+            continue;
+        size_t start = i - 1;
+        if (start >= 2 && isOp(sig[start - 1], ".") && isName(sig[start - 2]))
+            start -= 2;
+        size_t end = 0;
+        const QString name = nameAt(sig, start, end);
+        if (name.isEmpty() || end != i || !startsCondition(sig, start))
+            continue;
+        const QString pattern = unquoted(sig[i + 1]);
+        qsizetype stars = 0;
+        while (stars < pattern.size() && pattern[pattern.size() - 1 - stars] == u'*')
+            ++stars;
+        const QString prefix = pattern.left(pattern.size() - stars);
+        const std::vector<Token> column(sig.begin() + std::ptrdiff_t(start), sig.begin() + std::ptrdiff_t(i));
+        std::vector<Token> replacement;
+        if (stars > 0 && prefix.isEmpty()) {
+            replacement = column;
+            for (const char *w : { "IS", "NOT", "NULL" })
+                replacement.push_back({ Kind::Word, QString::fromLatin1(w) });
+        } else {
+            QString low, high;
+            const ColumnRef ref = columnRef(name, table);
+            const bool wildcard = std::any_of(prefix.begin(), prefix.end(),
+                [](QChar c) { return c == u'*' || c == u'?' || c == u'#' || c == u'['; });
+            if (!columnType || stars == 0 || wildcard || !prefixRange(prefix, low, high)
+                || columnType(ref.table, ref.column) != ColumnType::Text)
+                continue;
+            const auto compare = [&](const char *op, const QString &bound) {
+                replacement.insert(replacement.end(), column.begin(), column.end());
+                replacement.push_back({ Kind::Word, QStringLiteral("COLLATE") });
+                replacement.push_back({ Kind::Word, QStringLiteral("NOCASE") });
+                replacement.push_back({ Kind::Op, QString::fromLatin1(op) });
+                replacement.push_back({ Kind::String, quotedSql(bound) });
+                replacement.push_back({ Kind::Word, QStringLiteral("AND") });
+            };
+            replacement.push_back({ Kind::Op, QStringLiteral("(") });
+            compare(">=", low);
+            compare("<", high);
+            replacement.insert(replacement.end(), column.begin(), column.end());
+            replacement.push_back(sig[i]);
+            replacement.push_back(sig[i + 1]);
+            replacement.push_back({ Kind::Op, QStringLiteral(")") });
+        }
+        sig.erase(sig.begin() + std::ptrdiff_t(start), sig.begin() + std::ptrdiff_t(i + 2));
+        sig.insert(sig.begin() + std::ptrdiff_t(start), replacement.begin(), replacement.end());
+        i = start + replacement.size() - 1;
+    }
+}
+
+void fitToSchema(std::vector<Token> &sig, const ColumnTypeOf &columnType)
+{
+    if (sig.empty())
+        return;
+    const QString table = statementTable(sig);
+    if (isWord(sig[0], "update"))
+        fitUpdate(sig, table, columnType);
+    else if (isWord(sig[0], "insert"))
+        fitInsert(sig, table, columnType);
+    refuseNulTexts(sig);
+    rewriteLikes(sig, table, columnType);
+}
+
 } // namespace
 
 QString quotedSql(const QString &value)
@@ -252,7 +559,8 @@ QString externalTable(const QString &table, const QString &file)
     return table + QStringLiteral(" in ") + quotedSql(file);
 }
 
-TranslatedSql translateJetSql(const QString &jetSql, const AttachFile &attach, const QString &rowidColumn)
+TranslatedSql translateJetSql(const QString &jetSql, const AttachFile &attach, const QString &rowidColumn,
+    const ColumnTypeOf &columnType)
 {
     const std::vector<Token> all = tokenize(jetSql);
     std::vector<Token> sig;
@@ -317,6 +625,7 @@ TranslatedSql translateJetSql(const QString &jetSql, const AttachFile &attach, c
         }
     }
 
+    fitToSchema(sig, columnType);
     translateAmpersands(sig);
 
     TranslatedSql result;

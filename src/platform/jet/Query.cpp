@@ -30,25 +30,6 @@ Statement prepare(Database &db, const QString &sql)
     return Statement(stmt);
 }
 
-QVariant columnValue(sqlite3_stmt *stmt, int i)
-{
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i)));
-    case SQLITE_BLOB: {
-        const void *p = sqlite3_column_blob(stmt, i);
-        return QVariant(QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(stmt, i)));
-    }
-    default:
-        return QVariant();
-    }
-}
-
 void bindValue(sqlite3_stmt *stmt, int i, const QVariant &v)
 {
     switch (v.typeId()) {
@@ -82,12 +63,6 @@ QString quotedName(const QString &name)
 {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""))
         + QLatin1Char('"');
-}
-
-bool isDateType(const char *decl)
-{
-    const QString d = QString::fromUtf8(decl ? decl : "").toUpper();
-    return d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIME"));
 }
 
 } // namespace
@@ -139,19 +114,17 @@ void Query::open()
         Column c;
         c.name = QString::fromUtf8(sqlite3_column_name(stmt.get(), i));
         c.origin = QString::fromUtf8(sqlite3_column_origin_name(stmt.get(), i));
-        c.isDate = isDateType(sqlite3_column_decltype(stmt.get(), i));
+        c.type = columnTypeOf(sqlite3_column_decltype(stmt.get(), i));
         columns.push_back(std::move(c));
     }
-    std::vector<Row> rows;
+    RowStore rows;
+    rows.reset(static_cast<int>(columns.size()));
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        Row r;
-        if (skip)
-            r.rowid = sqlite3_column_int64(stmt.get(), 0);
-        r.values.reserve(columns.size());
+        const int row = rows.rowCount();
+        rows.appendRow(skip ? sqlite3_column_int64(stmt.get(), 0) : 0);
         for (int i = skip; i < n; ++i)
-            r.values.push_back(columnValue(stmt.get(), i));
-        rows.push_back(std::move(r));
+            rows.setFromColumn(row, i - skip, stmt.get(), i);
     }
     if (rc != SQLITE_DONE)
         m_database->raiseEngineError(text);
@@ -165,7 +138,7 @@ void Query::open()
 void Query::close()
 {
     m_state = State::Inactive;
-    m_rows.clear();
+    m_rows.reset(0);
     m_columns.clear();
     m_baseTable.clear();
     m_buffer.clear();
@@ -183,14 +156,14 @@ void Query::first()
 
 void Query::last()
 {
-    m_current = static_cast<int>(m_rows.size()) - 1;
+    m_current = m_rows.rowCount() - 1;
     m_eof = true;
     m_bof = m_rows.empty();
 }
 
 void Query::next()
 {
-    if (m_current + 1 < static_cast<int>(m_rows.size())) {
+    if (m_current + 1 < m_rows.rowCount()) {
         ++m_current;
         m_bof = false;
     } else {
@@ -210,7 +183,7 @@ void Query::prior()
 
 void Query::setCurrentRow(int row)
 {
-    if (row < 0 || row >= static_cast<int>(m_rows.size()))
+    if (row < 0 || row >= m_rows.rowCount())
         return;
     m_current = row;
     m_eof = m_bof = false;
@@ -234,9 +207,9 @@ Field Query::fieldByName(const QString &name)
 
 QVariant Query::value(int row, int field) const
 {
-    if (row < 0 || row >= static_cast<int>(m_rows.size()) || field < 0 || field >= fieldCount())
+    if (row < 0 || row >= m_rows.rowCount() || field < 0 || field >= fieldCount())
         return {};
-    return m_rows[static_cast<size_t>(row)].values[static_cast<size_t>(field)];
+    return m_rows.value(row, field);
 }
 
 void Query::requireActiveRow() const
@@ -253,12 +226,20 @@ void Query::requireEditing() const
         throw Error(QStringLiteral("数据集\"%1\"不在编辑或添加状态").arg(m_name));
 }
 
-const QVariant &Query::cell(int index) const
+QVariant Query::cell(int index) const
 {
     if (m_state == State::Edit || m_state == State::Insert)
         return m_buffer[static_cast<size_t>(index)];
     requireActiveRow();
-    return m_rows[static_cast<size_t>(m_current)].values[static_cast<size_t>(index)];
+    return m_rows.value(m_current, index);
+}
+
+std::optional<QString> Query::loadedText(int index) const
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return std::nullopt;
+    requireActiveRow();
+    return m_rows.text(m_current, index);
 }
 
 void Query::setCell(int index, QVariant value)
@@ -277,7 +258,9 @@ void Query::edit()
         throw Error(QStringLiteral("数据集\"%1\"不能修改").arg(m_name));
     if (m_state == State::Edit || m_state == State::Insert)
         return;
-    m_buffer = m_rows[static_cast<size_t>(m_current)].values;
+    m_buffer.clear();
+    for (int f = 0; f < fieldCount(); ++f)
+        m_buffer.push_back(m_rows.value(m_current, f));
     m_changed.clear();
     m_state = State::Edit;
 }
@@ -303,12 +286,12 @@ void Query::cancel()
     m_changed.clear();
 }
 
-void Query::reloadRow(Row &row)
+void Query::reloadRow(int row)
 {
     Statement stmt = prepare(*m_database, QStringLiteral("SELECT * FROM %1 WHERE rowid=?").arg(m_baseTable));
     if (!stmt)
         m_database->raiseEngineError(m_baseTable);
-    sqlite3_bind_int64(stmt.get(), 1, row.rowid);
+    sqlite3_bind_int64(stmt.get(), 1, m_rows.rowid(row));
     if (sqlite3_step(stmt.get()) != SQLITE_ROW)
         return;
     const int n = sqlite3_column_count(stmt.get());
@@ -316,7 +299,7 @@ void Query::reloadRow(Row &row)
         const QString name = QString::fromUtf8(sqlite3_column_name(stmt.get(), i));
         for (size_t c = 0; c < m_columns.size(); ++c)
             if (m_columns[c].origin.compare(name, Qt::CaseInsensitive) == 0)
-                row.values[c] = columnValue(stmt.get(), i);
+                m_rows.setFromColumn(row, static_cast<int>(c), stmt.get(), i);
     }
 }
 
@@ -353,22 +336,21 @@ void Query::post()
     for (int i : changed)
         bindValue(stmt.get(), k++, m_buffer[static_cast<size_t>(i)]);
     if (m_state == State::Edit)
-        sqlite3_bind_int64(stmt.get(), k, m_rows[static_cast<size_t>(m_current)].rowid);
+        sqlite3_bind_int64(stmt.get(), k, m_rows.rowid(m_current));
     if (sqlite3_step(stmt.get()) != SQLITE_DONE)
         m_database->raiseEngineError(sql);
-    if (m_state == State::Edit) {
-        Row &row = m_rows[static_cast<size_t>(m_current)];
-        row.values = m_buffer;
-        reloadRow(row);
-    } else {
-        Row row;
-        row.rowid = sqlite3_last_insert_rowid(m_database->handle());
-        row.values = m_buffer;
-        reloadRow(row);
-        m_rows.push_back(std::move(row));
-        m_current = static_cast<int>(m_rows.size()) - 1;
+    // Another connection deleted the row since it was loaded: nothing was written, and saying
+    // so is the only honest outcome. The edit stays open so the caller can cancel it.
+    if (m_state == State::Edit && sqlite3_changes(m_database->handle()) == 0)
+        throw Error(QStringLiteral("要修改的记录已被其他用户删除，修改没有保存。"));
+    if (m_state == State::Insert) {
+        m_rows.appendRow(sqlite3_last_insert_rowid(m_database->handle()));
+        m_current = m_rows.rowCount() - 1;
         m_eof = m_bof = false;
     }
+    for (int f = 0; f < fieldCount(); ++f)
+        m_rows.set(m_current, f, m_buffer[static_cast<size_t>(f)]);
+    reloadRow(m_current);
     m_state = State::Browse;
     m_buffer.clear();
     m_changed.clear();
@@ -384,12 +366,12 @@ void Query::remove()
     Statement stmt = prepare(*m_database, sql);
     if (!stmt)
         m_database->raiseEngineError(sql);
-    sqlite3_bind_int64(stmt.get(), 1, m_rows[static_cast<size_t>(m_current)].rowid);
+    sqlite3_bind_int64(stmt.get(), 1, m_rows.rowid(m_current));
     if (sqlite3_step(stmt.get()) != SQLITE_DONE)
         m_database->raiseEngineError(sql);
-    m_rows.erase(m_rows.begin() + m_current);
-    if (m_current >= static_cast<int>(m_rows.size()))
-        m_current = static_cast<int>(m_rows.size()) - 1;
+    m_rows.removeRow(m_current);
+    if (m_current >= m_rows.rowCount())
+        m_current = m_rows.rowCount() - 1;
     m_eof = m_rows.empty();
 }
 
@@ -398,12 +380,12 @@ bool Query::locate(const QString &fieldName, const QString &value)
     const int index = fieldIndex(fieldName);
     if (index < 0)
         throw Error(QStringLiteral("找不到字段\"%1\"").arg(fieldName));
-    for (size_t r = 0; r < m_rows.size(); ++r) {
-        const QVariant &v = m_rows[r].values[static_cast<size_t>(index)];
+    for (int r = 0; r < m_rows.rowCount(); ++r) {
+        const QVariant v = m_rows.value(r, index);
         const QString text = v.typeId() == QMetaType::Double ? FloatToText(v.toDouble()) : v.toString();
         if (text.compare(value, Qt::CaseInsensitive) == 0) {
             cancel();
-            m_current = static_cast<int>(r);
+            m_current = r;
             m_eof = m_bof = false;
             return true;
         }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "platform/jet/Field.h"
+#include "platform/jet/JetSql.h"
+#include "platform/jet/RowStore.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -48,7 +51,7 @@ public:
     void last();
     void next();
     void prior();
-    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    int recordCount() const { return m_rows.rowCount(); }
     int currentRow() const { return m_current; }
     // Makes `row` current (a node selected in a data-bound tree).
     void setCurrentRow(int row);
@@ -78,24 +81,21 @@ private:
     {
         QString name;
         QString origin; // column of the base table, empty for expressions
-        bool isDate = false;
+        ColumnType type = ColumnType::Unknown;
     };
-    struct Row
-    {
-        qint64 rowid = 0;
-        std::vector<QVariant> values;
-    };
-
     void requireActiveRow() const;
     void requireEditing() const;
-    const QVariant &cell(int index) const;
+    QVariant cell(int index) const;
+    // The current row's field as text, read straight from the loaded row; null when the row is
+    // being edited or appended (its values are then QVariants).
+    std::optional<QString> loadedText(int index) const;
     void setCell(int index, QVariant value);
-    void reloadRow(Row &row);
+    void reloadRow(int row);
     void detachFromDatabase()
     {
         m_database = nullptr;
         m_state = State::Inactive;
-        m_rows.clear();
+        m_rows.reset(0);
     }
 
     Database *m_database;
@@ -104,7 +104,7 @@ private:
     State m_state = State::Inactive;
     QString m_baseTable;
     std::vector<Column> m_columns;
-    std::vector<Row> m_rows;
+    RowStore m_rows;
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;

@@ -2,6 +2,7 @@
 
 #include "platform/color/VclColor.h"
 #include "platform/ini/IniFile.h"
+#include "services/config/SysConfigKeys.h"
 
 #include <QDateTime>
 #include <QString>
@@ -35,97 +36,109 @@ public:
     QString FNoteOpenChar;
     QString FNoteCloseChar;
 
-    bool GetChangeOnlyBH() const;
-    void SetChangeOnlyBH(bool value);
+    // Reading and writing one key of the table in SysConfigKeys.h: a missing or unreadable value
+    // reads as the key's default, a whole number is kept in the key's range both ways.
+    bool value(const SettingKey<bool> &key) const;
+    int value(const SettingKey<int> &key) const;
+    QString value(const SettingKey<QStringView> &key) const;
+    QDateTime value(const SettingKey<QDateTime> &key) const;
+    VclColor value(const SettingKey<VclColor> &key) const;
+    void setValue(const SettingKey<bool> &key, bool value);
+    void setValue(const SettingKey<int> &key, int value);
+    void setValue(const SettingKey<QStringView> &key, const QString &value);
+    void setValue(const SettingKey<QDateTime> &key, const QDateTime &value);
+    void setValue(const SettingKey<VclColor> &key, VclColor value);
+
+    bool GetChangeOnlyBH() const { return value(sysconfig::ChangeOnlyBH); }
+    void SetChangeOnlyBH(bool v) { setValue(sysconfig::ChangeOnlyBH, v); }
     // Minutes between autosaves, 0 = off; kept so that the interval in milliseconds fits an int.
-    int GetAutoSaveMinutes() const;
-    void SetAutoSaveMinutes(int value);
-    bool GetAutoBackup() const;
-    void SetAutoBackup(bool value);
-    QString GetWebSite() const;
-    QDateTime GetLastPurgeDate() const;
-    void SetLastPurgeDate(const QDateTime &value);
+    int GetAutoSaveMinutes() const { return value(sysconfig::AutoSaveMinutes); }
+    void SetAutoSaveMinutes(int v) { setValue(sysconfig::AutoSaveMinutes, v); }
+    bool GetAutoBackup() const { return value(sysconfig::AutoBackup); }
+    void SetAutoBackup(bool v) { setValue(sysconfig::AutoBackup, v); }
+    QString GetWebSite() const { return value(sysconfig::WebSite); }
+    QDateTime GetLastPurgeDate() const { return value(sysconfig::LastPurgeDate); }
+    void SetLastPurgeDate(const QDateTime &v) { setValue(sysconfig::LastPurgeDate, v); }
     // Never below 0.
-    int GetKeepDeletedDays() const;
-    void SetKeepDeletedDays(int value);
-    QString GetGJKName() const;
-    void SetGJKName(const QString &value);
+    int GetKeepDeletedDays() const { return value(sysconfig::KeepDeletedDays); }
+    void SetKeepDeletedDays(int v) { setValue(sysconfig::KeepDeletedDays, v); }
+    QString GetGJKName() const { return value(sysconfig::GJKName); }
+    void SetGJKName(const QString &v) { setValue(sysconfig::GJKName, v); }
 
-    VclColor GetOddRowColor() const;
-    void SetOddRowColor(VclColor value);
-    VclColor GetEvenRowColor() const;
-    void SetEvenRowColor(VclColor value);
-    VclColor GetSelectedRowColor() const;
-    void SetSelectedRowColor(VclColor value);
-    VclColor GetNotEditableColor() const;
-    void SetNotEditableColor(VclColor value);
-    VclColor GetActiveCellColor() const;
-    void SetActiveCellColor(VclColor value);
-    VclColor GetSelectedNodeColor() const;
-    void SetSelectedNodeColor(VclColor value);
-    VclColor GetErrorColor() const;
-    void SetErrorColor(VclColor value);
-    VclColor GetQDColor() const;
-    void SetQDColor(VclColor value);
+    VclColor GetOddRowColor() const { return value(sysconfig::OddRowColor); }
+    void SetOddRowColor(VclColor v) { setColor(sysconfig::OddRowColor, v, FOddRowColor); }
+    VclColor GetEvenRowColor() const { return value(sysconfig::EvenRowColor); }
+    void SetEvenRowColor(VclColor v) { setColor(sysconfig::EvenRowColor, v, FEvenRowColor); }
+    VclColor GetSelectedRowColor() const { return value(sysconfig::SelectedRowColor); }
+    void SetSelectedRowColor(VclColor v) { setColor(sysconfig::SelectedRowColor, v, FSelectedRowColor); }
+    VclColor GetNotEditableColor() const { return value(sysconfig::NotEditableColor); }
+    void SetNotEditableColor(VclColor v) { setColor(sysconfig::NotEditableColor, v, FNotEditableColor); }
+    VclColor GetActiveCellColor() const { return value(sysconfig::ActiveCellColor); }
+    void SetActiveCellColor(VclColor v) { setColor(sysconfig::ActiveCellColor, v, FActiveCellColor); }
+    VclColor GetSelectedNodeColor() const { return value(sysconfig::SelectedNodeColor); }
+    void SetSelectedNodeColor(VclColor v) { setColor(sysconfig::SelectedNodeColor, v, FSelectedNodeColor); }
+    VclColor GetErrorColor() const { return value(sysconfig::ErrorColor); }
+    void SetErrorColor(VclColor v) { setColor(sysconfig::ErrorColor, v, FErrorColor); }
+    VclColor GetQDColor() const { return value(sysconfig::QDColor); }
+    void SetQDColor(VclColor v) { setColor(sysconfig::QDColor, v, FQDColor); }
 
-    // 0 to 10; the setter also sets the process-wide QuantityDecimal.
+    // 0 to 10, by default the current QuantityDecimal; the setter also sets QuantityDecimal.
     int GetQuantityDecimal() const;
     void SetQuantityDecimal(int value);
 
-    bool GetShowToolBar() const;
-    void SetShowToolBar(bool value);
-    bool GetShowToolCaption() const;
-    void SetShowToolCaption(bool value);
-    int GetToolCaptionPosition() const;
-    void SetToolCaptionPosition(ToolCaptionPosition value);
+    bool GetShowToolBar() const { return value(sysconfig::ShowToolBar); }
+    void SetShowToolBar(bool v) { setValue(sysconfig::ShowToolBar, v); }
+    bool GetShowToolCaption() const { return value(sysconfig::ShowToolCaption); }
+    void SetShowToolCaption(bool v) { setValue(sysconfig::ShowToolCaption, v); }
+    int GetToolCaptionPosition() const { return value(sysconfig::ToolCaptionPosition); }
+    void SetToolCaptionPosition(ToolCaptionPosition v) { setValue(sysconfig::ToolCaptionPosition, int(v)); }
     // 0 to 5; any other number reads as the default 1.
-    int GetGridStyle() const;
-    void SetGridStyle(GridStyle value);
-    bool GetUseSkin() const;
-    void SetUseSkin(bool value);
+    int GetGridStyle() const { return value(sysconfig::GridStyle); }
+    void SetGridStyle(GridStyle v) { setValue(sysconfig::GridStyle, int(v)); }
+    bool GetUseSkin() const { return value(sysconfig::UseSkin); }
+    void SetUseSkin(bool v) { setValue(sysconfig::UseSkin, v); }
     // <program folder>/skins/ and the file-name part of the stored value.
     QString GetSkinFile() const;
     // Stores only the file-name part of the path.
     void SetSkinFile(const QString &path);
 
-    bool GetZipOnExport() const;
-    void SetZipOnExport(bool value);
-    bool GetShowHintEveryDay() const;
-    void SetShowHintEveryDay(bool value);
+    bool GetZipOnExport() const { return value(sysconfig::ZipOnExport); }
+    void SetZipOnExport(bool v) { setValue(sysconfig::ZipOnExport, v); }
+    bool GetShowHintEveryDay() const { return value(sysconfig::ShowHintEveryDay); }
+    void SetShowHintEveryDay(bool v) { setValue(sysconfig::ShowHintEveryDay, v); }
     // Never below 0.
-    int GetHintEveryDayIndex() const;
-    void SetHintEveryDayIndex(int value);
-    int GetSortCol() const;
-    void SetSortCol(int value);
-    int GetSortDirection() const;
-    void SetSortDirection(int value);
-    bool GetBatchExcelExport() const;
-    QString GetDEKName() const;
-    void SetDEKName(const QString &value);
-    bool GetShowBZ() const;
-    void SetShowBZ(bool value);
-    // Two characters or more, the first opening and the last closing; anything else reads as the default.
-    QString GetCalcBrackets() const;
+    int GetHintEveryDayIndex() const { return value(sysconfig::HintEveryDayIndex); }
+    void SetHintEveryDayIndex(int v) { setValue(sysconfig::HintEveryDayIndex, v); }
+    int GetSortCol() const { return value(sysconfig::SortCol); }
+    void SetSortCol(int v) { setValue(sysconfig::SortCol, v); }
+    int GetSortDirection() const { return value(sysconfig::SortDirection); }
+    void SetSortDirection(int v) { setValue(sysconfig::SortDirection, v); }
+    bool GetBatchExcelExport() const { return value(sysconfig::BatchExcelExport); }
+    QString GetDEKName() const { return value(sysconfig::DEKName); }
+    void SetDEKName(const QString &v) { setValue(sysconfig::DEKName, v); }
+    bool GetShowBZ() const { return value(sysconfig::ShowBZ); }
+    void SetShowBZ(bool v) { setValue(sysconfig::ShowBZ, v); }
+    // The first character opens and the last closes (one character does both); an empty value
+    // reads as the default.
+    QString GetCalcBrackets() const { return value(sysconfig::CalcBrackets); }
     void SetCalcBrackets(const QString &value);
-    QString GetNoteBrackets() const;
+    QString GetNoteBrackets() const { return value(sysconfig::NoteBrackets); }
     void SetNoteBrackets(const QString &value);
     QString GetCalcOpenChar() const;
     QString GetCalcCloseChar() const;
     QString GetNoteOpenChar() const;
     QString GetNoteCloseChar() const;
-    bool GetScriptFormat() const;
-    void SetScriptFormat(bool value);
-    bool GetNoteGJParam() const;
-    void SetNoteGJParam(bool value);
-    bool GetShowBigImage() const;
-    void SetShowBigImage(bool value);
-    QString GetCurrentReport() const;
-    void SetCurrentReport(const QString &value);
+    bool GetScriptFormat() const { return value(sysconfig::ScriptFormat); }
+    void SetScriptFormat(bool v) { setValue(sysconfig::ScriptFormat, v); }
+    bool GetNoteGJParam() const { return value(sysconfig::NoteGJParam); }
+    void SetNoteGJParam(bool v) { setValue(sysconfig::NoteGJParam, v); }
+    bool GetShowBigImage() const { return value(sysconfig::ShowBigImage); }
+    void SetShowBigImage(bool v) { setValue(sysconfig::ShowBigImage, v); }
+    QString GetCurrentReport() const { return value(sysconfig::CurrentReport); }
+    void SetCurrentReport(const QString &v) { setValue(sysconfig::CurrentReport, v); }
 
 private:
-    VclColor readColor(const QString &key, VclColor defaultValue) const;
-    void writeColor(const QString &key, VclColor value, VclColor *cached);
-    QString readBrackets(const QString &key, const QString &defaultValue) const;
+    void setColor(const SettingKey<VclColor> &key, VclColor value, VclColor &cached);
 };
 
 // The one settings object of the program, created and freed by the frame window.

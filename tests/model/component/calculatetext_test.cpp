@@ -1,5 +1,4 @@
 #include "model/component/CalculateText.h"
-#include "platform/base/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -59,21 +58,22 @@ TEST(CalculateText, ComputesArithmeticAsText)
         { "1e300*1e300", 0, false },
     };
     for (const Case &c : cases) {
-        const CalculateTextResult r = CalculateText(QString::fromUtf8(c.text));
-        EXPECT_EQ(r.ok, c.ok) << c.text;
-        EXPECT_NEAR(r.value, c.value, 1e-9 * std::max(1.0, std::abs(c.value))) << c.text;
+        const Expected<double> r = CalculateText(QString::fromUtf8(c.text));
+        EXPECT_EQ(r.ok(), c.ok) << c.text;
+        if (!r.ok()) {
+            EXPECT_EQ(r.kind(), ErrorKind::Failed) << c.text;
+        }
+        EXPECT_NEAR(r.valueOr(0.0), c.value, 1e-9 * std::max(1.0, std::abs(c.value))) << c.text;
     }
 }
 
-TEST(CalculateText, UnmatchedBracketsRaise)
+TEST(CalculateText, UnmatchedBracketsFailWithTheirMessage)
 {
-    for (const char *text : { "(1+2", "1+2)", "()", "(1)+2)", ")(", "((1)" }) {
-        try {
-            (void)CalculateText(QString::fromUtf8(text));
-            ADD_FAILURE() << text << " did not raise";
-        } catch (const Error &e) {
-            EXPECT_EQ(e.message(), QStringLiteral("括号不匹配！")) << text;
-        }
+    for (const char *text : { "(1+2", "1+2)", "()", "(1)+2)", ")(", "((1)", "(1/0", "a)" }) {
+        const Expected<double> r = CalculateText(QString::fromUtf8(text));
+        ASSERT_FALSE(r.ok()) << text;
+        EXPECT_EQ(r.kind(), ErrorKind::Invalid) << text;
+        EXPECT_EQ(r.message(), QStringLiteral("括号不匹配！")) << text;
     }
 }
 

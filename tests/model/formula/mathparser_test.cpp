@@ -167,6 +167,41 @@ TEST_F(MathParserTest, RoundsToDoubleWhereStoredResultsDependOnIt)
     EXPECT_NE(parser.ParseResult(), static_cast<long double>(0.1));
 }
 
+// Through exp(e * ln b) 13^2 comes out as 168.99999999999997 and TRUNC turns it into 168;
+// whole exponents are multiplied out instead.
+TEST_F(MathParserTest, WholeExponentsGiveExactPowers)
+{
+    const ValueCase cases[] = {
+        { "TRUNC(13^2)", 169 },
+        { "13^2", 169 },
+        { "Int(7^3)", 343 },
+        { "10^-2", 0.01L },
+        { "2^64", 18446744073709551616.0L },
+        { "2^-64", 1.0L / 18446744073709551616.0L },
+        { "1.5^2", 2.25L },
+        { "3^0", 1 },
+        { "0.1^3", 0.1L * 0.1L * 0.1L },
+        { "TRUNC(1.1^2*100)", 121 },
+    };
+    for (const ValueCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        parse(QString::fromUtf8(c.text));
+        EXPECT_FALSE(parser.ParseFailed());
+        EXPECT_EQ(parser.ParseResult(), c.expected);
+    }
+    // Exponents that are not whole, or beyond 64, keep the exp-log route; bases of 0 or below
+    // stay math errors.
+    parse(QStringLiteral("2^0.5"));
+    EXPECT_EQ(parser.ParseResult(), std::exp(0.5L * std::log(2.0L)));
+    parse(QStringLiteral("2^65"));
+    EXPECT_EQ(parser.ParseResult(), std::exp(65 * std::log(2.0L)));
+    for (const char *text : { "0^2", "(-2)^2", "(-2)^-1", "0^-1", "10^5000" }) {
+        SCOPED_TRACE(text);
+        parse(QString::fromUtf8(text));
+        EXPECT_TRUE(parser.MathError());
+    }
+}
+
 TEST_F(MathParserTest, ComputesInExtendedPrecision)
 {
     parse(QStringLiteral("1+1E-18-1"));

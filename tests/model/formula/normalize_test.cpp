@@ -83,8 +83,23 @@ TEST(NormalizeFormula, BlanksNotesAndCalculationBrackets)
         { "2[a]+[b]3", "2+3" },
         { "2[unclosed+3", "2" },
         { "1\t+2", "1\t+2" },
-        { "２+3", "+3" },
+        { "２+3", "2+3" },
         { "😀1+1", "1+1" },
+    });
+}
+
+// Full-width digits, letters and signs are what an input method in full-width mode types; they
+// must reach the evaluator as their ASCII forms, never vanish with the Chinese text.
+TEST(NormalizeFormula, EveryFullWidthAsciiFormBecomesItsAsciiCharacter)
+{
+    expectAll({
+        { "１２+1", "12+1" }, { "2＊3", "2*3" }, { "８／４", "8/4" }, { "２＾３", "2^3" },
+        { "３．６×２", "3.6*2" }, { "１　２", "12" }, { "ＳＩＮ（３０）", "SIN(30)" },
+        { "ａｓｉｎ(1)", "arcsin(1)" }, { "１２［墙厚］＋１", "12+1" }, { "｛２＋３｝＊４", "(2+3)*4" },
+        { "～！＠＃", "~!@#" },
+        { "\xef\xbc\x80"
+          "1\xef\xbd\x9f",
+            "1" }, // U+FF00 and U+FF5F lie outside the range
     });
 }
 
@@ -104,6 +119,8 @@ TEST(NormalizeFormula, BracketsComeFromTheSettings)
     EXPECT_EQ(empty.calcClose, u'}');
     EXPECT_EQ(empty.noteOpen, u'[');
     EXPECT_EQ(empty.noteClose, u']');
+    const FormulaBrackets fullWidth = FormulaBrackets::fromSettings(u"｛｝"_qs, u"＜＞"_qs);
+    expectAll({ { "｛２+3｝*4＜墙厚＞", "(2+3)*4" }, { "{2+3}*4<x>", "(2+3)*4" } }, fullWidth);
     const FormulaBrackets single = FormulaBrackets::fromSettings(u"|"_qs, u"#"_qs);
     expectAll({ { "|1+2|*3#x#", "(1+2(*3" } }, single);
 }
@@ -126,6 +143,8 @@ TEST(NormalizeFormula, TheEvaluatorReadsWhatItProduces)
         { "arctan(0)", 0 },
         { "长3.6*宽2.4", 8.64 },
         { "1 2÷4", 3 },
+        { "１２+1", 13 },
+        { "2＊3", 6 },
         { "2]+3", std::nan("") },
         { "3.6[外墙]]*2", std::nan("") },
         { "basin*2", std::nan("") },

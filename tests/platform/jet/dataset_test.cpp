@@ -3,6 +3,7 @@
 #include "platform/base/Error.h"
 #include "platform/jet/DataSource.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/JetSql.h"
 #include "platform/jet/Query.h"
 
 using namespace jss;
@@ -10,21 +11,7 @@ using namespace jss::jet;
 
 namespace {
 
-class Dataset : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(QStringLiteral("Manage.mdb"));
-        ASSERT_NO_FATAL_FAILURE(test::makeDatabase(path, QStringLiteral("fixture.sql")));
-        db.setDatabaseName(path);
-        db.open();
-    }
-    QTemporaryDir dir;
-    QString path;
-    Database db { QStringLiteral("ddManage") };
-};
+using Dataset = test::FixtureDatabase;
 
 TEST_F(Dataset, MovesOverRowsWithEndOfRowsAndExactCount)
 {
@@ -276,6 +263,55 @@ TEST(DatabaseFiles, AFileThatIsNoDatabaseGivesTheEnginesMessage)
     } catch (const Error &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("bad.mdb"))) << e.what();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Loaded rows live in blocks of memory shared by many texts (large texts get blocks of their own)
+// and in chunks of rows. Every text must come back whole, also after edits, appends and deletes
+// that move rows across chunks.
+TEST_F(Dataset, LoadedRowsKeepEveryTextWhole)
+{
+    QString script = QStringLiteral("BEGIN; DELETE FROM Manage;");
+    QStringList written;
+    for (int i = 0; i < 1100; ++i) {
+        // Sizes from empty to beyond a block, so texts meet block ends at every offset.
+        const QString memo = QString(i % 7 == 0 ? 0 : (i * 997) % 3000, QChar(u'a' + i % 26))
+            + (i % 250 == 0 ? QString(300000, u'长') : QString());
+        written << memo;
+        script += QStringLiteral("INSERT INTO Manage(GC_NO, GC_Memo) VALUES('%1', %2);")
+                      .arg(i)
+                      .arg(jet::quotedSql(memo));
+    }
+    test::runSql(path, (script + QStringLiteral("COMMIT;")).toUtf8());
+    Query q(db);
+    q.setSql(QStringLiteral("Select * from Manage Order by GC_ID"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1100);
+    q.setCurrentRow(10);
+    q.edit();
+    q.fieldByName(QStringLiteral("GC_Memo")).setAsString(QStringLiteral("改过"));
+    q.post();
+    written[10] = QStringLiteral("改过");
+    q.setCurrentRow(3);
+    q.remove();
+    written.removeAt(3);
+    q.append();
+    q.fieldByName(QStringLiteral("GC_Memo")).setAsString(QString(200000, u'x'));
+    q.post();
+    written << QString(200000, u'x');
+    for (int r : { 1099, 1023, 0 }) { // the last row, a chunk's last row, the first row
+        q.setCurrentRow(r);
+        q.remove();
+        written.removeAt(r);
+    }
+    ASSERT_EQ(q.recordCount(), written.size());
+    const int memo = q.fieldIndex(QStringLiteral("GC_Memo"));
+    for (int r = 0; r < q.recordCount(); ++r)
+        ASSERT_EQ(q.value(r, memo).toString(), written[r]) << r;
+    EXPECT_EQ(q.value(0, q.fieldIndex(QStringLiteral("HJ"))), QVariant());
 }
 
 } // namespace

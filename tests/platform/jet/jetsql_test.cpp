@@ -96,7 +96,13 @@ TEST(JetLike, FollowsJetPatterns)
         { "?土方", "挖土方", true },
         { "?土方", "挖挖土方", false },
         { "1-#", "1-5", true },
+        { "1-#", "1-0", true }, // every digit, the first and the last of the range too
+        { "1-#", "1-9", true },
+        { "1-#", "1-", false },
+        { "1-#", "1-10", false },
         { "1-#", "1-a", false },
+        { "1-#", "1-/", false },
+        { "1-#", "1-:", false },
         { "[a-c]*", "Bx", true },
         { "[!a-c]*", "bx", false },
         { "[!a-c]*", "dx", true },

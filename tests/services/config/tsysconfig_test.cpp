@@ -139,11 +139,11 @@ TEST_F(TSysConfigTest, HandWrittenFileReadsWithUnreadableValuesFallingBackAndNum
     EXPECT_EQ(config.FQDColor, kMoneyGreen); // empty: default
     EXPECT_EQ(config.FSelectedNodeColor, kWindow); // decimal form of a system colour
 
-    // Full-width brackets give whole characters; a single character cannot pair and reads as "[]".
+    // Full-width brackets give whole characters; a single character both opens and closes.
     EXPECT_EQ(config.FCalcOpenChar, QStringLiteral("（"));
     EXPECT_EQ(config.FCalcCloseChar, QStringLiteral("）"));
-    EXPECT_EQ(config.FNoteOpenChar, QStringLiteral("["));
-    EXPECT_EQ(config.FNoteCloseChar, QStringLiteral("]"));
+    EXPECT_EQ(config.FNoteOpenChar, QStringLiteral("【"));
+    EXPECT_EQ(config.FNoteCloseChar, QStringLiteral("【"));
     EXPECT_EQ(current(), original);
 }
 
@@ -337,9 +337,13 @@ TEST_F(TSysConfigTest, BracketSettersRefreshTheCachedCharacters)
         { "｛｝", "｛", "｝" },
         { "<>", "<", ">" },
         { "\xF0\xA0\x80\x80\xF0\xA0\x80\x81", "\xF0\xA0\x80\x80", "\xF0\xA0\x80\x81" }, // outside the BMP
-        { "(", "{", "}" }, // cannot pair
-        { "\xF0\xA0\x80\x80", "{", "}" }, // one character of two UTF-16 units
-        { "||", "{", "}" }, // the same character cannot open and close
+        // One character, or the same character twice, both opens and closes: the value the
+        // user chose is kept, never silently replaced by the default pair.
+        { "(", "(", "(" },
+        { "\xF0\xA0\x80\x80", "\xF0\xA0\x80\x80", "\xF0\xA0\x80\x80" }, // one character of two UTF-16 units
+        { "||", "|", "|" },
+        { "|x|", "|", "|" },
+        // Only an empty value falls back.
         { "", "{", "}" },
     };
     for (const auto &c : cases) {

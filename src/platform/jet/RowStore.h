@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QVariant>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace jss::jet {
+
+// The rows a dataset loaded, kept the way the engine gives them: numbers in place, texts and
+// bytes as UTF-8 in large blocks. A library of 100,000 rows is then held once, compactly, and a
+// field becomes a QVariant only when it is read (a grid fill reads each one once).
+class RowStore
+{
+public:
+    RowStore() = default;
+    RowStore(RowStore &&other) noexcept { *this = std::move(other); }
+    RowStore &operator=(RowStore &&other) noexcept
+    {
+        m_columns = other.m_columns;
+        m_rowids = std::move(other.m_rowids);
+        m_chunks = std::move(other.m_chunks);
+        m_blocks = std::move(other.m_blocks);
+        m_blockFree = std::exchange(other.m_blockFree, 0);
+        m_blockNext = std::exchange(other.m_blockNext, nullptr);
+        return *this;
+    }
+
+    // Empties the store for rows of `columns` fields.
+    void reset(int columns);
+    int rowCount() const { return static_cast<int>(m_rowids.size()); }
+    bool empty() const { return m_rowids.empty(); }
+    qint64 rowid(int row) const { return m_rowids[static_cast<size_t>(row)]; }
+
+    // A row of NULL fields at the end.
+    void appendRow(qint64 rowid);
+    void removeRow(int row);
+    // The field from the result column `column` of the statement's current row.
+    void setFromColumn(int row, int field, sqlite3_stmt *stmt, int column);
+    void set(int row, int field, const QVariant &value);
+    // NULL is an invalid QVariant; integers read as qlonglong, floats as double, texts as QString,
+    // bytes as QByteArray.
+    QVariant value(int row, int field) const;
+    // The field as text without a QVariant between: "" for NULL, floats in the FloatToText form,
+    // bytes read as UTF-8.
+    QString text(int row, int field) const;
+
+private:
+    struct Cell
+    {
+        enum class Kind : quint8 { Null, Integer, Float, Text, Blob };
+        union {
+            qint64 integer = 0;
+            double real;
+            const char *data;
+        };
+        quint32 size = 0;
+        Kind kind = Kind::Null;
+    };
+
+    // Fields live in chunks of a fixed number of rows: a growing result is never copied to a
+    // larger array, so it is never held twice, not even for a moment.
+    static constexpr size_t RowsPerChunk = 1024;
+    Cell &cell(int row, int field)
+    {
+        const auto r = static_cast<size_t>(row);
+        return m_chunks[r / RowsPerChunk][(r % RowsPerChunk) * m_columns + static_cast<size_t>(field)];
+    }
+    const Cell &cell(int row, int field) const
+    {
+        const auto r = static_cast<size_t>(row);
+        return m_chunks[r / RowsPerChunk][(r % RowsPerChunk) * m_columns + static_cast<size_t>(field)];
+    }
+    // A stable copy of the bytes: blocks never move once made.
+    const char *keep(const char *bytes, size_t size);
+
+    size_t m_columns = 0;
+    std::vector<qint64> m_rowids;
+    std::vector<std::unique_ptr<Cell[]>> m_chunks;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_blockFree = 0;
+    char *m_blockNext = nullptr;
+};
+
+} // namespace jss::jet
