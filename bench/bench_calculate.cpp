@@ -85,14 +85,14 @@ int main(int argc, char **argv)
     // Where the time goes: the same formulas read from the tree's elements, evaluated with
     // the prepared names, nothing written back.
     std::vector<const xml::XmlNode *> formulaItems;
-    for (int u = 0; u < dx->DWGCList()->Count(); ++u)
-        for (int f = 0; f < dx->DWGCList()->GetItem(u)->GetFBList()->Count(); ++f) {
+    for (int u = 0; u < dx->DWGCList()->childCount(); ++u)
+        for (int f = 0; f < dx->DWGCList()->GetItem(u)->GetFBList()->childCount(); ++f) {
             TQDList *bills = dx->DWGCList()->GetItem(u)->GetFBList()->GetItem(f)->GetQDList();
-            for (int q = 0; q < bills->Count(); ++q) {
+            for (int q = 0; q < bills->childCount(); ++q) {
                 formulaItems.push_back(bills->GetItem(q));
                 TDEList *quotas = bills->GetItem(q)->GetDEList();
-                for (int d = 0; d < quotas->Count(); ++d)
-                    for (int g = 0; g < quotas->GetItem(d)->GetGSList()->Count(); ++g)
+                for (int d = 0; d < quotas->childCount(); ++d)
+                    for (int g = 0; g < quotas->GetItem(d)->GetGSList()->childCount(); ++g)
                         formulaItems.push_back(quotas->GetItem(d)->GetGSList()->GetItem(g));
             }
         }

@@ -75,22 +75,23 @@ TDEList::TDEList(xml::XmlDocument *document)
 
 TQDItem *TDEList::GetQDItem() const
 {
-    return ancestor<TQDItem>(1);
+    return ancestor<TQDItem>(this);
 }
 
 TFBItem *TDEList::GetFBItem() const
 {
-    return ancestor<TFBItem>(3);
+    return ancestor<TFBItem>(this);
 }
 
 TDWGCItem *TDEList::GetDWGCItem() const
 {
-    return ancestor<TDWGCItem>(5);
+    return ancestor<TDWGCItem>(this);
 }
 
 void TDEList::MergeSameDE()
 {
-    const int n = Count();
+    ChangeBatch batch(this);
+    const int n = childCount();
     std::vector<bool> absorbed(static_cast<size_t>(std::max(n, 0)), false);
     for (int i = 0; i < n; ++i) {
         TDEItem *first = GetItem(i);
@@ -115,7 +116,7 @@ void TDEList::MergeSameDE()
 }
 
 TDEItem::TDEItem(xml::XmlDocument *document)
-    : TQNXmlNode(names::de, document)
+    : QuantityItem(names::de, document)
 {
 }
 
@@ -130,11 +131,11 @@ int TDEItem::DEID() const
     return (fb ? fb->GetQDCountBefore() : 0) + indexInParent() + 1;
 }
 
-QString TDEItem::DEGS()
+QString TDEItem::DEGS() const
 {
     QString text;
-    TGSList *list = GetGSList();
-    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i) {
+    const TGSList *list = findList<TGSList>(this, names::gslist);
+    for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i) {
         const TGSItem *gs = list->GetItem(i);
         const QString mc = gs ? gs->MC() : QString();
         if (mc.isEmpty())
@@ -153,37 +154,32 @@ TGSList *TDEItem::GetGSList()
 
 TDEList *TDEItem::GetParentList() const
 {
-    return ancestor<TDEList>(1);
+    return ancestor<TDEList>(this);
 }
 
 TQDItem *TDEItem::GetQDItem() const
 {
-    return ancestor<TQDItem>(2);
+    return ancestor<TQDItem>(this);
 }
 
 TFBItem *TDEItem::GetFBItem() const
 {
-    return ancestor<TFBItem>(4);
+    return ancestor<TFBItem>(this);
 }
 
 TDWGCItem *TDEItem::GetDWGCItem() const
 {
-    return ancestor<TDWGCItem>(6);
+    return ancestor<TDWGCItem>(this);
 }
 
 TDXGCItem *TDEItem::GetDXGCItem() const
 {
-    return ancestor<TDXGCItem>(8);
-}
-
-TMathParser *TDEItem::GetParser() const
-{
-    const TDXGCItem *dx = GetDXGCItem();
-    return dx ? dx->Parser() : nullptr;
+    return ancestor<TDXGCItem>(this);
 }
 
 void TDEItem::Calculate(bool withLines)
 {
+    ChangeBatch batch(this);
     CalculateIn(withLines ? GetDXGCItem() : nullptr, withLines);
 }
 
@@ -199,7 +195,7 @@ void TDEItem::CalculateIn(TDXGCItem *dx, bool withLines)
         dx->NotePosition(this, attributeAt(at[0]).value);
     double sum = 0;
     TGSList *list = GetGSList();
-    const int n = list ? list->Count() : 0;
+    const int n = list ? list->childCount() : 0;
     if (withLines && list)
         prefetchLines(list, -1);
     for (int i = 0; i < n; ++i) {
@@ -218,16 +214,10 @@ void TDEItem::CalculateIn(TDXGCItem *dx, bool withLines)
         dx->NoteQuantityChanged();
 }
 
-double TDEItem::Evaluate(const QString &text) const
-{
-    TDXGCItem *dx = GetDXGCItem();
-    return dx ? dx->EvaluateFormula(text).value : 0.0;
-}
-
 bool TDEItem::FindVariable(const QString &name, double &value)
 {
     TGSList *list = GetGSList();
-    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i) {
+    for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i) {
         const TGSItem *gs = list->GetItem(i);
         if (gs && sameName(gs->BW(), name)) {
             value = gs->SL();
@@ -239,6 +229,7 @@ bool TDEItem::FindVariable(const QString &name, double &value)
 
 bool TDEItem::SetTypedQuantity(const QString &text)
 {
+    ChangeBatch batch(this);
     if (text.isEmpty()) {
         if (!TypedSL().isEmpty())
             prop::setText(this, attr::srsl, QString());
@@ -246,16 +237,19 @@ bool TDEItem::SetTypedQuantity(const QString &text)
         return true;
     }
     TDXGCItem *dx = GetDXGCItem();
-    const EvalOutcome r = dx ? dx->EvaluateFormula(text) : EvalOutcome { 0.0, true };
-    if (r.failed)
+    if (!dx)
         return false;
-    prop::setText(this, attr::srsl, FloatToText(r.value));
+    const Expected<double> r = dx->EvaluateFormula(text);
+    if (!r.ok())
+        return false;
+    prop::setText(this, attr::srsl, FloatToText(r.value()));
     Calculate(false);
     return true;
 }
 
 void TDEItem::SaveAsQDSL()
 {
+    ChangeBatch batch(this);
     if (TQDItem *qd = GetQDItem())
         qd->FixQuantity(SL());
 }

@@ -18,57 +18,52 @@ TGSList::TGSList(xml::XmlDocument *document)
 
 TDEItem *TGSList::GetDEItem() const
 {
-    return ancestor<TDEItem>(1);
+    return ancestor<TDEItem>(this);
 }
 
 TQDItem *TGSList::GetQDItem() const
 {
-    return ancestor<TQDItem>(3);
+    return ancestor<TQDItem>(this);
 }
 
 TDWGCItem *TGSList::GetDWGCItem() const
 {
-    return ancestor<TDWGCItem>(7);
+    return ancestor<TDWGCItem>(this);
 }
 
 TGSItem::TGSItem(xml::XmlDocument *document)
-    : TQNXmlNode(names::gs, document)
+    : QuantityItem(names::gs, document)
 {
 }
 
 TGSList *TGSItem::GetParentList() const
 {
-    return ancestor<TGSList>(1);
+    return ancestor<TGSList>(this);
 }
 
 TDEItem *TGSItem::GetDEItem() const
 {
-    return ancestor<TDEItem>(2);
+    return ancestor<TDEItem>(this);
 }
 
 TQDItem *TGSItem::GetQDItem() const
 {
-    return ancestor<TQDItem>(4);
+    return ancestor<TQDItem>(this);
 }
 
 TDWGCItem *TGSItem::GetDWGCItem() const
 {
-    return ancestor<TDWGCItem>(8);
+    return ancestor<TDWGCItem>(this);
 }
 
 TDXGCItem *TGSItem::GetDXGCItem() const
 {
-    return ancestor<TDXGCItem>(10);
-}
-
-TMathParser *TGSItem::GetParser() const
-{
-    const TDXGCItem *dx = GetDXGCItem();
-    return dx ? dx->Parser() : nullptr;
+    return ancestor<TDXGCItem>(this);
 }
 
 void TGSItem::Calculate()
 {
+    ChangeBatch batch(this);
     CalculateIn(GetDXGCItem());
 }
 
@@ -84,12 +79,11 @@ double TGSItem::CalculateIn(TDXGCItem *dx)
         dx->NotePosition(this, attributeAt(at[1]).value);
     QString formula = NormalizeFormula(at[0] >= 0 ? QStringView(attributeAt(at[0]).value) : QStringView(),
         TDXGCItem::CurrentFormulaBrackets());
-    EvalOutcome r;
-    if (dx && !formula.isEmpty())
-        r = dx->EvaluateNormalized(std::move(formula));
-    prop::setBooleanAt(this, at[2], attr::err, r.failed);
+    const Expected<double> r
+        = dx && !formula.isEmpty() ? dx->EvaluateNormalized(std::move(formula)) : Expected<double>(0.0);
+    prop::setBooleanAt(this, at[2], attr::err, !r.ok());
     bool changed = false;
-    const double read = prop::storeQuantityAt(this, at[3], attr::sl, r.value, changed);
+    const double read = prop::storeQuantityAt(this, at[3], attr::sl, r.valueOr(0.0), changed);
     if (changed && dx)
         dx->NoteQuantityChanged();
     return read;
@@ -97,15 +91,10 @@ double TGSItem::CalculateIn(TDXGCItem *dx)
 
 void TGSItem::CalculateWithDE()
 {
+    ChangeBatch batch(this);
     Calculate();
     if (TDEItem *de = GetDEItem())
         de->Calculate(false);
-}
-
-double TGSItem::Evaluate(const QString &text) const
-{
-    TDXGCItem *dx = GetDXGCItem();
-    return dx ? dx->EvaluateFormula(text).value : 0.0;
 }
 
 } // namespace jss

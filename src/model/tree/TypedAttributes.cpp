@@ -1,5 +1,6 @@
 #include "model/tree/TypedAttributes.h"
 
+#include "model/tree/ChangeNotice.h"
 #include "model/tree/QuantityText.h"
 #include "platform/util/Utils.h"
 #include "platform/xml/XmlNode.h"
@@ -125,8 +126,11 @@ void setText(xml::XmlNode *node, const QString &name, const QString &value)
     const int i = indexOf(node, name);
     if (i < 0)
         node->addAttribute(name, value);
-    else
+    else if (node->attributeAt(i).value != value)
         node->setAttributeValue(i, value);
+    else
+        return;
+    notice::attributeChanged(node, name);
 }
 
 bool boolean(const xml::XmlNode *node, const QString &name)
@@ -139,17 +143,20 @@ bool boolean(const xml::XmlNode *node, const QString &name)
 
 void setBoolean(xml::XmlNode *node, const QString &name, bool value)
 {
-    if (node)
-        setBooleanAt(node, indexOf(node, name), name, value);
+    if (node && setBooleanAt(node, indexOf(node, name), name, value))
+        notice::attributeChanged(node, name);
 }
 
-void setBooleanAt(xml::XmlNode *node, int i, const QString &name, bool value)
+bool setBooleanAt(xml::XmlNode *node, int i, const QString &name, bool value)
 {
     const QString &v = value ? trueText() : falseText();
     if (i < 0)
         node->addAttribute(name, v);
     else if (const QString &old = node->attributeAt(i).value; old.constData() != v.constData() && old != v)
         node->setAttributeValue(i, v);
+    else
+        return false;
+    return true;
 }
 
 double quantity(const xml::XmlNode *node, const QString &name)
@@ -206,14 +213,17 @@ bool writeQuantity(xml::XmlNode *node, int i, const QString &name, double value,
 bool updateQuantity(xml::XmlNode *node, const QString &name, double value)
 {
     double read = 0;
-    return node && writeQuantity(node, indexOf(node, name), name, value, read);
+    if (!node || !writeQuantity(node, indexOf(node, name), name, value, read))
+        return false;
+    notice::attributeChanged(node, name);
+    return true;
 }
 
 double storeQuantity(xml::XmlNode *node, const QString &name, double value)
 {
     double read = 0;
-    if (node)
-        writeQuantity(node, indexOf(node, name), name, value, read);
+    if (node && writeQuantity(node, indexOf(node, name), name, value, read))
+        notice::attributeChanged(node, name);
     return read;
 }
 
