@@ -13,6 +13,9 @@ namespace xml {
 class XmlNode;
 }
 class TDXGCItem;
+class TQDItem;
+class TDEItem;
+class TGSItem;
 
 // What a project item needs to evaluate: the evaluator and the state of the calculation
 // running on it. Made when first needed, so the many project items a file may hold cost
@@ -31,6 +34,23 @@ struct CalculationState
     bool recordReads = false;
     bool quantityChanged = false;
     std::vector<std::pair<const xml::XmlNode *, double>> reads;
+    // The items of the division being calculated, in the order of calculation.
+    struct Step
+    {
+        xml::XmlNode *item;
+        enum Kind : unsigned char { Bill, QuotaBegin, Line, QuotaEnd } kind;
+    };
+    std::vector<Step> steps;
+    // The same read level by level: bills, quota items and lines, and where each bill's
+    // quota items and each quota item's lines end.
+    struct DivisionItems
+    {
+        std::vector<TQDItem *> bills;
+        std::vector<TDEItem *> quotas;
+        std::vector<TGSItem *> lines;
+        std::vector<size_t> quotaEnds;
+        std::vector<size_t> lineEnds;
+    } divisionItems;
 };
 
 // Evaluations inside one session share an index of the project's position names, built

@@ -30,42 +30,6 @@ bool typedQuantity(QStringView text, double &value)
     return ok && std::isfinite(value);
 }
 
-// A recalculation is bound by fetching scattered elements from memory rather than by the
-// arithmetic: while one line evaluates, the elements, attribute arrays and texts of the next
-// lines are fetched ahead, each stage one line behind the one before.
-void prefetchAttributes(const TGSList *list, int i)
-{
-    if (const xml::XmlNode *line = list->childAt(i)) {
-        // A line's attributes span several cache lines: every one of them is read.
-        const auto &attributes = line->attributes();
-        const char *begin = reinterpret_cast<const char *>(attributes.data());
-        const char *end = reinterpret_cast<const char *>(attributes.data() + attributes.size());
-        for (const char *p = begin; p < end; p += 64)
-            __builtin_prefetch(p);
-    }
-}
-
-void prefetchTexts(const TGSList *list, int i)
-{
-    if (const xml::XmlNode *line = list->childAt(i))
-        for (const xml::XmlAttribute &a : line->attributes())
-            __builtin_prefetch(a.value.constData());
-}
-
-// Before line `at` is calculated (at -1: before the first).
-void prefetchLines(const TGSList *list, int at)
-{
-    if (at < 0) {
-        for (int i = 0, n = list->childCount(); i < n; ++i)
-            __builtin_prefetch(list->childAt(i));
-        prefetchAttributes(list, 0);
-        prefetchAttributes(list, 1);
-        return;
-    }
-    prefetchAttributes(list, at + 1);
-    prefetchTexts(list, at);
-}
-
 } // namespace
 
 TDEList::TDEList(xml::XmlDocument *document)
@@ -186,30 +150,32 @@ void TDEItem::Calculate(bool withLines)
 void TDEItem::CalculateIn(TDXGCItem *dx, bool withLines)
 {
     CalculationSession session(dx);
-    // One scan for the attributes used; calculating the lines changes none of this item's.
-    static const QString *const used[] = { &attr::bw, &attr::dw, &attr::srsl, &attr::sl };
+    beginCalculation(dx);
+    double sum = 0;
+    TGSList *list = GetGSList();
+    for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i)
+        if (TGSItem *gs = list->GetItem(i))
+            sum += withLines ? gs->CalculateIn(dx) : gs->SL();
+    finishCalculation(dx, sum);
+}
+
+void TDEItem::beginCalculation(TDXGCItem *dx)
+{
+    if (dx)
+        if (const int i = prop::indexOf(this, attr::bw); i >= 0)
+            dx->NotePosition(this, attributeAt(i).value);
+}
+
+void TDEItem::finishCalculation(TDXGCItem *dx, double sum)
+{
+    static const QString *const used[] = { &attr::dw, &attr::srsl, &attr::sl };
     int at[std::size(used)];
     prop::indexesOf(this, used, at);
     auto view = [this](int i) { return i >= 0 ? QStringView(attributeAt(i).value) : QStringView(); };
-    if (dx && at[0] >= 0)
-        dx->NotePosition(this, attributeAt(at[0]).value);
-    double sum = 0;
-    TGSList *list = GetGSList();
-    const int n = list ? list->childCount() : 0;
-    if (withLines && list)
-        prefetchLines(list, -1);
-    for (int i = 0; i < n; ++i) {
-        if (withLines)
-            prefetchLines(list, i + 1);
-        TGSItem *gs = list->GetItem(i);
-        if (!gs)
-            continue;
-        sum += withLines ? gs->CalculateIn(dx) : gs->SL();
-    }
     double typed = 0;
-    const double real = typedQuantity(view(at[2]), typed) ? typed : sum;
+    const double real = typedQuantity(view(at[1]), typed) ? typed : sum;
     bool changed = false;
-    prop::storeQuantityAt(this, at[3], attr::sl, real / UnitFactor(view(at[1])), changed);
+    prop::storeQuantityAt(this, at[2], attr::sl, real / UnitFactor(view(at[0])), changed);
     if (changed && dx)
         dx->NoteQuantityChanged();
 }

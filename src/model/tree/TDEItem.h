@@ -62,6 +62,10 @@ public:
     void Calculate(bool withLines);
     // The same inside a calculation walk that already knows the project item (nil: none).
     void CalculateIn(TDXGCItem *project, bool withLines);
+    // The two ends of CalculateIn for a walk that calculates the lines itself: before the
+    // first line, and after the last with the sum of the lines' quantities as they read.
+    void beginCalculation(TDXGCItem *project);
+    void finishCalculation(TDXGCItem *project, double sum);
     bool FindVariable(const QString &name, double &value);
 
     // Empty, or the quantity the estimator typed, in real units (see SetTypedQuantity).

@@ -155,17 +155,18 @@ const FormulaBrackets &TDXGCItem::CurrentFormulaBrackets()
     return g_brackets;
 }
 
-Expected<double> TDXGCItem::EvaluateFormula(QStringView formula)
+bool TDXGCItem::prepareFormula(QStringView formula)
 {
-    return EvaluateNormalized(NormalizeFormula(formula, g_brackets));
+    QString &text = calculation().parser.ParseString;
+    NormalizeFormula(formula, g_brackets, text);
+    return !text.isEmpty();
 }
 
-Expected<double> TDXGCItem::EvaluateNormalized(QString formula)
+Expected<double> TDXGCItem::evaluatePrepared()
 {
     static const QString failed = QStringLiteral("计算式无法计算。");
     CalculationSession session(this);
     TMathParser &parser = m_calculation->parser;
-    parser.ParseString.swap(formula);
     parser.Parse();
     if (parser.ParseFailed())
         return fail(ErrorKind::Invalid, failed);

@@ -47,9 +47,16 @@ public:
 
     // The evaluation step shared by every item: normalise, then parse. Fails for a syntax
     // or arithmetic error, an unknown name, and a result past the range of a quantity.
-    Expected<double> EvaluateFormula(QStringView formula);
-    // Takes the text: the evaluator keeps it until the next evaluation.
-    Expected<double> EvaluateNormalized(QString formula);
+    Expected<double> EvaluateFormula(QStringView formula)
+    {
+        prepareFormula(formula);
+        return evaluatePrepared();
+    }
+    // The two halves of the step, for a line, which is not evaluated when nothing is left
+    // of its formula: the formula normalised into the evaluator's text (false when that is
+    // empty), then that text evaluated.
+    bool prepareFormula(QStringView formula);
+    Expected<double> evaluatePrepared();
 
     // Told by a calculation walk whenever it changed a stored quantity.
     void NoteQuantityChanged() { m_calculation->quantityChanged = true; }

@@ -1,6 +1,7 @@
 #include "model/tree/TFBItem.h"
 
 #include "model/tree/CalculationSession.h"
+#include "model/tree/DivisionCalculation.h"
 #include "model/tree/QDNumbering.h"
 #include "model/tree/TDEItem.h"
 #include "model/tree/TDWGCItem.h"
@@ -88,10 +89,14 @@ void TFBItem::CalculateAll()
     ChangeBatch batch(this);
     TDXGCItem *dx = GetDXGCItem();
     runPasses(dx, [this, dx] {
+        if (dx) {
+            calculateDivision(this, dx);
+            return;
+        }
         TQDList *list = GetQDList();
         for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i)
             if (TQDItem *qd = list->GetItem(i))
-                qd->CalculateIn(dx, true);
+                qd->CalculateIn(nullptr, true);
     });
 }
 

@@ -1,6 +1,5 @@
 #include "model/tree/TGSItem.h"
 
-#include "model/formula/NormalizeFormula.h"
 #include "model/tree/TDEItem.h"
 #include "model/tree/TDWGCItem.h"
 #include "model/tree/TDXGCItem.h"
@@ -75,12 +74,15 @@ double TGSItem::CalculateIn(TDXGCItem *dx)
     static const QString *const used[] = { &attr::mc, &attr::bw, &attr::err, &attr::sl };
     int at[std::size(used)];
     prop::indexesOf(this, used, at);
+    // A first calculation adds the flag and the quantity: room for both at once.
+    if (const int missing = (at[2] < 0) + (at[3] < 0))
+        reserveAttributes(attributeCount() + missing);
     if (dx && at[1] >= 0)
         dx->NotePosition(this, attributeAt(at[1]).value);
-    QString formula = NormalizeFormula(at[0] >= 0 ? QStringView(attributeAt(at[0]).value) : QStringView(),
-        TDXGCItem::CurrentFormulaBrackets());
+    const QStringView formula = at[0] >= 0 ? QStringView(attributeAt(at[0]).value) : QStringView();
+    // Without an evaluator, or when nothing is left of the formula, the line is 0 and sound.
     const Expected<double> r
-        = dx && !formula.isEmpty() ? dx->EvaluateNormalized(std::move(formula)) : Expected<double>(0.0);
+        = dx && dx->prepareFormula(formula) ? dx->evaluatePrepared() : Expected<double>(0.0);
     prop::setBooleanAt(this, at[2], attr::err, !r.ok());
     bool changed = false;
     const double read = prop::storeQuantityAt(this, at[3], attr::sl, r.valueOr(0.0), changed);

@@ -89,6 +89,9 @@ void TQDItem::CalculateIn(TDXGCItem *dx, bool withChildren)
         static const QString *const used[] = { &attr::bw, &attr::gs, &attr::err, &attr::dw, &attr::sl };
         int at[std::size(used)];
         prop::indexesOf(this, used, at);
+        // A first calculation adds the flag and the quantity: room for both at once.
+        if (const int missing = (at[2] < 0) + (at[4] < 0))
+            reserveAttributes(attributeCount() + missing);
         auto view = [this](int i) { return i >= 0 ? QStringView(attributeAt(i).value) : QStringView(); };
         if (at[0] >= 0)
             dx->NotePosition(this, attributeAt(at[0]).value);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace jss {
 
@@ -179,12 +180,23 @@ void setQuantity(xml::XmlNode *node, const QString &name, double value)
 
 namespace {
 
+// Whether FloatToText writes a value as a stored text that reads as `stored` (non-zero, as
+// readStoredQuantity gives it): true when the value is within one unit in its last place of
+// it. Such a text has at most 15 significant digits, so half a unit of its last digit lies
+// several units in the last place away, and rounding the value to 15 digits can only give
+// that text; values nearer the half unit are left to the formatting.
+bool writtenAs(double value, double stored)
+{
+    const double a = std::fabs(value);
+    return stored != 0 && std::isfinite(a) && std::fabs(value - stored) <= std::nextafter(a, HUGE_VAL) - a;
+}
+
 bool writeQuantity(xml::XmlNode *node, int i, const QString &name, double value, double &read)
 {
     // Most recalculations give the quantity already stored: tell that from the stored text.
     double stored = 0;
     if (i >= 0 && readStoredQuantity(node->attributeAt(i).value, QuantityDecimal(), stored, read)
-        && stored == value)
+        && (stored == value || writtenAs(value, stored)))
         return false;
     QuantityText q;
     QString fallback;
