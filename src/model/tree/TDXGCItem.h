@@ -29,8 +29,10 @@ public:
     TGCInfoView GCInfo() const { return TGCInfoView(parent()); }
     TDWGCList *DWGCList();
     TGCGKList *GCGKList();
-    // Made on first use.
+    // Made on first use: a file may hold any number of project items, and only the one the
+    // program opens ever evaluates.
     TMathParser *Parser() const { return &calculation().parser; }
+    bool hasEvaluator() const { return m_calculation != nullptr; }
 
     void CalculateAll();
     // The evaluator's name lookup: the quantity of the first item in document order whose
