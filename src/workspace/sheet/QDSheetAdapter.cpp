@@ -46,6 +46,12 @@ void QDSheetAdapter::markStale()
     m_visible.clear();
 }
 
+void QDSheetAdapter::tell()
+{
+    if (m_changed)
+        m_changed();
+}
+
 bool QDSheetAdapter::shows(const xml::XmlNode *item) const
 {
     for (const xml::XmlNode *n = item; n; n = n->parent())
@@ -142,8 +148,7 @@ void QDSheetAdapter::itemAdded(xml::XmlNode *item)
 {
     if (shows(item)) {
         markStale();
-        if (m_changed)
-            m_changed();
+        tell();
     }
 }
 
@@ -158,14 +163,12 @@ void QDSheetAdapter::itemAboutToBeRemoved(xml::XmlNode *item)
                 m_project = nullptr; // its observers go with it
             detach();
             markStale();
-            if (m_changed)
-                m_changed();
+            tell();
             return;
         }
     if (shows(item)) {
         markStale();
-        if (m_changed)
-            m_changed();
+        tell();
     }
 }
 
@@ -181,15 +184,13 @@ void QDSheetAdapter::attributeChanged(xml::XmlNode *item, const QString &name)
     // Only the expanded state changes which rows there are; other attributes only texts.
     if (prop::sameName(name, attr::isexpd))
         markStale();
-    if (m_changed)
-        m_changed();
+    tell();
 }
 
 void QDSheetAdapter::batchEnded()
 {
     markStale();
-    if (m_changed)
-        m_changed();
+    tell();
 }
 
 } // namespace jss

@@ -78,6 +78,7 @@ public:
 private:
     void rebuild();
     void markStale();
+    void tell();
     bool shows(const xml::XmlNode *item) const;
     void detach();
 
