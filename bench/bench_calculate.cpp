@@ -6,29 +6,22 @@
 #include "model/formula/TMathParser.h"
 #include "model/tree/TDXGCItem.h"
 
-#include <QFile>
 #include <QHash>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 using namespace jss;
 
 namespace {
 
-// A line of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when unreadable.
-long statusKb(const char *key)
+// Bytes in use on the heap.
+double heapMb()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
+    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
 // The same formulas evaluated bare: normalised and parsed one after the other, names read
@@ -98,13 +91,13 @@ int main(int argc, char **argv)
     }
     settleFreedMemory();
 
-    const long rssBefore = statusKb("VmRSS");
+    const double heapBefore = heapMb();
     TQNNativeXML calculated;
     calculated.ReadFromStream(saved);
-    const long rssLoaded = statusKb("VmRSS");
+    const double heapLoaded = heapMb();
     TDXGCItem *dx = calculated.DXGCItem();
     dx->CalculateAll();
-    const long rssCalculated = statusKb("VmRSS");
+    const double heapCalculated = heapMb();
 
     BareFormulas bare;
     // The first calculation of a project just read: the load is not counted, and the tree
@@ -133,8 +126,8 @@ int main(int argc, char **argv)
     std::printf("project of %lld formulas (200,000 lines); each round times ours, then bare\n",
         static_cast<long long>(bare.count()));
     bench::PrintSummary(comparisons);
-    std::printf("tree memory: %.1f MB loaded, %.1f MB calculated (VmRSS growth)\n",
-        (rssLoaded - rssBefore) / 1024.0, (rssCalculated - rssBefore) / 1024.0);
+    std::printf("heap held by the tree: %.1f MB loaded, %.1f MB after its first calculation\n",
+        heapLoaded - heapBefore, heapCalculated - heapBefore);
     bench::PrintGoals(comparisons);
     return 0;
 }
