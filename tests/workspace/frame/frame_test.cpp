@@ -1,4 +1,4 @@
-#include "WorkspaceFixture.h"
+#include "workspace/WorkspaceFixture.h"
 
 #include "model/tree/TDXGCItem.h"
 #include "workspace/dialogs/TfrmHintEveryDay.h"
@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -192,8 +194,9 @@ TEST_F(FrameTest, TipOfTheDayComesBeforeTheProjectManager)
         EXPECT_EQ(catalogue.managerShown, 1);
         EXPECT_FALSE(catalogue.tipShownMeanwhile);
         EXPECT_EQ(tipSeen, tips);
-        if (tips)
+        if (tips) {
             EXPECT_EQ(managerWhileTip, 0);
+        }
         m_frame.reset();
     }
 }
