@@ -11,6 +11,7 @@
 #include "services/data/DataModule.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/frame/TfrmMain.h"
+#include "workspace/project/TfrmChild.h"
 
 #include <QDir>
 #include <QFile>
