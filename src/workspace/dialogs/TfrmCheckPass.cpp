@@ -26,6 +26,7 @@ TfrmCheckPass::TfrmCheckPass(TDXGCItem *item, QWidget *parent)
     edtPassWord = new QLineEdit(this);
     edtPassWord->setObjectName(QStringLiteral("edtPassWord"));
     edtPassWord->setEchoMode(QLineEdit::Password);
+    edtPassWord->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
     btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);

@@ -20,9 +20,11 @@ TfrmSetPassword::TfrmSetPassword(QWidget *parent)
     edtPass = new QLineEdit(this);
     edtPass->setObjectName(QStringLiteral("edtPass"));
     edtPass->setEchoMode(QLineEdit::Password);
+    edtPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
     edtRePass = new QLineEdit(this);
     edtRePass->setObjectName(QStringLiteral("edtRePass"));
     edtRePass->setEchoMode(QLineEdit::Password);
+    edtRePass->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
     btnOK = new QPushButton(QStringLiteral("确认(&O)"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);

@@ -195,6 +195,7 @@ void TfrmChild::buildLayout()
     sheetSplit->addWidget(pnDE);
     sheetSplit->setStretchFactor(0, 3);
     sheetSplit->setStretchFactor(1, 1);
+    sheetSplit->setSizes({ 480, 240 });
     auto *gcl = new QVBoxLayout(tsGCL);
     gcl->setContentsMargins(0, 0, 0, 0);
     gcl->addWidget(pnGCLTool);
