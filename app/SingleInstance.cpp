@@ -31,7 +31,8 @@ Expected<std::unique_ptr<SingleInstanceLock>> SingleInstanceLock::acquire(const 
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return fail(ErrorKind::Io,
-            QStringLiteral("无法打开锁文件“%1”：%2").arg(lockFile, QString::fromLocal8Bit(std::strerror(errno))));
+            QStringLiteral("无法打开锁文件“%1”：%2")
+                .arg(lockFile, QString::fromLocal8Bit(std::strerror(errno))));
     // flock belongs to the open file, which the kernel closes when the process ends.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;

@@ -66,7 +66,8 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         fs::setProgramFolder(m_dir.path());
-        ASSERT_TRUE(test::writeAll(m_dir.filePath(QStringLiteral("系统设置.ini")), test::gbk(QStringLiteral("[功能设置]\n每日提示=0\n"))));
+        ASSERT_TRUE(test::writeAll(m_dir.filePath(QStringLiteral("系统设置.ini")),
+            test::gbk(QStringLiteral("[功能设置]\n每日提示=0\n"))));
         m_options.lockFile = m_dir.filePath(QStringLiteral("jss.lock"));
     }
     void TearDown() override
@@ -95,7 +96,8 @@ TEST_F(StartUpTest, SecondStartSaysSoAndCreatesNothing)
     EXPECT_EQ(m_dialogs.service().shownTexts(), QStringList { QStringLiteral("程序已加载！") });
     EXPECT_EQ(DM, nullptr);
     // No settings were read or written.
-    EXPECT_EQ(test::readAll(m_dir.filePath(QStringLiteral("系统设置.ini"))), test::gbk(QStringLiteral("[功能设置]\n每日提示=0\n")));
+    EXPECT_EQ(test::readAll(m_dir.filePath(QStringLiteral("系统设置.ini"))),
+        test::gbk(QStringLiteral("[功能设置]\n每日提示=0\n")));
 }
 
 TEST_F(StartUpTest, SplashWaitsForItsTimerThenTheFrameRuns)

@@ -35,7 +35,8 @@ protected:
         fs::setProgramFolder(m_dir.path());
         QDir(m_dir.path()).mkpath(QStringLiteral("工程文件/Temp"));
         QDir(m_dir.path()).mkpath(QStringLiteral("Data"));
-        runSql(path(QStringLiteral("Data/Manage.mdb")), readAll(dataPath(QStringLiteral("../../data/sql/manage.sql"))));
+        runSql(path(QStringLiteral("Data/Manage.mdb")),
+            readAll(dataPath(QStringLiteral("../../data/sql/manage.sql"))));
         m_dm = std::make_unique<TDM>();
         DM = m_dm.get();
         DecryptOnOpen = true;
@@ -56,7 +57,10 @@ protected:
     QString path(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
 
     // Settings as "key=value" lines under their sections, in GBK.
-    void writeSettings(const QString &text) { ASSERT_TRUE(writeAll(path(QStringLiteral("系统设置.ini")), gbk(text))); }
+    void writeSettings(const QString &text)
+    {
+        ASSERT_TRUE(writeAll(path(QStringLiteral("系统设置.ini")), gbk(text)));
+    }
 
     TfrmMain &makeFrame()
     {
@@ -94,10 +98,7 @@ protected:
     }
 
     // The plain text of a project file, deciphered.
-    static QByteArray projectText(const QString &file)
-    {
-        return TQNNativeXML::ReadFileToStream(file, true);
-    }
+    static QByteArray projectText(const QString &file) { return TQNNativeXML::ReadFileToStream(file, true); }
 
     ScriptedDialogs m_dialogs;
     QTemporaryDir m_dir;

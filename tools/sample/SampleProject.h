@@ -44,7 +44,9 @@ inline TDXGCItem *BuildSampleProject(TQNNativeXML &doc, const QString &name = QS
     root->appendChild(std::move(node));
 
     const UnitShape units[] = {
-        { QStringLiteral("土建工程"), { QStringLiteral("土石方工程"), QStringLiteral("砌筑工程"), QStringLiteral("混凝土及钢筋混凝土工程") } },
+        { QStringLiteral("土建工程"),
+            { QStringLiteral("土石方工程"), QStringLiteral("砌筑工程"),
+                QStringLiteral("混凝土及钢筋混凝土工程") } },
         { QStringLiteral("装饰装修工程"), { QStringLiteral("楼地面工程"), QStringLiteral("墙柱面工程") } },
     };
     const char *bills[][3] = { { "010101001001", "平整场地", "m2" }, { "010401001001", "砖基础", "m3" },

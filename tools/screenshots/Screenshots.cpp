@@ -7,11 +7,11 @@
 #include "sample/SampleProject.h"
 
 #include "model/file/TQNNativeXML.h"
+#include "platform/base/Error.h"
 #include "platform/crypto/PasswordScrambler.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/ui/AppFonts.h"
 #include "platform/ui/DialogService.h"
-#include "platform/base/Error.h"
 #include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
 #include "services/store/Catalogue.h"
@@ -63,8 +63,10 @@ void shoot(QWidget *w, const char *name)
 QString writeSample(const QString &name, const QString &number, const QString &password)
 {
     TQNNativeXML doc;
-    sample::BuildSampleProject(doc, name, number, password.isEmpty() ? QString() : crypto::ScramblePassword(password));
-    const QString file = fs::programPath(QStringLiteral("工程文件")) + QLatin1Char('/') + name + number + QStringLiteral(".qv");
+    sample::BuildSampleProject(
+        doc, name, number, password.isEmpty() ? QString() : crypto::ScramblePassword(password));
+    const QString file = fs::programPath(QStringLiteral("工程文件")) + QLatin1Char('/') + name + number
+        + QStringLiteral(".qv");
     doc.SaveToFile(file, true);
     // The catalogue row lets the project manager list the sample; the pictures do not need it.
     try {
@@ -111,7 +113,8 @@ int main(int argc, char **argv)
     }
 
     const QString plain = writeSample(QStringLiteral("综合办公楼"), QStringLiteral("0001"), QString());
-    const QString protectedFile = writeSample(QStringLiteral("职工住宅楼"), QStringLiteral("0002"), QStringLiteral("abc123"));
+    const QString protectedFile
+        = writeSample(QStringLiteral("职工住宅楼"), QStringLiteral("0002"), QStringLiteral("abc123"));
     if (!frame->OpenGC(plain, 1)) {
         std::fprintf(stderr, "the sample project did not open\n");
         return 1;

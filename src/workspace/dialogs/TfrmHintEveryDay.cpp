@@ -19,7 +19,8 @@ namespace jss {
 TfrmHintEveryDay *frmHintEveryDay = nullptr;
 
 TfrmHintEveryDay::TfrmHintEveryDay(TSysConfig &config, const QString &tipFile, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+    : QDialog(
+        parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
     , m_config(config)
 {
     setObjectName(QStringLiteral("frmHintEveryDay"));
@@ -70,7 +71,8 @@ TfrmHintEveryDay::TfrmHintEveryDay(TSysConfig &config, const QString &tipFile, Q
     outer->addLayout(buttons);
 
     // Written at once, so a start after a crash already honours it.
-    connect(cbShowHint, &QCheckBox::clicked, this, [this](bool checked) { m_config.SetShowHintEveryDay(checked); });
+    connect(cbShowHint, &QCheckBox::clicked, this,
+        [this](bool checked) { m_config.SetShowHintEveryDay(checked); });
     connect(btnNext, &QPushButton::clicked, this, &TfrmHintEveryDay::ShowNextHint);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 

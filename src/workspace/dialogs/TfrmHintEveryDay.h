@@ -19,7 +19,8 @@ class TfrmHintEveryDay : public QDialog
     Q_OBJECT
 public:
     // `tipFile` empty: "每日提示.txt" in the program folder.
-    explicit TfrmHintEveryDay(TSysConfig &config, const QString &tipFile = QString(), QWidget *parent = nullptr);
+    explicit TfrmHintEveryDay(
+        TSysConfig &config, const QString &tipFile = QString(), QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
     QPlainTextEdit *memHint = nullptr;

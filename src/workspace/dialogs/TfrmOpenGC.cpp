@@ -39,8 +39,9 @@ TfrmOpenGC::TfrmOpenGC(const QString &path, TQNNativeXML &document, QWidget *par
     Gauge->setRange(0, 100);
     Gauge->setValue(0);
     Gauge->setTextVisible(true);
-    Gauge->setStyleSheet(QStringLiteral("QProgressBar { background: black; color: white; text-align: center; }"
-                                        "QProgressBar::chunk { background: navy; }"));
+    Gauge->setStyleSheet(
+        QStringLiteral("QProgressBar { background: black; color: white; text-align: center; }"
+                       "QProgressBar::chunk { background: navy; }"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(caption);
     layout->addWidget(Gauge);

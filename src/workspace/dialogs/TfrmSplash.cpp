@@ -38,7 +38,8 @@ QPixmap splashPicture()
     sub.setPixelSize(15);
     p.setFont(sub);
     p.setPen(QColor(200, 220, 255));
-    p.drawText(QRect(0, 122, kWidth, 30), Qt::AlignCenter, QStringLiteral("工程量计算 · 清单 · 定额 · 计算式"));
+    p.drawText(
+        QRect(0, 122, kWidth, 30), Qt::AlignCenter, QStringLiteral("工程量计算 · 清单 · 定额 · 计算式"));
     return picture;
 }
 

@@ -2,9 +2,9 @@
 #include "workspace/frame/TfrmMain.h"
 
 #include "model/tree/TDXGCItem.h"
-#include "services/config/TSysConfig.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "services/config/TSysConfig.h"
 #include "workspace/dialogs/TfrmHintEveryDay.h"
 #include "workspace/dialogs/TfrmSetPassword.h"
 #include "workspace/dialogs/TfrmSplash.h"
@@ -80,7 +80,8 @@ void TfrmMain::EnableGCActions(bool value)
             a->setEnabled(value && !laterCommands().contains(name));
 }
 
-QAction *TfrmMain::addCommand(const char *name, const QString &caption, const QString &hint, const QKeySequence &key)
+QAction *TfrmMain::addCommand(
+    const char *name, const QString &caption, const QString &hint, const QKeySequence &key)
 {
     auto *a = new QAction(caption, this);
     a->setObjectName(QString::fromLatin1(name));
@@ -96,30 +97,38 @@ QAction *TfrmMain::addCommand(const char *name, const QString &caption, const QS
 void TfrmMain::buildCommands()
 {
     const auto icon = [this](QStyle::StandardPixmap p) { return style()->standardIcon(p); };
-    QAction *acNewGC = addCommand("acNewGC", QStringLiteral("新建"), QStringLiteral("新建工程"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    QAction *acNewGC = addCommand(
+        "acNewGC", QStringLiteral("新建"), QStringLiteral("新建工程"), QKeySequence(Qt::CTRL | Qt::Key_N));
     acNewGC->setIcon(icon(QStyle::SP_FileIcon));
     addCommand("acNewFromTemplet", QStringLiteral("按模板新建..."), {}, {});
-    QAction *acManage = addCommand("acManage", QStringLiteral("打开工程..."), QStringLiteral("打开工程"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction *acManage = addCommand("acManage", QStringLiteral("打开工程..."), QStringLiteral("打开工程"),
+        QKeySequence(Qt::CTRL | Qt::Key_O));
     acManage->setIcon(icon(QStyle::SP_DialogOpenButton));
     addCommand("acOpenGC", QStringLiteral("打开"), QStringLiteral("打开工程"), {});
     addCommand("acSetGCGK", QStringLiteral("工程属性..."), {}, {});
-    QAction *acSaveGC = addCommand("acSaveGC", QStringLiteral("保存"), QStringLiteral("保存工程"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QAction *acSaveGC = addCommand(
+        "acSaveGC", QStringLiteral("保存"), QStringLiteral("保存工程"), QKeySequence(Qt::CTRL | Qt::Key_S));
     acSaveGC->setIcon(icon(QStyle::SP_DialogSaveButton));
     addCommand("acSaveTemplet", QStringLiteral("另存为模板..."), {}, {});
     addCommand("acImportGC", QStringLiteral("导入工程..."), {}, {});
     addCommand("acExportGC", QStringLiteral("导出工程..."), {}, {});
-    QAction *acQuitNoSave = addCommand("acQuitNoSave", QStringLiteral("不存盘退出..."), QStringLiteral("不存盘退出..."), {});
+    QAction *acQuitNoSave
+        = addCommand("acQuitNoSave", QStringLiteral("不存盘退出..."), QStringLiteral("不存盘退出..."), {});
     acQuitNoSave->setIcon(icon(QStyle::SP_DialogDiscardButton));
     QAction *acQuit = addCommand("acQuit", QStringLiteral("退出"), {}, {});
     acQuit->setIcon(icon(QStyle::SP_DialogCloseButton));
     addCommand("acSetGridInfo", QStringLiteral("表格"), QStringLiteral("表格设置"), QKeySequence(Qt::Key_F4));
     addCommand("acSetPassWord", QStringLiteral("密码"), QStringLiteral("设置密码"), QKeySequence(Qt::Key_F6))
         ->setIcon(icon(QStyle::SP_VistaShield));
-    addCommand("acInsertSymbol", QStringLiteral("符号"), QStringLiteral("插入特殊符号"), QKeySequence(Qt::Key_F8));
+    addCommand(
+        "acInsertSymbol", QStringLiteral("符号"), QStringLiteral("插入特殊符号"), QKeySequence(Qt::Key_F8));
     addCommand("acIsShowBZ", QStringLiteral("备注"), QStringLiteral("显示备注行"), {})->setCheckable(true);
-    addCommand("acIsScriptFormat", QStringLiteral("手稿"), QStringLiteral("按手稿格式显示"), {})->setCheckable(true);
-    addCommand("acCalculater", QStringLiteral("计算器"), QStringLiteral("系统计算器"), QKeySequence(Qt::Key_F12));
-    addCommand("acCalcAll", QStringLiteral("重新计算"), QStringLiteral("重新计算"), {})->setIcon(icon(QStyle::SP_BrowserReload));
+    addCommand("acIsScriptFormat", QStringLiteral("手稿"), QStringLiteral("按手稿格式显示"), {})
+        ->setCheckable(true);
+    addCommand(
+        "acCalculater", QStringLiteral("计算器"), QStringLiteral("系统计算器"), QKeySequence(Qt::Key_F12));
+    addCommand("acCalcAll", QStringLiteral("重新计算"), QStringLiteral("重新计算"), {})
+        ->setIcon(icon(QStyle::SP_BrowserReload));
     addCommand("acSetConfig", QStringLiteral("系统"), QStringLiteral("系统设置"), QKeySequence(Qt::Key_F3))
         ->setIcon(icon(QStyle::SP_FileDialogDetailedView));
     addCommand("acWHQDK", QStringLiteral("清单库维护..."), QStringLiteral("清单库维护"), {});
@@ -161,14 +170,17 @@ void TfrmMain::buildCommands()
     file->addAction(proxy(file, "mniQuit", acQuit));
 
     QMenu *settings = bar->addMenu(QStringLiteral("设置(&Z)"));
-    settings->addAction(proxy(settings, "N28", action(QStringLiteral("acSetPassWord")), QStringLiteral("设置密码...")));
+    settings->addAction(
+        proxy(settings, "N28", action(QStringLiteral("acSetPassWord")), QStringLiteral("设置密码...")));
     settings->addSeparator();
-    settings->addAction(proxy(settings, "N25", action(QStringLiteral("acInsertSymbol")), QStringLiteral("插入特殊符号...")));
+    settings->addAction(
+        proxy(settings, "N25", action(QStringLiteral("acInsertSymbol")), QStringLiteral("插入特殊符号...")));
     settings->addAction(proxy(settings, "N15", action(QStringLiteral("acCalculater"))));
     settings->addAction(proxy(settings, "N10", action(QStringLiteral("acCalcAll"))));
     settings->addSeparator();
     settings->addSeparator();
-    settings->addAction(proxy(settings, "mniSetColor", action(QStringLiteral("acSetConfig")), QStringLiteral("系统设置")));
+    settings->addAction(
+        proxy(settings, "mniSetColor", action(QStringLiteral("acSetConfig")), QStringLiteral("系统设置")));
 
     QMenu *upkeep = bar->addMenu(QStringLiteral("系统维护"));
     upkeep->addAction(n22);
@@ -178,7 +190,8 @@ void TfrmMain::buildCommands()
     mniWindows->addAction(proxy(mniWindows, "mniCascade", action(QStringLiteral("acCascade"))));
     mniWindows->addAction(proxy(mniWindows, "mniHorizontal", action(QStringLiteral("acHorizontal"))));
     mniWindows->addAction(proxy(mniWindows, "mniVertical", action(QStringLiteral("acVertical"))));
-    mniWindows->addAction(proxy(mniWindows, "mniCloseCurrentWindow", action(QStringLiteral("acCloseCurrentWindow"))));
+    mniWindows->addAction(
+        proxy(mniWindows, "mniCloseCurrentWindow", action(QStringLiteral("acCloseCurrentWindow"))));
     mniWindows->addAction(proxy(mniWindows, "mniCloseAll", action(QStringLiteral("acCloseAll"))));
     m_fixedWindowItems = static_cast<int>(mniWindows->actions().size());
     connect(mniWindows, &QMenu::aboutToShow, this, &TfrmMain::fillWindowMenu);
@@ -229,7 +242,8 @@ void TfrmMain::fillWindowMenu()
 void TfrmMain::connectCommands()
 {
     const auto on = [this](const char *name, auto handler) {
-        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, ui::guarded(std::move(handler)));
+        connect(
+            action(QString::fromLatin1(name)), &QAction::triggered, this, ui::guarded(std::move(handler)));
     };
     on("acNewGC", [this] {
         if (m_catalogue && CloseAllChildren())
@@ -255,12 +269,14 @@ void TfrmMain::connectCommands()
     });
     on("acQuitNoSave", [this] {
         TfrmChild *w = activeProjectWindow();
-        if (w && ui::DialogService::instance().question(this, QStringLiteral("是否不存盘退出？"))
+        if (w
+            && ui::DialogService::instance().question(this, QStringLiteral("是否不存盘退出？"))
                 != ui::DialogService::Answer::No)
             w->destroyWithoutSaving();
     });
     on("acQuit", [this] {
-        if (ui::DialogService::instance().question(this, QStringLiteral("是否退出系统?")) != ui::DialogService::Answer::No)
+        if (ui::DialogService::instance().question(this, QStringLiteral("是否退出系统?"))
+            != ui::DialogService::Answer::No)
             close();
     });
     on("acSetPassWord", [this] {

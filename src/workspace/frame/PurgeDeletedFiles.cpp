@@ -39,7 +39,8 @@ Expected<int> PurgeDeletedFiles(
                 rows.push_back({ q.fieldByName(QStringLiteral("GC_ID")).asInteger(),
                     q.fieldByName(QStringLiteral("FileName")).asString() });
             for (const Row &row : rows) {
-                if (catalogue.execute(QStringLiteral("Delete from DeleteFile Where GC_ID=%1").arg(row.id)) == 0)
+                if (catalogue.execute(QStringLiteral("Delete from DeleteFile Where GC_ID=%1").arg(row.id))
+                    == 0)
                     continue;
                 const QString name = StoredFileName(row.file);
                 if (!name.isEmpty()) {

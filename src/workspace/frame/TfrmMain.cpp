@@ -1,6 +1,7 @@
 #include "workspace/frame/TfrmMain.h"
 
 #include "model/file/TQNNativeXML.h"
+#include "model/file/TXMLSaveThread.h"
 #include "model/tree/TDXGCItem.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/ui/DialogService.h"
@@ -78,6 +79,8 @@ TfrmMain::~TfrmMain()
     // Project windows undo their state through the frame: they go while it still stands.
     for (QMdiSubWindow *w : m_mdi->subWindowList())
         delete w;
+    // A background save still writing must finish before the program goes.
+    TXMLSaveThread::WaitForRunning();
     frmMain = nullptr;
     UnitList.clear();
     if (SysConfig == m_config.get())
@@ -96,7 +99,8 @@ void TfrmMain::FormCreate(const QString &settingsFile)
 {
     m_config = std::make_unique<TSysConfig>(settingsFile);
     SysConfig = m_config.get();
-    TDXGCItem::SetFormulaBrackets(FormulaBrackets::fromSettings(m_config->GetCalcBrackets(), m_config->GetNoteBrackets()));
+    TDXGCItem::SetFormulaBrackets(
+        FormulaBrackets::fromSettings(m_config->GetCalcBrackets(), m_config->GetNoteBrackets()));
     OpenSystemDatabases();
     TidyProjectStore();
     if (!GCDocument)
@@ -116,8 +120,10 @@ void TfrmMain::OpenSystemDatabases()
     if (!DM)
         return;
     // A missing file leaves its database unattached; the queries on it fail where they run.
-    ui::runGuarded([] { (void)OpenDatabase(DM->ddManage, GetDataPath() + QStringLiteral("Manage.mdb")); }, this);
-    ui::runGuarded([] { (void)OpenDatabase(DM->ddSysQD, GetDataPath() + QStringLiteral("清单库.mdb")); }, this);
+    ui::runGuarded(
+        [] { (void)OpenDatabase(DM->ddManage, GetDataPath() + QStringLiteral("Manage.mdb")); }, this);
+    ui::runGuarded(
+        [] { (void)OpenDatabase(DM->ddSysQD, GetDataPath() + QStringLiteral("清单库.mdb")); }, this);
 }
 
 void TfrmMain::TidyProjectStore()

@@ -78,7 +78,8 @@ private:
     void buildCommands();
     void connectCommands();
     void fillWindowMenu();
-    QAction *addCommand(const char *name, const QString &caption, const QString &hint, const QKeySequence &key);
+    QAction *addCommand(
+        const char *name, const QString &caption, const QString &hint, const QKeySequence &key);
 
     std::unique_ptr<TSysConfig> m_config;
     QMdiArea *m_mdi = nullptr;

@@ -242,16 +242,20 @@ void TfrmChild::FormCreate()
         cbChangeOnlyBH->setChecked(config->GetChangeOnlyBH());
     }
     if (DM) {
-        ui::runGuarded([&] {
-            if (DM->ddSysQD.isOpen()) {
-                LoadQDLibraryTree(*tvQD, DM->ddSysQD);
-                SelectFirstLeaf(*tvQD);
-            }
-        }, this);
-        ui::runGuarded([&] {
-            (void)OpenDatabase(DM->ddReport, GetReportPath() + QStringLiteral("report.mdb"));
-            (void)OpenDatabase(DM->ddPrintPlan, GetReportPath() + QStringLiteral("系统.pl"));
-        }, this);
+        ui::runGuarded(
+            [&] {
+                if (DM->ddSysQD.isOpen()) {
+                    LoadQDLibraryTree(*tvQD, DM->ddSysQD);
+                    SelectFirstLeaf(*tvQD);
+                }
+            },
+            this);
+        ui::runGuarded(
+            [&] {
+                (void)OpenDatabase(DM->ddReport, GetReportPath() + QStringLiteral("report.mdb"));
+                (void)OpenDatabase(DM->ddPrintPlan, GetReportPath() + QStringLiteral("系统.pl"));
+            },
+            this);
     }
     SetAutoSaveMinutes(config ? config->GetAutoSaveMinutes() : 0);
     if (config)
@@ -297,8 +301,9 @@ void TfrmChild::tvGCStruChange(QTreeWidgetItem *node)
         CurFBItem = nullptr;
     } else if (level == 2) {
         CurFBItem = dynamic_cast<TFBItem *>(item);
-        CurDWGCItem = CurFBItem ? dynamic_cast<TDWGCItem *>(CurFBItem->parent() ? CurFBItem->parent()->parent() : nullptr)
-                                : nullptr;
+        CurDWGCItem = CurFBItem
+            ? dynamic_cast<TDWGCItem *>(CurFBItem->parent() ? CurFBItem->parent()->parent() : nullptr)
+            : nullptr;
     } else {
         CurFBItem = nullptr;
     }

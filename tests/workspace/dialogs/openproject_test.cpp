@@ -112,7 +112,8 @@ TEST_F(OpenProjectTest, PasswordAttempts)
 
 TEST_F(OpenProjectTest, ProtectedProjectThroughTheFrameOpensOnlyWithItsPassword)
 {
-    const QString file = writeProject(QStringLiteral("有密码0001"), true, crypto::ScramblePassword(QStringLiteral("xyz123")));
+    const QString file = writeProject(
+        QStringLiteral("有密码0001"), true, crypto::ScramblePassword(QStringLiteral("xyz123")));
     makeFrame();
     typeIntoPrompt({ "a", "b", "c" });
     EXPECT_FALSE(m_frame->OpenGC(file, 1));
@@ -140,9 +141,11 @@ TEST_F(OpenProjectTest, FilesThatOpenWithoutPromptOrNotAtAll)
     };
     const Case cases[] = {
         { "plain project while deciphering", {}, true, ErrorKind::Failed },
-        { "no project item", test::gbk(QStringLiteral("<?xml version=\"1.0\"?><jsswj code=\"x\"><sp>2</sp></jsswj>")), false,
+        { "no project item",
+            test::gbk(QStringLiteral("<?xml version=\"1.0\"?><jsswj code=\"x\"><sp>2</sp></jsswj>")), false,
             ErrorKind::Damaged },
-        { "malformed", QByteArray("<?xml version=\"1.0\"?><jsswj><dxgc></jsswj>"), false, ErrorKind::Damaged },
+        { "malformed", QByteArray("<?xml version=\"1.0\"?><jsswj><dxgc></jsswj>"), false,
+            ErrorKind::Damaged },
         { "empty file", QByteArray(), false, ErrorKind::Damaged },
     };
     for (const Case &c : cases) {
@@ -179,7 +182,8 @@ TEST_F(OpenProjectTest, ProgressBarEndsFullOnALargeProject)
     // Enough divisions to make the file large.
     TDXGCItem *project = doc.DXGCItem();
     for (int i = 0; i < 200; ++i)
-        project->DWGCList()->GetItem(0)->GetFBList()->AppendFrom(project->DWGCList()->GetItem(1)->GetFBList());
+        project->DWGCList()->GetItem(0)->GetFBList()->AppendFrom(
+            project->DWGCList()->GetItem(1)->GetFBList());
     const QString file = path(QStringLiteral("工程文件/大工程0001.qv"));
     doc.SaveToFile(file, true);
     TQNNativeXML target;
@@ -203,7 +207,8 @@ TEST_F(OpenProjectTest, NewPasswordTypedTwice)
     };
     const Case cases[] = {
         { "same twice", { "abc", "abc" }, true, crypto::ScramblePassword(QStringLiteral("abc")), 0 },
-        { "mismatch then same", { "abc", "abd", "密码", "密码" }, true, crypto::ScramblePassword(QStringLiteral("密码")), 1 },
+        { "mismatch then same", { "abc", "abd", "密码", "密码" }, true,
+            crypto::ScramblePassword(QStringLiteral("密码")), 1 },
         { "both empty", { "", "" }, true, QString(), 0 },
         { "mismatch then cancel", { "abc", "ab" }, false, QStringLiteral("untouched"), 1 },
     };
@@ -224,6 +229,7 @@ TEST_F(OpenProjectTest, NewPasswordTypedTwice)
         QString stored = QStringLiteral("untouched");
         EXPECT_EQ(AskNewPassword(stored), c.confirmed);
         EXPECT_EQ(stored, c.stored);
-        EXPECT_EQ(m_dialogs.service().shownTexts().count(QStringLiteral("密码不一致,请重新输入!")), c.mismatches);
+        EXPECT_EQ(
+            m_dialogs.service().shownTexts().count(QStringLiteral("密码不一致,请重新输入!")), c.mismatches);
     }
 }

@@ -8,8 +8,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -89,7 +89,8 @@ TEST_F(FrameTest, ProjectCommandsFollowTheOpenProjectAndNothingElse)
         EXPECT_FALSE(frame.action(name)->isEnabled()) << name.toStdString();
 
     ASSERT_NE(open(writeProject()), nullptr);
-    for (const char *name : { "acSaveGC", "acQuitNoSave", "acSetPassWord", "acCalcAll", "acIsShowBZ", "acIsScriptFormat" })
+    for (const char *name :
+        { "acSaveGC", "acQuitNoSave", "acSetPassWord", "acCalcAll", "acIsShowBZ", "acIsScriptFormat" })
         EXPECT_TRUE(frame.action(QString::fromLatin1(name))->isEnabled()) << name;
     QStringList othersAfter;
     for (QAction *a : frame.actions())
@@ -137,7 +138,8 @@ TEST_F(FrameTest, FileWithoutProjectOpensNothingAndSaysWhy)
 {
     makeFrame();
     const QString file = path(QStringLiteral("工程文件/不是工程.qv"));
-    ASSERT_TRUE(test::writeAll(file, test::gbk(QStringLiteral("<?xml version=\"1.0\"?><jsswj><sp>2</sp></jsswj>"))));
+    ASSERT_TRUE(
+        test::writeAll(file, test::gbk(QStringLiteral("<?xml version=\"1.0\"?><jsswj><sp>2</sp></jsswj>"))));
     EXPECT_EQ(open(file), nullptr);
     EXPECT_TRUE(m_frame->mdiArea()->subWindowList().isEmpty());
     ASSERT_EQ(m_dialogs.service().shown().size(), 1);
@@ -164,7 +166,8 @@ TEST_F(FrameTest, UnitListIsReadAndAMissingFileIsAnEmptyList)
     makeFrame();
     EXPECT_TRUE(UnitList.isEmpty());
     m_frame.reset();
-    ASSERT_TRUE(test::writeAll(path(QStringLiteral("单位.txt")), test::gbk(QStringLiteral("m\r\nm2\r\n樘\r\n"))));
+    ASSERT_TRUE(
+        test::writeAll(path(QStringLiteral("单位.txt")), test::gbk(QStringLiteral("m\r\nm2\r\n樘\r\n"))));
     makeFrame();
     EXPECT_EQ(UnitList, QStringList({ "m", "m2", "樘" }));
 }
@@ -173,8 +176,10 @@ TEST_F(FrameTest, TipOfTheDayComesBeforeTheProjectManager)
 {
     for (const bool tips : { false, true }) {
         SCOPED_TRACE(tips ? "tips on" : "tips off");
-        writeSettings(tips ? QStringLiteral("[功能设置]\n每日提示=1\n") : QStringLiteral("[功能设置]\n每日提示=0\n"));
-        ASSERT_TRUE(test::writeAll(path(QStringLiteral("每日提示.txt")), test::gbk(QStringLiteral("第一条\n第二条\n"))));
+        writeSettings(
+            tips ? QStringLiteral("[功能设置]\n每日提示=1\n") : QStringLiteral("[功能设置]\n每日提示=0\n"));
+        ASSERT_TRUE(test::writeAll(
+            path(QStringLiteral("每日提示.txt")), test::gbk(QStringLiteral("第一条\n第二条\n"))));
         CountingCatalogue catalogue;
         TfrmMain &frame = makeFrame();
         frame.setCatalogueWindows(&catalogue);

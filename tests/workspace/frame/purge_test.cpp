@@ -33,9 +33,10 @@ protected:
     // A recycled project deleted `daysAgo` days before `now`, with its archive.
     void recycled(const QString &name, int daysAgo, bool withArchive = true)
     {
-        catalogue.execute(QStringLiteral("Insert into DeleteFile (GC_NA, DeleteDate, FileName) Values ('%1', #%2#, '%3')")
-                              .arg(name, jet::storedDateTimeText(now.addDays(-daysAgo)),
-                                  QStringLiteral("C:\\jss\\工程文件\\删除文件\\") + name + QStringLiteral(".zqv")));
+        catalogue.execute(
+            QStringLiteral("Insert into DeleteFile (GC_NA, DeleteDate, FileName) Values ('%1', #%2#, '%3')")
+                .arg(name, jet::storedDateTimeText(now.addDays(-daysAgo)),
+                    QStringLiteral("C:\\jss\\工程文件\\删除文件\\") + name + QStringLiteral(".zqv")));
         if (withArchive) {
             ASSERT_TRUE(test::writeAll(recycle + name + QStringLiteral(".zqv"), "PK"));
         }
@@ -52,10 +53,7 @@ protected:
         return names;
     }
 
-    QStringList archives() const
-    {
-        return QDir(recycle).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList archives() const { return QDir(recycle).entryList(QDir::Files, QDir::Name); }
 
     QTemporaryDir m_dir;
     QString recycle;

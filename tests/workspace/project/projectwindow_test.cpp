@@ -188,7 +188,9 @@ TEST_F(ProjectWindowTest, AutosaveIntervalFromTheSettingsAndZeroMeansOff)
     for (const Case c : { Case { "0", false, 0 }, Case { "5", true, 300000 }, Case { "", true, 180000 } }) {
         SCOPED_TRACE(c.minutes);
         const QString value = QString::fromLatin1(c.minutes);
-        writeSettings(QStringLiteral("[功能设置]\n每日提示=0\n[其他设置]\n") + (value.isEmpty() ? QString() : QStringLiteral("自动保存时间间隔=") + value + QStringLiteral("\n")));
+        writeSettings(QStringLiteral("[功能设置]\n每日提示=0\n[其他设置]\n")
+            + (value.isEmpty() ? QString()
+                               : QStringLiteral("自动保存时间间隔=") + value + QStringLiteral("\n")));
         TfrmChild *child = open(writeProject());
         ASSERT_NE(child, nullptr);
         EXPECT_EQ(child->tmSaveGC->isActive(), c.active);
