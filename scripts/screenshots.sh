@@ -14,10 +14,8 @@ cmake --build "$BUILD" -j "${JSS_JOBS:-3}" --target jss_screenshots jss_app_data
 OUT="$PWD/build/screenshots"
 HOME_DIR="$(mktemp -d)"
 trap 'rm -rf "$HOME_DIR"' EXIT
-( cd "$BUILD/app" && find . -type f \
-    ! -name jss ! -name '*.a' ! -path './CMakeFiles/*' ! -path './*_autogen/*' ! -name 'cmake_install.cmake' \
-    -exec cp --parents {} "$HOME_DIR" \; )
-mkdir -p "$HOME_DIR/工程文件/Temp" "$OUT"
+bash scripts/layout.sh "$BUILD" "$HOME_DIR"
+mkdir -p "$OUT"
 
 JSS_HOME="$HOME_DIR" xvfb-run -a -s "-screen 0 1400x900x24" "$BUILD/tools/jss_screenshots" "$OUT"
 echo "Screenshots in $OUT"

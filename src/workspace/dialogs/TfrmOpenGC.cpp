@@ -94,6 +94,9 @@ Expected<TDXGCItem *> OpenProjectFile(const QString &path, TQNNativeXML &documen
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         loaded = window.Load(DecryptOnOpen);
     }
+    // The keys go back to the window the project is opened in.
+    if (parent)
+        parent->activateWindow();
     if (!loaded) {
         document.clear();
         return loaded;

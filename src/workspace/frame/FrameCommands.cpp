@@ -5,6 +5,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "services/config/TSysConfig.h"
+#include "services/store/Folders.h"
 #include "workspace/dialogs/TfrmHintEveryDay.h"
 #include "workspace/dialogs/TfrmSetPassword.h"
 #include "workspace/dialogs/TfrmSplash.h"
@@ -250,13 +251,16 @@ void TfrmMain::connectCommands()
             (void)m_catalogue->showNewProject(*this);
     });
     on("acManage", [this] {
-        if (m_catalogue && CloseAllChildren())
+        // Until a catalogue is installed the project is chosen as a file.
+        if (!m_catalogue)
+            action(QStringLiteral("acOpenGC"))->trigger();
+        else if (CloseAllChildren())
             m_catalogue->showProjectManager(*this);
     });
     on("acOpenGC", [this] {
         (void)CloseAllChildren();
         const QString file = ui::DialogService::instance().openFileName(
-            this, QStringLiteral("打开"), QString(), QStringLiteral("翎川计算式工程格式(*qv) (*.qv)"));
+            this, QStringLiteral("打开"), GetProjectPath(), QStringLiteral("翎川计算式工程格式(*qv) (*.qv)"));
         if (!file.isEmpty())
             (void)OpenGC(file, CurGCID);
     });

@@ -90,9 +90,8 @@ TfrmMain::~TfrmMain()
 void TfrmMain::setCatalogueWindows(CatalogueWindows *windows)
 {
     m_catalogue = windows;
-    // Both commands start a catalogue window; without one they would do nothing.
+    // The new-project dialog belongs to the catalogue; without one the command would do nothing.
     action(QStringLiteral("acNewGC"))->setEnabled(windows != nullptr);
-    action(QStringLiteral("acManage"))->setEnabled(windows != nullptr);
 }
 
 void TfrmMain::FormCreate(const QString &settingsFile)

@@ -225,3 +225,26 @@ TEST_F(FrameTest, QuitAsksAndClosingTheFrameAsksTheProjectWindow)
     m_frame->action(QStringLiteral("acQuit"))->trigger();
     EXPECT_FALSE(m_frame->isVisible());
 }
+
+TEST_F(FrameTest, CtrlOWithoutCatalogueOpensTheChosenFile)
+{
+    const QString file = writeProject();
+    TfrmMain &frame = makeFrame();
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    m_dialogs.service().enqueuePath(file);
+    QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_NE(frmChild.data(), nullptr);
+    EXPECT_EQ(frmChild->projectFile(), file);
+    EXPECT_EQ(m_dialogs.service().shown().constFirst().kind, ui::DialogService::Kind::OpenFile);
+
+    // A project is open: the command first asks it to close, and a refusal keeps it.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    m_dialogs.service().enqueue(ui::DialogService::Answer::Cancel);
+    QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(m_dialogs.service().pendingAnswers(), 0);
+    EXPECT_FALSE(frmChild->closing());
+    m_dialogs.service().enqueue(ui::DialogService::Answer::No);
+    ASSERT_TRUE(frame.CloseAllChildren());
+}
