@@ -15,11 +15,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 using namespace jss;
@@ -40,6 +43,16 @@ public:
         return false;
     }
 };
+
+// Closing a project is not part of opening one. glibc defers merging the freed blocks to the
+// next large allocation; one is made here so that the merge is counted with the closing, not
+// with whichever side happens to allocate next.
+void settleFreedMemory()
+{
+    void *large = std::malloc(1 << 20);
+    benchmark::DoNotOptimize(large);
+    std::free(large);
+}
 
 double median(std::vector<double> v)
 {
@@ -72,17 +85,18 @@ void runRounds(TfrmMain &frame, const QString &file)
         ui::DialogService::instance().enqueue(ui::DialogService::Answer::No);
         (void)frame.CloseAllChildren();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settleFreedMemory();
 
         clock.restart();
-        {
-            TQNNativeXML doc;
-            TDXGCItem *item = doc.LoadProject(TQNNativeXML::ReadFileToStream(file, true));
-            benchmark::DoNotOptimize(item);
-            const double load = clock.nsecsElapsed() / 1e6;
-            g_sides.openMs.push_back(open);
-            g_sides.loadMs.push_back(load);
-            g_sides.ratio.push_back(open / load);
-        }
+        auto doc = std::make_unique<TQNNativeXML>();
+        TDXGCItem *item = doc->LoadProject(TQNNativeXML::ReadFileToStream(file, true));
+        benchmark::DoNotOptimize(item);
+        const double load = clock.nsecsElapsed() / 1e6;
+        doc.reset();
+        settleFreedMemory();
+        g_sides.openMs.push_back(open);
+        g_sides.loadMs.push_back(load);
+        g_sides.ratio.push_back(open / load);
     }
 }
 
@@ -115,18 +129,22 @@ int main(int argc, char **argv)
     frame.tmHintEveryDay->stop();
     frame.tmManageGCXM->stop();
 
-    benchmark::RegisterBenchmark("OpenIntoWindowVsLoad", [&](benchmark::State &state) {
-        for (auto _ : state)
-            runRounds(frame, file);
-        state.counters["open_ms"] = median(g_sides.openMs);
-        state.counters["load_ms"] = median(g_sides.loadMs);
-        state.counters["ratio"] = median(g_sides.ratio);
-    })->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("OpenIntoWindowVsLoad",
+        [&](benchmark::State &state) {
+            for (auto _ : state)
+                runRounds(frame, file);
+            state.counters["open_ms"] = median(g_sides.openMs);
+            state.counters["load_ms"] = median(g_sides.loadMs);
+            state.counters["ratio"] = median(g_sides.ratio);
+        })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     const auto [rmin, rmax] = std::minmax_element(g_sides.ratio.begin(), g_sides.ratio.end());
-    std::printf("%d rounds: open into window median %.1f ms, document load alone median %.1f ms, ratio range %.2f-%.2f\n",
+    std::printf("%d rounds: open into window median %.1f ms, document load alone median %.1f ms, ratio range "
+                "%.2f-%.2f\n",
         static_cast<int>(g_sides.ratio.size()), median(g_sides.openMs), median(g_sides.loadMs), *rmin, *rmax);
     std::printf("goal open_project_vs_load: %.2f (<= 2)\n", median(g_sides.ratio));
     GCDocument.reset();

@@ -7,6 +7,7 @@
 #include "workspace/frame/ProgramState.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -21,6 +22,9 @@ namespace {
 // Repaints at this pace while parsing: often enough to look alive, rare enough to cost
 // nothing next to the parse.
 constexpr qint64 kRepaintMs = 40;
+constexpr qint64 kCheckBytes = 16 * 1024;
+// A project that loads quicker than this never shows the window: it would only flicker.
+constexpr qint64 kShowAfterMs = 200;
 
 } // namespace
 
@@ -32,7 +36,9 @@ TfrmOpenGC::TfrmOpenGC(const QString &path, TQNNativeXML &document, QWidget *par
     setObjectName(QStringLiteral("frmOpenGC"));
     setWindowTitle(QStringLiteral("打开工程:") + path);
     setWindowModality(Qt::ApplicationModal);
-    auto *caption = new QLabel(QStringLiteral("正在打开工程：") + path, this);
+    m_sinceStart.start();
+    // The window has no title bar: the label names the file, without a folder that could clip it.
+    auto *caption = new QLabel(QStringLiteral("正在打开工程：") + QFileInfo(path).fileName(), this);
     caption->setObjectName(QStringLiteral("lblCaption"));
     Gauge = new QProgressBar(this);
     Gauge->setObjectName(QStringLiteral("Gauge"));
@@ -51,8 +57,17 @@ TfrmOpenGC::TfrmOpenGC(const QString &path, TQNNativeXML &document, QWidget *par
 
 void TfrmOpenGC::progress(qint64 position)
 {
+    // The clock is read every few kilobytes, not for every element.
+    if (position - m_checkedAt < kCheckBytes)
+        return;
+    m_checkedAt = position;
     if (m_sincePaint.elapsed() < kRepaintMs)
         return;
+    if (!isVisible()) {
+        if (m_sinceStart.elapsed() < kShowAfterMs)
+            return;
+        show();
+    }
     Gauge->setValue(static_cast<int>(position / m_scale));
     // Only painting and timers run: the user cannot reach the project while it loads.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -88,10 +103,8 @@ Expected<TDXGCItem *> OpenProjectFile(const QString &path, TQNNativeXML &documen
     document.clear();
     Expected<TDXGCItem *> loaded = fail(ErrorKind::Failed, QString());
     {
+        // The window shows itself once the load has taken a moment.
         TfrmOpenGC window(path, document, parent);
-        window.show();
-        // The window paints before the work starts.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         loaded = window.Load(DecryptOnOpen);
     }
     // The keys go back to the window the project is opened in.

@@ -14,7 +14,8 @@ class TDXGCItem;
 class TQNNativeXML;
 
 // The progress window of a project load: the bar follows the bytes parsed, and the window
-// (and every other) repaints while a large project loads.
+// (and every other) repaints while a large project loads. It shows itself only when a load
+// takes long enough to be seen.
 class TfrmOpenGC : public QDialog
 {
     Q_OBJECT
@@ -33,7 +34,9 @@ private:
     QString m_path;
     TQNNativeXML &m_document;
     QElapsedTimer m_sincePaint;
+    QElapsedTimer m_sinceStart;
     int m_scale = 1;
+    qint64 m_checkedAt = 0;
 };
 
 // Loads a project file into `document` and returns its project item, asking for the
