@@ -5,11 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/deps.sh
-
+bash scripts/release-build.sh jss_screenshots
 BUILD="${JSS_RUN_BUILD_DIR:-build/release}"
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DJSS_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j "${JSS_JOBS:-3}" --target jss_screenshots jss_app_data jss_app_texts
 
 OUT="$PWD/build/screenshots"
 HOME_DIR="$(mktemp -d)"
