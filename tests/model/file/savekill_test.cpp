@@ -71,7 +71,7 @@ TEST(SaveKillChild, SavesUntilKilled)
         const int v = next;
         next = 1 - next;
         TXMLSaveThread::Start(
-            docs[v].DXGCItem(), target, [&](bool, const QString &) { saveNext(); }, temp);
+            docs[v].DXGCItem(), target, [&](const Status &) { saveNext(); }, temp);
     };
     saveNext();
     std::fputs("go\n", stdout);
@@ -120,11 +120,13 @@ TEST(SaveKill, FileIsAlwaysOneWholeProject)
         ++seen[which];
         TQNNativeXML doc;
         ASSERT_NE(doc.LoadProject(TQNNativeXML::ReadFileToStream(target, true)), nullptr);
-        // A temporary file left behind shows that the kill fell inside a write.
-        const QStringList left = QDir(dir.filePath(QStringLiteral("Temp"))).entryList(QDir::Files);
-        interrupted += static_cast<int>(left.size());
-        for (const QString &f : left)
-            QFile::remove(dir.filePath(QStringLiteral("Temp/") + f));
+        // A temporary file left behind shows that the kill fell inside a write; the start-up
+        // clean-up takes every one of them, since their owner is dead.
+        const QString tempFolder = dir.filePath(QStringLiteral("Temp"));
+        const qsizetype left = QDir(tempFolder).entryList(QDir::Files).size();
+        interrupted += static_cast<int>(left);
+        ASSERT_EQ(RemoveLeftoverSaveFiles(tempFolder), left);
+        ASSERT_TRUE(QDir(tempFolder).entryList(QDir::Files).isEmpty());
     }
     std::printf("after %d kills: first project %d times, second %d times, %d writes cut short\n", kills,
         seen[0], seen[1], interrupted);

@@ -42,7 +42,6 @@ void buildSmall(XmlDocument &doc)
     sp->setValue(QStringLiteral("2"));
 }
 
-
 } // namespace
 
 TEST(XmlDocument, ReadableAndCompactLayoutsByteExact)
@@ -91,6 +90,17 @@ TEST(XmlDocument, ReadBackWritesTheSameBytesAndKeepsTheDeclaration)
     EXPECT_EQ(defaults.encoding(), QStringLiteral("windows-1252"));
     EXPECT_EQ(defaults.layout(), XmlLayout::Compact);
     EXPECT_EQ(errorOf([&] { (void)defaults.toBytes(); }), QStringLiteral("文档没有根元素。"));
+}
+
+// A text stored with the code page's euro byte 0x80 reads as "€" and saves back unchanged.
+TEST(XmlDocument, EuroByteSurvivesALoadSaveRoundTrip)
+{
+    const QByteArray stored("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n"
+                            "<jsswj gcmc=\"\x80\xB9\xA4\"><a mc=\"5\x80\"/></jsswj>");
+    XmlDocument doc;
+    doc.loadFromBytes(stored);
+    EXPECT_EQ(doc.root()->attribute(QStringLiteral("gcmc")), QStringLiteral("€工"));
+    EXPECT_EQ(doc.toBytes(), stored);
 }
 
 TEST(XmlDocument, ValuesRoundTripThroughEscaping)
