@@ -62,6 +62,8 @@ public:
 protected:
     // The element a load reads the root into.
     virtual std::unique_ptr<XmlNode> createRoot();
+    // What an element read into this document counts against the element limit.
+    virtual qint64 elementCost(const XmlNode &node) const { return 1 + node.childCount(); }
     // Written after the root's own children, as its last child; the tree never holds it.
     virtual const XmlNode *trailingRootChild() const { return nullptr; }
 
