@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
     (void)jss::zip::entryCount(archive);
     (void)jss::zip::firstEntryName(archive);
     const qint64 cap = 1 << 20;
-    const jss::zip::Result r = jss::zip::extractFirstEntry(archive, target, cap);
+    const jss::Status r = jss::zip::extractFirstEntry(archive, target, cap);
     const QFileInfo out(target);
     if (r.ok() != out.exists() || (r.ok() && out.size() > cap))
         std::abort();

@@ -5,6 +5,7 @@
 #include "model/tree/TDXGCItem.h"
 #include "platform/crypto/AesContainer.h"
 
+#include "FileSizeLimit.h"
 #include "ProjectFixture.h"
 #include "TestSupport.h"
 
@@ -216,4 +217,35 @@ TEST(FileReplace, LeftoverSaveFilesGoAndFilesOfRunningSavesStay)
     held.close();
     EXPECT_EQ(RemoveLeftoverSaveFiles(temp), 1);
     EXPECT_EQ(RemoveLeftoverSaveFiles(dir.filePath(QStringLiteral("none"))), 0);
+}
+
+// A disk that fills up while the temporary file is written: the save fails with the reason,
+// the project file keeps its old content and no temporary file is left.
+TEST(FileReplace, AWriteErrorSurfacesAndTheOldFileStays)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("t.qv"));
+    const QString temp = dir.filePath(QStringLiteral("Temp"));
+    replaceFileThroughTemp("old content", target, temp);
+    TQNNativeXML doc;
+    buildProject(doc, 500);
+    const QByteArray large = doc.SaveToBytes(true);
+    ASSERT_GT(large.size(), 20000);
+    QString synchronous;
+    Ended ended;
+    {
+        test::FileSizeLimit full(4096);
+        synchronous = test::errorOf([&] { replaceFileThroughTemp(large, target, temp); });
+        const QString now = test::errorOf([&] { SaveProjectNow(doc, target, true, temp); });
+        EXPECT_FALSE(now.isEmpty());
+        ASSERT_TRUE(TXMLSaveThread::Start(doc.DXGCItem(), target, recordInto(ended), temp));
+        TXMLSaveThread::WaitForRunning();
+    }
+    EXPECT_TRUE(synchronous.startsWith(QStringLiteral("无法保存“%1”").arg(target)))
+        << synchronous.toStdString();
+    ASSERT_TRUE(waitFor([&] { return ended.count == 1; }));
+    EXPECT_FALSE(ended.ok);
+    EXPECT_EQ(ended.kind, ErrorKind::Io);
+    EXPECT_EQ(test::readAll(target), QByteArray("old content"));
+    EXPECT_TRUE(QDir(temp).entryList(QDir::Files).isEmpty());
 }

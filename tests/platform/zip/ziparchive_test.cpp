@@ -3,12 +3,14 @@
 // we name, or fails and writes nothing.
 #include "platform/zip/ZipArchive.h"
 
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -379,6 +381,43 @@ TEST_F(ZipArchiveTest, ArchivesGetThePermissionsOfANewFile)
         ASSERT_EQ(::stat(QFile::encodeName(archive).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, c.expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A disk that fills up while the archive is written: the failure is reported and the
+// archive that was there stays whole; so does an extracted file's old content.
+TEST_F(ZipArchiveTest, AWriteErrorSurfacesAndLeavesTheOldFilesWhole)
+{
+    QByteArray noise;
+    QRandomGenerator random(3);
+    for (int i = 0; i < 200000; ++i)
+        noise.append(char(random.bounded(256)));
+    ASSERT_TRUE(test::writeAll(path(QStringLiteral("s.qv")), noise));
+    ASSERT_TRUE(test::writeAll(path(QStringLiteral("small.qv")), "small"));
+    const QString archive = path(QStringLiteral("a.zqv"));
+    ASSERT_TRUE(zip::writeSingleEntry(path(QStringLiteral("small.qv")), archive, {}).ok());
+    const QByteArray before = test::readAll(archive);
+    ASSERT_TRUE(
+        zip::writeSingleEntry(path(QStringLiteral("s.qv")), path(QStringLiteral("big.zqv")), {}).ok());
+    const QString target = path(QStringLiteral("t.qv"));
+    ASSERT_TRUE(test::writeAll(target, "previous"));
+    Status written;
+    Status extracted;
+    {
+        test::FileSizeLimit full(8192);
+        written = zip::writeSingleEntry(path(QStringLiteral("s.qv")), archive, {});
+        extracted = zip::extractFirstEntry(path(QStringLiteral("big.zqv")), target);
+    }
+    EXPECT_FALSE(written.ok());
+    EXPECT_TRUE(written.message().contains(archive)) << written.message().toStdString();
+    EXPECT_EQ(test::readAll(archive), before);
+    EXPECT_FALSE(extracted.ok());
+    EXPECT_TRUE(extracted.message().contains(target)) << extracted.message().toStdString();
+    EXPECT_EQ(test::readAll(target), QByteArray("previous"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
 }
 
 } // namespace
