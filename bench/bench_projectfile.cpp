@@ -3,6 +3,7 @@
 #include "model/file/ProjectFileKey.h"
 #include "model/file/TQNNativeXML.h"
 #include "platform/crypto/AesContainer.h"
+#include "platform/xml/XmlSnapshot.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -100,9 +101,9 @@ double guiHold(TQNNativeXML &doc)
 {
     const Clock::time_point start = Clock::now();
     doc.setLayout(xml::XmlLayout::Readable);
-    QByteArray text = doc.WriteToStream();
+    xml::XmlDocumentSnapshot snapshot = xml::XmlDocumentSnapshot::take(doc);
     const double ms = msSince(start);
-    benchmark::DoNotOptimize(text.data());
+    benchmark::DoNotOptimize(&snapshot);
     return ms;
 }
 

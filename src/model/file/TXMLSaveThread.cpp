@@ -48,8 +48,9 @@ bool sameFile(const QString &a, const QString &b)
 
 } // namespace
 
-TXMLSaveThread::TXMLSaveThread(QByteArray text, bool encrypt, QString target, QString tempFolder)
-    : m_text(std::move(text))
+TXMLSaveThread::TXMLSaveThread(
+    xml::XmlDocumentSnapshot snapshot, bool encrypt, QString target, QString tempFolder)
+    : m_snapshot(std::move(snapshot))
     , m_encrypt(encrypt)
     , m_target(std::move(target))
     , m_tempFolder(std::move(tempFolder))
@@ -69,11 +70,12 @@ bool TXMLSaveThread::Start(
         reportLater(onEnd, fail(ErrorKind::NotFound, QStringLiteral("没有要保存的工程。")));
         return true;
     }
-    // Only the text is taken on the GUI thread; enciphering waits for the save thread.
-    QByteArray text;
+    // Only the snapshot is taken on the GUI thread; writing and enciphering wait for the
+    // save thread.
+    xml::XmlDocumentSnapshot snapshot;
     try {
         document->setLayout(xml::XmlLayout::Readable);
-        text = document->WriteToStream();
+        snapshot = xml::XmlDocumentSnapshot::take(*document);
     } catch (const Error &e) {
         reportLater(onEnd, fail(ErrorKind::Failed, e.message()));
         return true;
@@ -81,7 +83,7 @@ bool TXMLSaveThread::Start(
         reportLater(onEnd, fail(ErrorKind::Failed, QStringLiteral("内存不足，无法保存工程。")));
         return true;
     }
-    auto *thread = new TXMLSaveThread(std::move(text), EncryptProjectFiles, targetFile,
+    auto *thread = new TXMLSaveThread(std::move(snapshot), EncryptProjectFiles, targetFile,
         tempFolder.isEmpty() ? projectTempFolder() : tempFolder);
     // `finished` comes from the save thread; the thread object lives on the GUI thread, so
     // this runs there, queued.
@@ -116,8 +118,10 @@ void TXMLSaveThread::HoldWritesUntilSynchronousSave(bool hold)
 void TXMLSaveThread::run()
 {
     try {
-        const QByteArray bytes = m_encrypt ? crypto::encryptBytes(m_text, ProjectFileKey) : m_text;
-        m_text = QByteArray();
+        QByteArray bytes = m_snapshot.toBytes();
+        m_snapshot = xml::XmlDocumentSnapshot();
+        if (m_encrypt)
+            bytes = crypto::encryptBytes(bytes, ProjectFileKey);
         {
             std::unique_lock hold(holdLock);
             synchronousSaveWritten.wait(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/Expected.h"
+#include "platform/xml/XmlSnapshot.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -15,9 +16,10 @@ namespace jss {
 class TDXGCItem;
 class TQNNativeXML;
 
-// The background save. The project's text is taken on the GUI thread when the save starts,
-// so the file receives the project as it stood at that moment whatever the user does next;
-// the thread enciphers that text, writes it to a temporary file and renames it over the
+// The background save. A snapshot of the project is taken on the GUI thread when the save
+// starts (a flat copy of its text, far cheaper than writing it), so the file receives the
+// project as it stood at that moment whatever the user does next; the thread writes the
+// snapshot's text, enciphers it, writes it to a temporary file and renames it over the
 // project file. Its end is reported on the GUI thread in every case.
 class TXMLSaveThread : public QThread
 {
@@ -47,10 +49,10 @@ protected:
     void run() override;
 
 private:
-    TXMLSaveThread(QByteArray text, bool encrypt, QString target, QString tempFolder);
+    TXMLSaveThread(xml::XmlDocumentSnapshot snapshot, bool encrypt, QString target, QString tempFolder);
     friend void SaveProjectNow(const TQNNativeXML &, const QString &, bool, const QString &);
 
-    QByteArray m_text;
+    xml::XmlDocumentSnapshot m_snapshot;
     bool m_encrypt;
     QString m_target;
     QString m_tempFolder;

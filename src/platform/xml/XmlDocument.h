@@ -53,6 +53,10 @@ public:
     // a damaged file), leaving the root empty.
     void loadFromBytes(QByteArrayView text);
 
+    // The element written as the root's last child that the tree does not hold; null when
+    // there is none.
+    const XmlNode *trailingChildOfRoot() const { return trailingRootChild(); }
+
     // Elements a load may make (XmlReader::kMaxElements unless set).
     void setMaxElements(qint64 limit) { m_maxElements = limit; }
 

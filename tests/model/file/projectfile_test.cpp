@@ -6,6 +6,7 @@
 #include "model/tree/TGCInfo.h"
 #include "platform/crypto/AesContainer.h"
 #include "platform/xml/XmlReader.h"
+#include "platform/xml/XmlSnapshot.h"
 
 #include "ProjectFixture.h"
 #include "TestSupport.h"
@@ -138,6 +139,17 @@ TEST(ProjectDocument, ReadBackIsTypedAndWithoutSp)
                    "</jsswj>\r\n"));
     EXPECT_EQ(doc.root()->childCount(), 1);
     EXPECT_EQ(doc.version(), QStringLiteral("1.0"));
+}
+
+// What the background save writes from its snapshot: the project text with `sp` last.
+TEST(ProjectDocument, ASnapshotWritesTheProjectTextWithItsTrailingElement)
+{
+    TQNNativeXML doc;
+    buildProject(doc, 50);
+    for (xml::XmlLayout layout : { xml::XmlLayout::Readable, xml::XmlLayout::Compact }) {
+        doc.setLayout(layout);
+        EXPECT_EQ(xml::XmlDocumentSnapshot::take(doc).toBytes(), doc.WriteToStream());
+    }
 }
 
 TEST(ProjectDocument, ClearRestoresDefaults)
