@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace jss::xml {
 
@@ -32,9 +33,15 @@ public:
 private:
     // Elements in document order, each as: depth, attribute count, name, value, then
     // name and value of each attribute; numbers and lengths take two UTF-16 units each.
-    std::unique_ptr<char16_t[]> m_data;
-    size_t m_size = 0;
-    qsizetype m_elements = 0;
+    // Pieces of the tree are copied side by side, each into a segment of its own; the
+    // segments in order hold the whole document, no element split between two.
+    struct Segment
+    {
+        std::unique_ptr<char16_t[]> data;
+        size_t size = 0;
+        qsizetype elements = 0;
+    };
+    std::vector<Segment> m_segments;
     QString m_version;
     QString m_encoding;
     XmlLayout m_layout = XmlLayout::Compact;

@@ -119,6 +119,16 @@ TEST(XmlDocumentSnapshot, WritesTheDocumentAsItStoodWhenTaken)
                 add(add(a, QStringLiteral("c")), QStringLiteral("d"));
                 add(d.root(), QStringLiteral("last"));
             } },
+        { "wide, copied by several threads",
+            [](XmlDocument &d) {
+                d.root()->setName(QStringLiteral("r"));
+                for (int i = 0; i < 300; ++i) {
+                    XmlNode *a
+                        = add(d.root(), QStringLiteral("a"), { { QStringLiteral("i"), QString::number(i) } });
+                    for (int k = 0; k < i % 7; ++k)
+                        add(add(a, QStringLiteral("b")), QStringLiteral("c"))->setValue(QString::number(k));
+                }
+            } },
         { "deep",
             [](XmlDocument &d) {
                 d.root()->setName(QStringLiteral("r"));
