@@ -5,6 +5,7 @@
 #include "model/tree/TDXGCItem.h"
 #include "platform/crypto/AesContainer.h"
 
+#include "KillAtRandom.h"
 #include "ProjectFixture.h"
 #include "TestSupport.h"
 
@@ -91,27 +92,14 @@ TEST(SaveKill, FileIsAlwaysOneWholeProject)
     int interrupted = 0;
     constexpr int kills = 200;
     for (int i = 0; i < kills; ++i) {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(childDirVariable), dir.path());
+        QList<QPair<QString, QString>> variables { { QString::fromLatin1(childDirVariable), dir.path() } };
         // Every other child writes through the file layer directly, the rest through
         // background saves.
         if (i % 2 == 1)
-            env.insert(QString::fromLatin1(childModeVariable), QStringLiteral("1"));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--gtest_filter=SaveKillChild.SavesUntilKilled") });
-        ASSERT_TRUE(child.waitForStarted());
-        // Kill only once saving has begun ("go" follows the test runner's own lines).
-        QByteArray out;
-        while (!out.contains("\ngo\n") && child.state() == QProcess::Running) {
-            child.waitForReadyRead(50);
-            out += child.readAllStandardOutput();
-        }
-        ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
-        QThread::usleep(QRandomGenerator::global()->bounded(150000));
-        child.kill(); // SIGKILL
-        ASSERT_TRUE(child.waitForFinished());
+            variables.append({ QString::fromLatin1(childModeVariable), QStringLiteral("1") });
+        // Killed only once saving has begun.
+        ASSERT_NO_FATAL_FAILURE(
+            test::killAtRandom(QStringLiteral("SaveKillChild.SavesUntilKilled"), variables, 150000));
 
         const QByteArray stored = test::readAll(target);
         const int which = stored == versions[0] ? 0 : stored == versions[1] ? 1 : -1;

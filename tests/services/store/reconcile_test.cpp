@@ -1,4 +1,5 @@
 // The catalogue finds every project again after a crash in the middle of a rename.
+#include "KillAtRandom.h"
 #include "StoreFixture.h"
 
 #include "model/file/HeaderReader.h"
@@ -7,11 +8,7 @@
 #include "services/store/ReconcileCatalogue.h"
 #include "services/store/RenameProject.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QThread>
 
 #include <cstdio>
 
@@ -116,23 +113,9 @@ TEST_F(Reconcile, EveryProjectIsFoundAfterKillsDuringRenames)
         // The child has the catalogue to itself while it runs.
         DM = nullptr;
         dm.reset();
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(childFolderVariable), app.path());
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--gtest_filter=RenameKillChild.RenamesUntilKilled") });
-        ASSERT_TRUE(child.waitForStarted());
-        QByteArray out;
-        while (!out.contains("\ngo\n") && child.state() == QProcess::Running) {
-            child.waitForReadyRead(50);
-            out += child.readAllStandardOutput();
-        }
-        ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
-        QThread::usleep(QRandomGenerator::global()->bounded(40000));
-        child.kill(); // SIGKILL
-        ASSERT_TRUE(child.waitForFinished());
-        const QByteArray said = child.readAllStandardError();
+        QByteArray said;
+        ASSERT_NO_FATAL_FAILURE(test::killAtRandom(QStringLiteral("RenameKillChild.RenamesUntilKilled"),
+            { { QString::fromLatin1(childFolderVariable), app.path() } }, 150000, &said));
         ASSERT_FALSE(said.contains(": ") && !said.contains(": ok")) << said.toStdString();
 
         // The next start: the catalogue is opened and reconciled before anything else.
