@@ -3,34 +3,21 @@
 #include "model/file/ProjectFileKey.h"
 #include "model/file/TQNNativeXML.h"
 #include "platform/crypto/AesContainer.h"
+#include "platform/xml/XmlSnapshot.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
 using namespace jss;
 
 namespace {
-
-class TimeKeeper : public benchmark::ConsoleReporter
-{
-public:
-    // Medians over repetitions: the machine is shared, and one slow repetition of either
-    // side would otherwise swing the ratio.
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-                ms[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> ms;
-};
 
 struct StringWriter : pugi::xml_writer
 {
@@ -60,93 +47,137 @@ template<class Doc> void closeDocument(std::unique_ptr<Doc> &doc)
     std::free(large);
 }
 
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One comparison: our side and the reference side run alternately, round by round, so
+// that whatever else the shared machine does falls on both alike; the ratio of each round
+// is kept and the median of those ratios is the figure.
+struct Comparison
+{
+    std::vector<double> ours;
+    std::vector<double> reference;
+    std::vector<double> ratios;
+
+    void add(double o, double r)
+    {
+        ours.push_back(o);
+        reference.push_back(r);
+        ratios.push_back(r > 0 ? o / r : 0.0);
+    }
+    void print(const char *what) const
+    {
+        const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+        std::printf("%s: ours %.1f ms, reference %.1f ms (medians of %zu rounds); ratio median %.2f, range "
+                    "%.2f-%.2f\n",
+            what, median(ours), median(reference), ratios.size(), median(ratios), *lo, *hi);
+    }
+};
+
+struct Holds
+{
+    std::vector<double> ms;
+    void print(const char *what) const
+    {
+        const auto [lo, hi] = std::minmax_element(ms.begin(), ms.end());
+        std::printf(
+            "%s: median %.1f ms, range %.1f-%.1f over %zu rounds\n", what, median(ms), *lo, *hi, ms.size());
+    }
+};
+
+// What a background save does on the GUI thread before its thread takes over.
+double guiHold(TQNNativeXML &doc)
+{
+    const Clock::time_point start = Clock::now();
+    doc.setLayout(xml::XmlLayout::Readable);
+    xml::XmlDocumentSnapshot snapshot = xml::XmlDocumentSnapshot::take(doc);
+    const double ms = msSince(start);
+    benchmark::DoNotOptimize(&snapshot);
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Five repetitions, medians only, unless the command line says otherwise.
-    std::vector<char *> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, { repetitions, aggregatesOnly });
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    benchmark::Initialize(&argc, argv);
+    int rounds = 9;
+    for (int i = 1; i < argc; ++i)
+        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1 && rounds < 7)
+            rounds = 7;
 
-    const std::unique_ptr<TQNNativeXML> big = documentOf({});
+    std::unique_ptr<TQNNativeXML> big = documentOf({});
     const QByteArray plain = big->WriteToStream();
     const QByteArray sealed = big->SaveToBytes(true);
     bench::ProjectShape smallShape;
     smallShape.units = 1; // 20,000 lines
-    const std::unique_ptr<TQNNativeXML> small = documentOf(smallShape);
+    std::unique_ptr<TQNNativeXML> small = documentOf(smallShape);
+    pugi::xml_document pugiDoc;
+    pugiDoc.load_buffer(plain.constData(), static_cast<size_t>(plain.size()));
 
-    benchmark::RegisterBenchmark("Load", [&](benchmark::State &state) {
-        for (auto _ : state) {
+    Comparison load;
+    Comparison save;
+    Holds hold200k;
+    Holds hold20k;
+    for (int round = 0; round < rounds; ++round) {
+        // Load: decipher and parse into the project tree, against deciphering the same bytes
+        // and parsing them with pugixml. Freeing either tree is not part of loading.
+        {
+            Clock::time_point start = Clock::now();
             auto doc = std::make_unique<TQNNativeXML>();
             doc->ReadFromStream(crypto::decryptOrPlain(sealed, ProjectFileKey));
             benchmark::DoNotOptimize(doc->root());
-            // Closing a project is not part of loading one.
-            state.PauseTiming();
+            const double ours = msSince(start);
             closeDocument(doc);
-            state.ResumeTiming();
+
+            start = Clock::now();
+            const QByteArray text = crypto::decryptOrPlain(sealed, ProjectFileKey);
+            auto pugi = std::make_unique<pugi::xml_document>();
+            pugi->load_buffer(text.constData(), static_cast<size_t>(text.size()));
+            benchmark::DoNotOptimize(pugi->first_child());
+            const double reference = msSince(start);
+            closeDocument(pugi);
+            load.add(ours, reference);
         }
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("LoadDecipherOnly", [&](benchmark::State &state) {
-        for (auto _ : state)
-            benchmark::DoNotOptimize(crypto::decryptOrPlain(sealed, ProjectFileKey));
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("LoadParseOnly", [&](benchmark::State &state) {
-        for (auto _ : state) {
-            auto doc = std::make_unique<TQNNativeXML>();
-            doc->ReadFromStream(plain);
-            benchmark::DoNotOptimize(doc->root());
-            state.PauseTiming();
-            closeDocument(doc);
-            state.ResumeTiming();
-        }
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Save", [&](benchmark::State &state) {
-        for (auto _ : state)
-            benchmark::DoNotOptimize(big->SaveToBytes(true));
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("PugiLoad", [&](benchmark::State &state) {
-        for (auto _ : state) {
-            auto doc = std::make_unique<pugi::xml_document>();
-            doc->load_buffer(plain.constData(), static_cast<size_t>(plain.size()));
-            benchmark::DoNotOptimize(doc->first_child());
-            state.PauseTiming();
-            closeDocument(doc);
-            state.ResumeTiming();
-        }
-    })->Unit(benchmark::kMillisecond);
-    pugi::xml_document pugiDoc;
-    pugiDoc.load_buffer(plain.constData(), static_cast<size_t>(plain.size()));
-    benchmark::RegisterBenchmark("PugiSave", [&](benchmark::State &state) {
-        for (auto _ : state) {
+        // Save: serialise and encipher, against pugixml serialising and the same enciphering.
+        {
+            Clock::time_point start = Clock::now();
+            QByteArray bytes = big->SaveToBytes(true);
+            benchmark::DoNotOptimize(bytes.data());
+            const double ours = msSince(start);
+            bytes = QByteArray();
+
+            start = Clock::now();
             StringWriter w;
             pugiDoc.save(w, "  ", pugi::format_default, pugi::encoding_auto);
-            benchmark::DoNotOptimize(w.out);
+            QByteArray pugiBytes
+                = crypto::encryptBytes(QByteArrayView(w.out.data(), qsizetype(w.out.size())), ProjectFileKey);
+            benchmark::DoNotOptimize(pugiBytes.data());
+            save.add(ours, msSince(start));
         }
-    })->Unit(benchmark::kMillisecond);
-    // What a background save of a 20,000-line project does on the GUI thread: serialise
-    // and encipher; the thread then only writes.
-    benchmark::RegisterBenchmark("BackgroundSaveGuiHold20k", [&](benchmark::State &state) {
-        for (auto _ : state)
-            benchmark::DoNotOptimize(small->SaveToBytes(true));
-    })->Unit(benchmark::kMillisecond);
+        hold200k.ms.push_back(guiHold(*big));
+        hold20k.ms.push_back(guiHold(*small));
+    }
 
-    TimeKeeper keeper;
-    benchmark::RunSpecifiedBenchmarks(&keeper);
-    benchmark::Shutdown();
-
-    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    std::printf("project: %.1f MB of XML text, %.1f MB stored\n", plain.size() / 1048576.0,
+    std::printf("project: 200,000 lines, %.1f MB of XML text, %.1f MB stored\n", plain.size() / 1048576.0,
         sealed.size() / 1048576.0);
-    std::printf("medians of the repetitions\n");
-    std::printf("load %.1f ms vs pugixml %.1f ms: ratio %.2f (goal <= 3)\n", keeper.ms["Load"],
-        keeper.ms["PugiLoad"], ratio(keeper.ms["Load"], keeper.ms["PugiLoad"]));
-    std::printf("save %.1f ms vs pugixml %.1f ms: ratio %.2f (goal <= 3)\n", keeper.ms["Save"],
-        keeper.ms["PugiSave"], ratio(keeper.ms["Save"], keeper.ms["PugiSave"]));
-    std::printf("background save of 20,000 lines holds the GUI thread %.1f ms (goal <= 30)\n",
-        keeper.ms["BackgroundSaveGuiHold20k"]);
+    load.print("load (decipher + parse into the project tree) vs decipher + pugixml");
+    save.print("save (serialise + encipher) vs pugixml serialise + encipher");
+    hold200k.print("background save holds the GUI thread at 200,000 lines");
+    hold20k.print("background save holds the GUI thread at 20,000 lines");
+    std::printf("goal load/pugixml: %.2f (<= 2.5)\n", median(load.ratios));
+    std::printf("goal save/pugixml: %.2f (<= 2)\n", median(save.ratios));
+    std::printf("goal save_hold_200k_ms: %.1f (<= 30)\n", median(hold200k.ms));
     return 0;
 }

@@ -24,12 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
     (void)jss::zip::entryCount(archive);
     (void)jss::zip::firstEntryName(archive);
     const qint64 cap = 1 << 20;
-    const jss::zip::Result r = jss::zip::extractFirstEntry(archive, target, cap);
+    const jss::Status r = jss::zip::extractFirstEntry(archive, target, cap);
     const QFileInfo out(target);
-    if (r.ok != out.exists() || (r.ok && out.size() > cap))
+    if (r.ok() != out.exists() || (r.ok() && out.size() > cap))
         std::abort();
     if (QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size()
-        != (r.ok ? 2 : 1))
+        != (r.ok() ? 2 : 1))
         std::abort();
     QFile::remove(target);
     return 0;

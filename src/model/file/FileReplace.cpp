@@ -2,6 +2,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/fs/ProgramFolder.h"
+#include "platform/fs/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace jss {
@@ -41,7 +45,43 @@ void replaceThroughSaveFile(const QByteArray &bytes, const QString &target)
         failWith(target, file.errorString());
 }
 
+// The open file is still the one under its name (a clean-up did not remove it meanwhile).
+bool stillNamed(const QTemporaryFile &file)
+{
+    struct stat opened;
+    struct stat named;
+    return ::fstat(file.handle(), &opened) == 0
+        && ::stat(QFile::encodeName(file.fileName()).constData(), &named) == 0
+        && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+bool isSaveTempName(const QString &name)
+{
+    return name.startsWith(QLatin1String("~SM")) && name.endsWith(QLatin1String(".tmp"), Qt::CaseInsensitive);
+}
+
 } // namespace
+
+int RemoveLeftoverSaveFiles(const QString &tempFolder)
+{
+    const QDir folder(tempFolder);
+    int removed = 0;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isSaveTempName(name))
+            continue;
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        // A save that still runs holds its lock; only what no one holds is a leftover.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::unlink(path.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
 
 QString projectTempFolder()
 {
@@ -52,19 +92,32 @@ void replaceFileThroughTemp(const QByteArray &bytes, const QString &target, cons
 {
     if (!QDir().mkpath(tempFolder))
         failWith(target, QStringLiteral("无法创建文件夹“%1”。").arg(tempFolder));
-    QTemporaryFile temp(QDir(tempFolder).filePath(QStringLiteral("~SMXXXXXX.tmp")));
-    if (!temp.open())
-        failWith(target, temp.errorString());
+    std::unique_ptr<QTemporaryFile> temp;
+    // The file is locked for as long as this save owns it, so the start-up clean-up of a
+    // running program never takes it for the leftover of a killed one. A clean-up that got
+    // in between the creation and the lock has removed it: take another name then.
+    for (int attempt = 0;; ++attempt) {
+        temp = std::make_unique<QTemporaryFile>(QDir(tempFolder).filePath(QStringLiteral("~SMXXXXXX.tmp")));
+        if (!temp->open())
+            failWith(target, temp->errorString());
+        if (::flock(temp->handle(), LOCK_EX) == 0 && stillNamed(*temp))
+            break;
+        if (attempt == 10)
+            failWith(target, QStringLiteral("无法锁定临时文件“%1”。").arg(temp->fileName()));
+        // Its name may belong to another save by now.
+        temp->setAutoRemove(false);
+    }
     // A temporary file is private to its owner; the project file keeps the usual rights.
     const QFileInfo old(target);
-    temp.setPermissions(old.exists() ? old.permissions()
-                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (temp.write(bytes) != bytes.size() || !temp.flush())
-        failWith(target, temp.errorString());
-    if (::fsync(temp.handle()) != 0)
+    if (old.exists())
+        temp->setPermissions(old.permissions());
+    else
+        ::fchmod(temp->handle(), fs::newFileMode());
+    if (temp->write(bytes) != bytes.size() || !temp->flush())
+        failWith(target, temp->errorString());
+    if (::fsync(temp->handle()) != 0)
         failWith(target, QString::fromLocal8Bit(std::strerror(errno)));
-    const QByteArray from = QFile::encodeName(temp.fileName());
+    const QByteArray from = QFile::encodeName(temp->fileName());
     const QByteArray to = QFile::encodeName(target);
     if (::rename(from.constData(), to.constData()) != 0) {
         const int error = errno;
@@ -75,7 +128,7 @@ void replaceFileThroughTemp(const QByteArray &bytes, const QString &target, cons
         failWith(target, QString::fromLocal8Bit(std::strerror(error)));
     }
     // The file now has the target's name; nothing is left to remove.
-    temp.setAutoRemove(false);
+    temp->setAutoRemove(false);
     syncFolder(QFileInfo(target).absolutePath());
 }
 

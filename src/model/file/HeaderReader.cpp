@@ -1,8 +1,10 @@
 #include "model/file/HeaderReader.h"
 
 #include "model/file/ProjectFileKey.h"
+#include "model/file/TQNNativeXML.h"
 #include "platform/base/Error.h"
 #include "platform/crypto/AesContainer.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/text/Gbk.h"
 #include "platform/xml/XmlReader.h"
 
@@ -85,10 +87,10 @@ void LoadHeaderFromBytes(xml::XmlNode &header, const QByteArray &bytes, bool enc
 
 void LoadHeaderFromFile(xml::XmlNode &header, const QString &fileName, bool encrypted)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("无法打开文件“%1”：%2").arg(fileName, file.errorString()));
-    LoadHeaderFromBytes(header, file.readAll(), encrypted);
+    Expected<QByteArray> bytes = fs::readRegularFile(fileName, TQNNativeXML::MaxProjectFileBytes);
+    if (!bytes)
+        throw Error(bytes.message());
+    LoadHeaderFromBytes(header, *bytes, encrypted);
 }
 
 } // namespace jss

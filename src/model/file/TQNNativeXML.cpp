@@ -4,6 +4,7 @@
 #include "model/tree/TDXGCItem.h"
 #include "platform/base/Error.h"
 #include "platform/crypto/AesContainer.h"
+#include "platform/fs/RegularFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -14,14 +15,16 @@ namespace {
 
 QByteArray readWholeFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("无法打开文件“%1”：%2").arg(fileName, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("无法读取文件“%1”：%2").arg(fileName, file.errorString()));
-    return bytes;
+    Expected<QByteArray> bytes = fs::readRegularFile(fileName, TQNNativeXML::MaxProjectFileBytes);
+    if (!bytes)
+        throw Error(bytes.message());
+    return std::move(bytes).value();
 }
+
+// The project item owns the evaluator and its tables, some hundred times the memory of any
+// other element; a project has one. A text of a million empty project items would take
+// gigabytes before the reader's element limit was reached.
+constexpr qint64 kProjectItemCost = 200;
 
 } // namespace
 
@@ -34,6 +37,14 @@ TQNNativeXML::TQNNativeXML()
 TQNNativeXML::~TQNNativeXML()
 {
     m_streamPos.reset();
+}
+
+qint64 TQNNativeXML::elementCost(const xml::XmlNode &node) const
+{
+    const QString &name = node.name();
+    if (name.size() == 4 && xml::XmlNode::sameName(name, u"dxgc"))
+        return kProjectItemCost;
+    return XmlDocument::elementCost(node);
 }
 
 std::unique_ptr<xml::XmlNode> TQNNativeXML::createRoot()

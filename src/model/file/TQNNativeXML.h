@@ -19,6 +19,9 @@ class TDXGCItem;
 class TQNNativeXML : public xml::XmlDocument
 {
 public:
+    // No project file comes near this; a larger file is refused before it is read.
+    static constexpr qint64 MaxProjectFileBytes = qint64(1) << 30;
+
     TQNNativeXML();
     ~TQNNativeXML() override;
 
@@ -34,7 +37,8 @@ public:
     // Reads the file; `encrypted` deciphers without falling back. Raises.
     void LoadFromFile(const QString &fileName, bool encrypted);
     // The file's bytes: deciphered when asked and possible, otherwise as stored. Raises
-    // when the file cannot be read.
+    // when the file cannot be read, is no regular file (a FIFO, a device, a folder) or is
+    // larger than any project (MaxProjectFileBytes).
     [[nodiscard]] static QByteArray ReadFileToStream(const QString &fileName, bool encrypted);
     // Parses the document from the first byte of `text`. The root's `sp` element is taken
     // out of the tree. Raises on malformed text, leaving the root empty.
@@ -49,6 +53,7 @@ public:
 protected:
     std::unique_ptr<xml::XmlNode> createRoot() override;
     const xml::XmlNode *trailingRootChild() const override { return m_streamPos.get(); }
+    qint64 elementCost(const xml::XmlNode &node) const override;
 
 private:
     std::unique_ptr<TStreamPosNode> m_streamPos;

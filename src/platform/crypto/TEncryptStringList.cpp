@@ -2,6 +2,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/crypto/AesContainer.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/text/Gbk.h"
 
 #include <QFile>
@@ -16,10 +17,11 @@ TEncryptStringList::TEncryptStringList(const QString &keyText)
 
 void TEncryptStringList::LoadFromFile(const QString &fileName, bool encrypted)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("无法打开文件“%1”：%2").arg(fileName, file.errorString()));
-    QByteArray bytes = file.readAll();
+    // The lists are project files; nothing larger than any project is read.
+    Expected<QByteArray> read = fs::readRegularFile(fileName, qint64(1) << 30);
+    if (!read)
+        throw Error(read.message());
+    QByteArray bytes = std::move(read).value();
     if (encrypted)
         bytes = decryptOrPlain(bytes, m_keyText);
     setText(text::fromGbk(bytes));

@@ -1,6 +1,5 @@
 #include "platform/text/Gbk.h"
 
-
 #include <iconv.h>
 
 #include <cerrno>
@@ -27,7 +26,8 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
-struct IconvCloser {
+struct IconvCloser
+{
     void operator()(void *cd) const { iconv_close(static_cast<iconv_t>(cd)); }
 };
 using IconvHandle = std::unique_ptr<void, IconvCloser>;
@@ -40,16 +40,10 @@ IconvHandle openIconv(const char *to, const char *from)
     return IconvHandle(cd);
 }
 
-} // namespace
-
-QByteArray toGbk(QStringView text)
+QByteArray toGb18030(QStringView text)
 {
-    if (isAscii(text)) {
-        QByteArray out(text.size(), Qt::Uninitialized);
-        for (qsizetype i = 0; i < text.size(); ++i)
-            out[i] = static_cast<char>(text[i].unicode());
-        return out;
-    }
+    if (text.isEmpty())
+        return {};
     // iconv handles are not thread-safe; one per call keeps the save thread safe.
     IconvHandle cd = openIconv("GB18030", "UTF-16LE");
     if (!cd)
@@ -82,6 +76,28 @@ QByteArray toGbk(QStringView text)
     return out;
 }
 
+} // namespace
+
+QByteArray toGbk(QStringView text)
+{
+    if (isAscii(text)) {
+        QByteArray out(text.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            out[i] = static_cast<char>(text[i].unicode());
+        return out;
+    }
+    // The code page the stored files come from writes the euro sign as the single byte 0x80,
+    // which GB18030 lacks; writing it so keeps a load-save round trip byte for byte.
+    QByteArray out;
+    qsizetype from = 0;
+    for (qsizetype i = text.indexOf(kEuro); i >= 0; i = text.indexOf(kEuro, from)) {
+        out += toGb18030(text.mid(from, i - from));
+        out += kEuroByte;
+        from = i + 1;
+    }
+    return from == 0 ? toGb18030(text) : out + toGb18030(text.mid(from));
+}
+
 QString fromGbk(QByteArrayView bytes)
 {
     if (isAscii(bytes))
@@ -100,8 +116,9 @@ QString fromGbk(QByteArrayView bytes)
         if (r != static_cast<size_t>(-1))
             break;
         if ((errno == EILSEQ || errno == EINVAL) && outLeft >= 2) {
-            // A byte that starts no valid character becomes U+FFFD; reading goes on.
-            const char16_t repl = 0xFFFD;
+            // A byte that starts no valid character becomes U+FFFD (0x80 the euro sign, as
+            // in the code page the files come from); reading goes on.
+            const char16_t repl = *in == kEuroByte ? kEuro : 0xFFFD;
             std::memcpy(outPtr, &repl, 2);
             outPtr += 2;
             outLeft -= 2;

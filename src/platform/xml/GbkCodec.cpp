@@ -95,6 +95,11 @@ QString decodeGbk(QByteArrayView bytes)
             ++i;
             continue;
         }
+        if (c == static_cast<unsigned char>(text::kEuroByte)) {
+            o[k++] = text::kEuro;
+            ++i;
+            continue;
+        }
         if (c < leadFirst || c > 0xFE || i + 1 >= n || b[i + 1] < trailFirst || b[i + 1] == 0xFF)
             return text::fromGbk(bytes);
         const char16_t u
@@ -158,6 +163,10 @@ template<bool Escape> void encodeInto(QByteArray &out, QStringView text)
                 }
             }
             *p++ = static_cast<char>(c);
+            continue;
+        }
+        if (c == text::kEuro) {
+            *p++ = text::kEuroByte;
             continue;
         }
         if (!t)

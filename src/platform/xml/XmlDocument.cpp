@@ -3,6 +3,8 @@
 #include "platform/base/Error.h"
 #include "platform/xml/XmlReader.h"
 
+#include <new>
+
 namespace jss::xml {
 
 XmlDocument::XmlDocument()
@@ -48,10 +50,25 @@ QByteArray XmlDocument::toBytes() const
 void XmlDocument::loadFromBytes(QByteArrayView text)
 {
     m_root->clear();
-    std::unique_ptr<XmlNode> root = createRoot();
-    XmlReader reader(text);
-    reader.setProgressHandler(m_progress);
-    const XmlReader::Declaration declaration = reader.readDocument(*root);
+    if (text.size() > kMaxTextSize)
+        throw Error(QStringLiteral("工程文件格式错误：文件有 %1 字节，超过可读取的 %2 字节。")
+                        .arg(text.size())
+                        .arg(kMaxTextSize));
+    std::unique_ptr<XmlNode> root;
+    XmlReader::Declaration declaration;
+    try {
+        root = createRoot();
+        XmlReader reader(text);
+        reader.setProgressHandler(m_progress);
+        reader.setMaxElements(m_maxElements);
+        reader.setElementCost([this](const XmlNode &node) { return elementCost(node); });
+        declaration = reader.readDocument(*root);
+    } catch (const std::bad_alloc &) {
+        // What was read is freed by now; the user learns the file cannot be read, as for
+        // any damaged file, instead of the program ending.
+        root.reset();
+        throw Error(QStringLiteral("工程文件格式错误：文件已损坏，读取它所需的内存超出了可用内存。"));
+    }
     for (const XmlAttribute &a : declaration.attributes) {
         if (XmlNode::sameName(a.name, u"version"))
             m_version = a.value;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/xml/XmlNode.h"
+#include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlWriter.h"
 
 #include <QByteArray>
@@ -42,10 +43,22 @@ public:
     // no name.
     [[nodiscard]] QByteArray toBytes() const;
 
+    // A text past this many bytes is refused before it is read: a project of 200,000
+    // calculation lines takes some 60 MB.
+    static constexpr qsizetype kMaxTextSize = qsizetype(512) << 20;
+
     // Replaces the root by the one element of `text`, from its first byte. Text is read as
-    // GB18030 whatever the declaration names. Raises on malformed text, leaving the root
-    // empty.
+    // GB18030 whatever the declaration names. Raises on malformed text, on a text past
+    // kMaxTextSize or past the element limit, and when memory runs out while reading (as for
+    // a damaged file), leaving the root empty.
     void loadFromBytes(QByteArrayView text);
+
+    // The element written as the root's last child that the tree does not hold; null when
+    // there is none.
+    const XmlNode *trailingChildOfRoot() const { return trailingRootChild(); }
+
+    // Elements a load may make (XmlReader::kMaxElements unless set).
+    void setMaxElements(qint64 limit) { m_maxElements = limit; }
 
     // Receives the byte position reached after every element while loading.
     void setProgressHandler(std::function<void(qint64)> handler) { m_progress = std::move(handler); }
@@ -53,6 +66,8 @@ public:
 protected:
     // The element a load reads the root into.
     virtual std::unique_ptr<XmlNode> createRoot();
+    // What an element read into this document counts against the element limit.
+    virtual qint64 elementCost(const XmlNode &node) const { return 1 + node.childCount(); }
     // Written after the root's own children, as its last child; the tree never holds it.
     virtual const XmlNode *trailingRootChild() const { return nullptr; }
 
@@ -64,6 +79,7 @@ private:
     XmlLayout m_layout = XmlLayout::Compact;
     std::unique_ptr<XmlNode> m_root;
     std::function<void(qint64)> m_progress;
+    qint64 m_maxElements = XmlReader::kMaxElements;
 };
 
 } // namespace jss::xml

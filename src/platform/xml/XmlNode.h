@@ -12,7 +12,8 @@ namespace jss::xml {
 
 class XmlDocument;
 
-struct XmlAttribute {
+struct XmlAttribute
+{
     QString name;
     QString value;
 };
@@ -38,8 +39,8 @@ public:
     // Attributes.
     int attributeCount() const { return static_cast<int>(m_attributes.size()); }
     const XmlAttribute &attributeAt(int index) const { return m_attributes[static_cast<size_t>(index)]; }
-    int attributeIndex(QStringView name) const;     // -1 when there is none
-    QString attribute(QStringView name) const;      // empty when there is none
+    int attributeIndex(QStringView name) const; // -1 when there is none
+    QString attribute(QStringView name) const; // empty when there is none
     bool hasAttribute(QStringView name) const { return attributeIndex(name) >= 0; }
     void addAttribute(const QString &name, const QString &value);
     void setAttributeValue(int index, const QString &value);
@@ -54,6 +55,7 @@ public:
     // Children.
     int childCount() const { return static_cast<int>(m_children.size()); }
     XmlNode *childAt(int index) const; // nullptr outside 0..count-1
+    const std::vector<std::unique_ptr<XmlNode>> &children() const { return m_children; }
     XmlNode *firstChild(QStringView name) const;
     int appendChild(std::unique_ptr<XmlNode> child); // returns its index
     // index is clamped to 0..count.
@@ -82,10 +84,7 @@ public:
     // (the project model creates its element classes by name).
     virtual std::unique_ptr<XmlNode> createChild(const QString &name) const;
 
-    static bool sameName(QStringView a, QStringView b)
-    {
-        return a.compare(b, Qt::CaseInsensitive) == 0;
-    }
+    static bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 private:
     QString m_name;

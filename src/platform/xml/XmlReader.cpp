@@ -447,6 +447,9 @@ bool XmlReader::readElement(XmlNode &into)
         std::unique_ptr<XmlNode> node = parent->createChild(name);
         if (!node)
             fail(QStringLiteral("无法创建"), child.name);
+        m_elements += m_cost ? m_cost(*node) : 1 + node->childCount();
+        if (m_elements > m_maxElements)
+            fail(QStringLiteral("元素超过 %1 个，不是可读取的工程文件").arg(m_maxElements));
         if (node->name() != name) // typed elements arrive named already
             node->setName(name);
         if (!m_scratch.empty())

@@ -22,8 +22,21 @@ namespace jss::xml {
 class XmlReader
 {
 public:
+    // Far above any project anyone keeps (a project of 200,000 calculation lines has about a
+    // million elements), and low enough that a hostile text of empty elements is refused
+    // before it takes the machine's memory.
+    static constexpr qint64 kMaxElements = 6'000'000;
+
     // The text must outlive the reader.
     explicit XmlReader(QByteArrayView text);
+
+    // Elements a read may make, counting those a new element makes of its own; past it the
+    // read fails as malformed text does.
+    void setMaxElements(qint64 limit) { m_maxElements = limit; }
+    // What a new element counts against that limit, where some kinds cost far more memory
+    // than others; one element plus the children it was made with unless set.
+    void setElementCost(std::function<qint64(const XmlNode &)> cost) { m_cost = std::move(cost); }
+    qint64 elementCount() const { return m_elements; }
 
     qsizetype position() const { return m_pos; }
     bool atEnd() const { return m_pos >= m_text.size(); }
@@ -72,6 +85,9 @@ private:
 
     QByteArrayView m_text;
     qsizetype m_pos = 0;
+    qint64 m_elements = 0;
+    qint64 m_maxElements = kMaxElements;
+    std::function<qint64(const XmlNode &)> m_cost;
     std::function<void(qint64)> m_progress;
     // Element and attribute names by their bytes, open addressing over a small table: a
     // project has a handful of names repeated a million times.

@@ -1,5 +1,6 @@
 #include "platform/zip/ZipArchive.h"
 
+#include "platform/fs/RegularFile.h"
 #include "platform/text/Gbk.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace jss::zip {
@@ -35,9 +37,9 @@ using EntryPtr = std::unique_ptr<zip_file_t, EntryCloser>;
 constexpr qint64 kChunk = 64 * 1024;
 constexpr quint16 kUtf8NameFlag = 0x0800;
 
-Result failure(const QString &message)
+Failure failure(const QString &message, ErrorKind kind = ErrorKind::Io)
 {
-    return Result { false, message };
+    return fail(kind, message);
 }
 
 QString libzipMessage(int code)
@@ -49,51 +51,71 @@ QString libzipMessage(int code)
     return text;
 }
 
-ArchivePtr openForReading(const QString &path, QString *message)
+// Opens only a regular file, through a handle tested as one, so a FIFO or a device never
+// blocks or floods the reader.
+Expected<ArchivePtr> openForReading(const QString &path)
 {
+    QFile file;
+    if (Status opened = fs::openRegularFile(file, path); !opened)
+        return opened.failure();
+    const int fd = ::dup(file.handle());
+    if (fd < 0)
+        return failure(
+            QStringLiteral("无法打开文件“%1”：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!archive && message)
-        *message = QStringLiteral("“%1”不是可读取的压缩文件（%2）。").arg(path, libzipMessage(code));
+    zip_t *archive = zip_fdopen(fd, ZIP_RDONLY, &code);
+    if (!archive) {
+        ::close(fd);
+        return failure(QStringLiteral("“%1”不是可读取的压缩文件（%2）。").arg(path, libzipMessage(code)),
+            ErrorKind::Damaged);
+    }
     return ArchivePtr(archive);
 }
 
 // Feeds the first entry's bytes to `sink` chunk by chunk; stops with a failure when the
 // entry inflates past `maxSize` or its data does not check out.
-Result readFirstEntry(
+Status readFirstEntry(
     const QString &archivePath, qint64 maxSize, const std::function<bool(const char *, qint64)> &sink)
 {
-    QString message;
-    ArchivePtr archive = openForReading(archivePath, &message);
-    if (!archive)
-        return failure(message);
+    Expected<ArchivePtr> opened = openForReading(archivePath);
+    if (!opened)
+        return opened.failure();
+    ArchivePtr archive = std::move(opened).value();
     if (zip_get_num_entries(archive.get(), 0) < 1)
-        return failure(QStringLiteral("压缩文件“%1”中没有文件。").arg(archivePath));
+        return failure(QStringLiteral("压缩文件“%1”中没有文件。").arg(archivePath), ErrorKind::Damaged);
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive.get(), 0, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
         && stat.size > static_cast<zip_uint64_t>(maxSize))
-        return failure(QStringLiteral("压缩文件“%1”中的文件过大。").arg(archivePath));
+        return failure(QStringLiteral("压缩文件“%1”中的文件过大。").arg(archivePath), ErrorKind::Damaged);
+    // A folder entry has no bytes of its own; taking it as an empty project file would
+    // hand the user an empty file in place of the project.
+    const char *rawName = zip_get_name(archive.get(), 0, ZIP_FL_ENC_RAW);
+    if (rawName && *rawName && rawName[std::strlen(rawName) - 1] == '/')
+        return failure(
+            QStringLiteral("压缩文件“%1”的第一项是文件夹，不是文件。").arg(archivePath), ErrorKind::Damaged);
     EntryPtr entry(zip_fopen_index(archive.get(), 0, 0));
     if (!entry)
         return failure(QStringLiteral("无法读取压缩文件“%1”中的文件：%2")
-                           .arg(archivePath, QString::fromLocal8Bit(zip_strerror(archive.get()))));
+                           .arg(archivePath, QString::fromLocal8Bit(zip_strerror(archive.get()))),
+            ErrorKind::Damaged);
     std::array<char, kChunk> buffer;
     qint64 total = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(entry.get(), buffer.data(), buffer.size());
         if (n < 0)
             return failure(QStringLiteral("压缩文件“%1”中的文件已损坏：%2")
-                               .arg(archivePath, QString::fromLocal8Bit(zip_file_strerror(entry.get()))));
+                               .arg(archivePath, QString::fromLocal8Bit(zip_file_strerror(entry.get()))),
+                ErrorKind::Damaged);
         if (n == 0)
             break;
         total += n;
         if (total > maxSize)
-            return failure(QStringLiteral("压缩文件“%1”中的文件过大。").arg(archivePath));
+            return failure(QStringLiteral("压缩文件“%1”中的文件过大。").arg(archivePath), ErrorKind::Damaged);
         if (!sink(buffer.data(), n))
             return failure({});
     }
-    return Result { true, {} };
+    return {};
 }
 
 bool readAt(QFile &file, qint64 offset, char *data, qint64 size)
@@ -142,12 +164,16 @@ bool clearUtf8Flags(const QString &path)
 
 } // namespace
 
-Result writeSingleEntry(const QString &sourceFile, const QString &archivePath, const QString &entryName)
+Status writeSingleEntry(const QString &sourceFile, const QString &archivePath, const QString &entryName)
 {
+    if (Status regular = fs::checkRegularFile(sourceFile); !regular)
+        return regular;
     const QFileInfo source(sourceFile);
-    if (!source.isFile())
-        return failure(QStringLiteral("文件“%1”不存在。").arg(sourceFile));
     const QFileInfo target(archivePath);
+    if (target.exists() || target.isSymLink()) {
+        if (Status regular = fs::checkRegularFile(archivePath); !regular)
+            return regular;
+    }
     QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".~zqvXXXXXX")));
     if (!temp.open())
         return failure(QStringLiteral("无法写入文件“%1”：%2").arg(archivePath, temp.errorString()));
@@ -174,64 +200,72 @@ Result writeSingleEntry(const QString &sourceFile, const QString &archivePath, c
     }
     if (!clearUtf8Flags(temp.fileName()))
         return failure(QStringLiteral("无法写入文件“%1”。").arg(archivePath));
-    // QTemporaryFile makes the file private to its owner; an archive keeps the usual rights.
-    temp.setPermissions(
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // QTemporaryFile makes the file private to its owner; an archive gets the rights of any
+    // file the user makes.
+    if (::chmod(QFile::encodeName(temp.fileName()).constData(), fs::newFileMode()) != 0)
+        return failure(QStringLiteral("无法写入文件“%1”：%2")
+                           .arg(archivePath, QString::fromLocal8Bit(std::strerror(errno))));
     if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(archivePath).constData())
         != 0)
         return failure(QStringLiteral("无法写入文件“%1”：%2")
                            .arg(archivePath, QString::fromLocal8Bit(std::strerror(errno))));
     temp.setAutoRemove(false);
-    return Result { true, {} };
+    return {};
 }
 
-Result extractFirstEntry(const QString &archivePath, const QString &targetPath, qint64 maxSize)
+Status extractFirstEntry(const QString &archivePath, const QString &targetPath, qint64 maxSize)
 {
+    const QFileInfo target(targetPath);
+    if (target.exists() || target.isSymLink()) {
+        if (Status regular = fs::checkRegularFile(targetPath); !regular)
+            return regular;
+    }
     QSaveFile out(targetPath);
     if (!out.open(QIODevice::WriteOnly))
         return failure(QStringLiteral("无法写入文件“%1”：%2").arg(targetPath, out.errorString()));
     QString writeError;
-    Result result = readFirstEntry(archivePath, maxSize, [&](const char *data, qint64 size) {
+    const Status result = readFirstEntry(archivePath, maxSize, [&](const char *data, qint64 size) {
         if (out.write(data, size) == size)
             return true;
         writeError = QStringLiteral("无法写入文件“%1”：%2").arg(targetPath, out.errorString());
         return false;
     });
-    if (!result.ok) {
+    if (!result) {
         out.cancelWriting();
-        if (result.message.isEmpty())
-            result.message = writeError;
+        if (result.message().isEmpty())
+            return failure(writeError);
         return result;
     }
     if (!out.commit())
         return failure(QStringLiteral("无法写入文件“%1”：%2").arg(targetPath, out.errorString()));
-    return result;
+    return {};
 }
 
 bool firstEntryEquals(const QString &archivePath, const QString &file, qint64 maxSize)
 {
-    QFile original(file);
-    if (!original.open(QIODevice::ReadOnly))
+    QFile original;
+    if (!fs::openRegularFile(original, file))
         return false;
     std::array<char, kChunk> expected;
-    const Result result = readFirstEntry(archivePath, maxSize, [&](const char *data, qint64 size) {
+    const Status result = readFirstEntry(archivePath, maxSize, [&](const char *data, qint64 size) {
         return original.read(expected.data(), size) == size
             && std::memcmp(expected.data(), data, size_t(size)) == 0;
     });
-    return result.ok && original.atEnd();
+    return result.ok() && original.atEnd();
 }
 
 qint64 entryCount(const QString &archivePath)
 {
-    ArchivePtr archive = openForReading(archivePath, nullptr);
-    return archive ? zip_get_num_entries(archive.get(), 0) : -1;
+    const Expected<ArchivePtr> archive = openForReading(archivePath);
+    return archive ? zip_get_num_entries(archive->get(), 0) : -1;
 }
 
 QString firstEntryName(const QString &archivePath)
 {
-    ArchivePtr archive = openForReading(archivePath, nullptr);
-    if (!archive || zip_get_num_entries(archive.get(), 0) < 1)
+    Expected<ArchivePtr> opened = openForReading(archivePath);
+    if (!opened || zip_get_num_entries(opened->get(), 0) < 1)
         return {};
+    const ArchivePtr &archive = *opened;
     const char *raw = zip_get_name(archive.get(), 0, ZIP_FL_ENC_RAW);
     if (!raw)
         return {};

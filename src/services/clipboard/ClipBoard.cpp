@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QMimeData>
 
+#include <new>
+
 namespace jss {
 
 namespace {
@@ -39,13 +41,6 @@ QStringList acceptedNames(const QString &format)
     if (format == CF_JSS_DE)
         return { names::qd, names::de, names::gs };
     return {};
-}
-
-std::unique_ptr<TQNXmlNode> refuse(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-    return nullptr;
 }
 
 } // namespace
@@ -103,29 +98,32 @@ void ElementToClipboard(const xml::XmlNode &node, const QString &format)
     StreamToClipboard(SaveToStream(node), format);
 }
 
-std::unique_ptr<TQNXmlNode> ClipboardElement(
-    const QString &format, xml::XmlDocument *document, QString *error)
+Expected<std::unique_ptr<TQNXmlNode>> ClipboardElement(const QString &format, xml::XmlDocument *document)
 {
     const QStringList accepted = acceptedNames(format);
     if (accepted.isEmpty())
-        return refuse(error, QStringLiteral("“%1”不是本程序的剪贴板格式。").arg(format));
+        return fail(ErrorKind::Invalid, QStringLiteral("“%1”不是本程序的剪贴板格式。").arg(format));
     const QByteArray bytes = ClipboardBytes(format);
     if (bytes.isEmpty())
-        return refuse(error, QStringLiteral("剪贴板中没有可粘贴的内容。"));
+        return fail(ErrorKind::NotFound, QStringLiteral("剪贴板中没有可粘贴的内容。"));
+    const Failure damaged = fail(ErrorKind::Invalid, QStringLiteral("剪贴板数据已损坏。"));
 
     // A single kind of element is typed up front, so reading fills the very class the list holds.
     std::unique_ptr<TQNXmlNode> element = accepted.size() == 1 ? CreateNodeByName(accepted.front(), document)
                                                                : std::make_unique<TQNXmlNode>(document);
     try {
         if (!ReadFromStream(*element, bytes))
-            return refuse(error, QStringLiteral("剪贴板数据已损坏。"));
+            return damaged;
     } catch (const Error &e) {
-        return refuse(error, QStringLiteral("剪贴板数据已损坏：%1").arg(e.message()));
+        return fail(ErrorKind::Invalid, QStringLiteral("剪贴板数据已损坏：%1").arg(e.message()));
+    } catch (const std::bad_alloc &) {
+        element.reset();
+        return damaged;
     }
     for (const QString &name : accepted)
         if (xml::XmlNode::sameName(element->name(), name))
             return element;
-    return refuse(error, QStringLiteral("剪贴板数据已损坏。"));
+    return damaged;
 }
 
 } // namespace jss

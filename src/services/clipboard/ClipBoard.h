@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/tree/TQNXmlNode.h"
+#include "platform/base/Expected.h"
 
 #include <QByteArray>
 #include <QString>
@@ -61,10 +62,10 @@ QByteArray ClipboardBytes(const QString &format);
 void ElementToClipboard(const xml::XmlNode &node, const QString &format);
 
 // Reads the format's data into a new element with `document`, its children typed by name.
-// Null, with the reason in `error` when wanted, when the clipboard holds no data of the
-// format, when the text is malformed, or when its element is not what the format carries.
-// Nothing outside the new element is touched, so a failed paste changes nothing.
-std::unique_ptr<TQNXmlNode> ClipboardElement(
-    const QString &format, xml::XmlDocument *document, QString *error = nullptr);
+// Fails with the reason when the clipboard holds no data of the format (NotFound), when the
+// text is malformed or too large to read, or when its element is not what the format
+// carries (Invalid). Nothing outside the new element is touched, so a failed paste changes
+// nothing.
+Expected<std::unique_ptr<TQNXmlNode>> ClipboardElement(const QString &format, xml::XmlDocument *document);
 
 } // namespace jss

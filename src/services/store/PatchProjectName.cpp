@@ -6,9 +6,11 @@
 #include "model/tree/TGCInfo.h"
 #include "platform/base/Error.h"
 #include "platform/crypto/AesContainer.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/text/Gbk.h"
 #include "platform/xml/XmlWriter.h"
 #include "services/store/Folders.h"
+#include "services/store/ProjectArchive.h"
 
 #include <QFile>
 
@@ -43,30 +45,29 @@ bool replaceFirst(QByteArray &text, const QByteArray &from, const QByteArray &to
 
 } // namespace
 
-StoreResult PatchProjectName(const QString &projectFile, const QString &newName)
+Status PatchProjectName(const QString &projectFile, const QString &newName)
 {
-    QFile file(projectFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return { false, QStringLiteral("无法读取文件“%1”：%2").arg(projectFile, file.errorString()) };
-    const QByteArray stored = file.readAll();
-    file.close();
+    const Expected<QByteArray> read = fs::readRegularFile(projectFile, MaxProjectFileSize);
+    if (!read)
+        return read.failure();
+    const QByteArray &stored = *read;
     try {
         TGCInfo header;
         LoadHeaderFromBytes(header, stored, EncryptProjectFiles);
         const QString oldName = header.GCMC();
         if (oldName == newName)
-            return { true, {} };
+            return {};
         QByteArray text = EncryptProjectFiles ? crypto::decryptOrPlain(stored, ProjectFileKey) : stored;
         bool changed = replaceFirst(text, rootName(oldName), rootName(newName));
         changed = replaceFirst(text, overviewRow(oldName), overviewRow(newName)) || changed;
         if (!changed)
-            return { true, {} };
+            return {};
         const QByteArray bytes = EncryptProjectFiles ? crypto::encryptBytes(text, ProjectFileKey) : text;
         replaceFileThroughTemp(bytes, projectFile, GetProjectTempPath());
     } catch (const Error &e) {
-        return { false, e.message() };
+        return fail(ErrorKind::Io, e.message());
     }
-    return { true, {} };
+    return {};
 }
 
 } // namespace jss

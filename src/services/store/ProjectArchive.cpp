@@ -1,67 +1,63 @@
 #include "services/store/ProjectArchive.h"
 
+#include "platform/fs/RegularFile.h"
 #include "platform/util/FileNames.h"
 #include "platform/zip/ZipArchive.h"
 #include "services/store/ProjectNames.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace jss {
 
 namespace {
 
-bool report(const QString &message, QString *error)
+Status copyReplacing(const QString &source, const QString &target)
 {
-    if (error)
-        *error = message;
-    return false;
-}
-
-bool copyReplacing(const QString &source, const QString &target, QString *error)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return report(QStringLiteral("无法读取文件“%1”：%2").arg(source, in.errorString()), error);
+    QFile in;
+    if (Status opened = fs::openRegularFile(in, source); !opened)
+        return opened;
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
-        return report(QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()), error);
+        return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()));
     QByteArray chunk;
     while (!(chunk = in.read(64 * 1024)).isEmpty()) {
         if (out.write(chunk) != chunk.size())
-            return report(QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()), error);
+            return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()));
     }
     if (in.error() != QFileDevice::NoError)
-        return report(QStringLiteral("无法读取文件“%1”：%2").arg(source, in.errorString()), error);
+        return fail(ErrorKind::Io, QStringLiteral("无法读取文件“%1”：%2").arg(source, in.errorString()));
     if (!out.commit())
-        return report(QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()), error);
-    return true;
+        return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()));
+    return {};
 }
 
 } // namespace
 
-bool ZipOneFile(const QString &filePath, const QString &archivePath, QString *error)
+Status ZipOneFile(const QString &filePath, const QString &archivePath)
 {
-    const zip::Result r = zip::writeSingleEntry(filePath, archivePath, StoredFileName(filePath));
-    return r.ok || report(r.message, error);
+    return zip::writeSingleEntry(filePath, archivePath, StoredFileName(filePath));
 }
 
-bool UnzipFirstEntry(const QString &archivePath, const QString &targetPath, QString *error)
+Status UnzipFirstEntry(const QString &archivePath, const QString &targetPath)
 {
-    const zip::Result r = zip::extractFirstEntry(archivePath, targetPath, MaxProjectFileSize);
-    return r.ok || report(r.message, error);
+    return zip::extractFirstEntry(archivePath, targetPath, MaxProjectFileSize);
 }
 
-bool ExportProjectFile(
-    const QString &source, const QString &target, bool zip, const AskReplace &askReplace, QString *error)
+Status ExportProjectFile(const QString &source, const QString &target, bool zip, const AskReplace &askReplace)
 {
     const QString path = RemoveFileExt(target) + (zip ? QStringLiteral(".zqv") : QStringLiteral(".qv"));
-    if (QFile::exists(path)) {
+    const QFileInfo existing(path);
+    if (existing.exists() || existing.isSymLink()) {
+        // A FIFO or a device in the target's place would swallow or block the export.
+        if (Status regular = fs::checkRegularFile(path); !regular)
+            return regular;
         const QString question = QStringLiteral("文件") + path + QStringLiteral("已经存在,是否替换?");
         if (!askReplace || !askReplace(question))
-            return false;
+            return fail(ErrorKind::Cancelled, QString());
     }
-    return zip ? ZipOneFile(source, path, error) : copyReplacing(source, path, error);
+    return zip ? ZipOneFile(source, path) : copyReplacing(source, path);
 }
 
 } // namespace jss

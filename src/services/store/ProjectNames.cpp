@@ -31,9 +31,11 @@ bool IsValidProjectName(const QString &name)
 {
     static const QString invalid = QStringLiteral("\\/.;*?|<>'");
     // A NUL ends the name where the file system reads it: the file would be renamed to a
-    // shorter name than the catalogue records, and the project would be lost to it.
-    return std::none_of(
-        name.cbegin(), name.cend(), [](QChar c) { return c.isNull() || invalid.contains(c); });
+    // shorter name than the catalogue records, and the project would be lost to it. Line
+    // breaks and other control characters (the message names #10 and #13) break the lines
+    // of the in-text rename and the catalogue's lists.
+    return std::none_of(name.cbegin(), name.cend(),
+        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F || invalid.contains(c); });
 }
 
 QString StoredFileName(const QString &path)

@@ -18,8 +18,9 @@ QString ProjectFilePath(const QString &number, const QString &name);
 // The file's base name without the digits at its end: ".../综合楼00080003.zqv" -> "综合楼".
 QString ProjectNamePrefix(const QString &filePath);
 
-// False when the name holds one of \ / . ; * ? | < > ' or a NUL. Whole characters are tested, so a
-// Chinese character whose second GBK byte happens to be "\" or "|" is valid.
+// False when the name holds one of \ / . ; * ? | < > ' or a control character (NUL, line
+// breaks, tabs). Whole characters are tested, so a Chinese character whose second GBK byte
+// happens to be "\" or "|" is valid.
 bool IsValidProjectName(const QString &name);
 
 // The part of a stored path after its last "/" or "\".

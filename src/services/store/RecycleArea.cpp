@@ -5,6 +5,7 @@
 #include "model/tree/TGCInfo.h"
 #include "platform/base/Error.h"
 #include "platform/fs/ProgramFolder.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Query.h"
 #include "platform/util/FileNames.h"
@@ -47,11 +48,20 @@ bool taken(const QString &folder, const QString &name)
     return QFileInfo::exists(fs::resolve(folder, name));
 }
 
-RecycleResult failed(const QString &message)
+Failure failed(const QString &message, ErrorKind kind = ErrorKind::Io)
 {
-    RecycleResult r;
-    r.message = message;
-    return r;
+    return fail(kind, message);
+}
+
+std::function<bool(const QString &)> &removeFile()
+{
+    static std::function<bool(const QString &)> remove;
+    return remove;
+}
+
+bool removeProjectFile(const QString &path)
+{
+    return removeFile() ? removeFile()(path) : QFile::remove(path);
 }
 
 // The project's name for the recycle list: from its header, or, for a file whose header
@@ -86,10 +96,15 @@ QString RecycleFileName(const QString &projectFile)
     return archiveName(folder, title, number);
 }
 
-RecycleResult RecycleProjectFile(const QString &projectFile)
+void setRecycleRemoveFile(std::function<bool(const QString &path)> remove)
 {
-    if (!fs::fileExists(projectFile))
-        return RecycleResult { RecycleResult::NoFile, {}, {} };
+    removeFile() = std::move(remove);
+}
+
+Expected<QString> RecycleProjectFile(const QString &projectFile)
+{
+    if (Status regular = fs::checkRegularFile(projectFile); !regular)
+        return regular.failure();
     const QString folder = GetRecyclePath();
     if (!ForceDirs(folder))
         return failed(QStringLiteral("无法创建回收站文件夹“%1”。").arg(folder));
@@ -101,27 +116,27 @@ RecycleResult RecycleProjectFile(const QString &projectFile)
             return failed(QStringLiteral("无法写入文件夹“%1”：%2").arg(folder, temp.errorString()));
         staged = temp.fileName();
     }
-    const zip::Result zipped = zip::writeSingleEntry(projectFile, staged, StoredFileName(projectFile));
-    if (!zipped.ok) {
+    if (const Status zipped = zip::writeSingleEntry(projectFile, staged, StoredFileName(projectFile));
+        !zipped) {
         QFile::remove(staged);
-        return failed(zipped.message);
+        return zipped.failure();
     }
     if (!zip::firstEntryEquals(staged, projectFile)) {
         QFile::remove(staged);
         return failed(QStringLiteral("工程文件“%1”的存档校验失败。").arg(projectFile));
     }
 
-    RecycleResult result;
+    QString archivePath;
     try {
         // A name taken between the look-up and the rename moves the number on again.
         for (int attempt = 0;; ++attempt) {
-            result.archivePath = RecycleFileName(projectFile);
-            const int error = renameNoReplace(staged, result.archivePath);
+            archivePath = RecycleFileName(projectFile);
+            const int error = renameNoReplace(staged, archivePath);
             if (error == 0)
                 break;
             if (error != EEXIST || attempt == 100)
                 throw Error(QStringLiteral("无法写入文件“%1”：%2")
-                                .arg(result.archivePath, QString::fromLocal8Bit(std::strerror(error))));
+                                .arg(archivePath, QString::fromLocal8Bit(std::strerror(error))));
         }
     } catch (const Error &e) {
         QFile::remove(staged);
@@ -136,26 +151,25 @@ RecycleResult RecycleProjectFile(const QString &projectFile)
         q.append();
         q.fieldByName(QStringLiteral("GC_NA")).setAsString(projectName(projectFile));
         q.fieldByName(QStringLiteral("DeleteDate")).setAsDateTime(QDateTime::currentDateTime());
-        q.fieldByName(QStringLiteral("FileName")).setAsString(StoredFileName(result.archivePath));
+        q.fieldByName(QStringLiteral("FileName")).setAsString(StoredFileName(archivePath));
         q.post();
         rowKey = q.fieldByName(QStringLiteral("GC_ID")).asInteger();
     } catch (const Error &e) {
-        QFile::remove(result.archivePath);
+        QFile::remove(archivePath);
         return failed(e.message());
     }
 
-    if (!QFile::remove(projectFile)) {
+    if (!removeProjectFile(projectFile)) {
         // Undone in the order that never leaves a row without its archive.
         try {
             catalogueDatabase().execute(
                 QStringLiteral("Delete from DeleteFile Where GC_ID=") + QString::number(rowKey));
-            QFile::remove(result.archivePath);
+            QFile::remove(archivePath);
         } catch (const Error &) {
         }
         return failed(QStringLiteral("无法删除文件“%1”。").arg(projectFile));
     }
-    result.outcome = RecycleResult::Recycled;
-    return result;
+    return archivePath;
 }
 
 } // namespace jss

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/base/Expected.h"
+
 #include <QString>
+
+#include <functional>
 
 // The recycle area: deleted projects kept as archives in 工程文件/删除文件, one row each in
 // the catalogue's table DeleteFile.
@@ -11,18 +15,15 @@ namespace jss {
 // that is already taken, so an archive is never overwritten. Raises when no number is left.
 QString RecycleFileName(const QString &projectFile);
 
-struct RecycleResult
-{
-    enum Outcome { Recycled, NoFile, Failed };
-    Outcome outcome = Failed;
-    QString archivePath; // set when recycled
-    QString message; // why it failed
-};
+// Moves a project file into the recycle area and gives the archive's path: the archive is
+// written and read back, the DeleteFile row added, and only then the file deleted. A
+// missing file (or anything but a regular file) changes nothing and fails as NotFound
+// (Invalid). On failure nothing is left behind: the file stays, and neither an archive nor
+// a row remains. A caller removes the catalogue row and backup only on success.
+[[nodiscard]] Expected<QString> RecycleProjectFile(const QString &projectFile);
 
-// Moves a project file into the recycle area: the archive is written and read back, the
-// DeleteFile row added, and only then the file deleted. A missing file changes nothing
-// (NoFile). On failure nothing is left behind: the file stays, and neither an archive nor a
-// row remains. A caller removes the catalogue row and backup only when this says Recycled.
-[[nodiscard]] RecycleResult RecycleProjectFile(const QString &projectFile);
+// How the recycle area deletes the project file once its archive and row are in place;
+// tests put a failing one in to show that nothing is lost. Empty restores QFile::remove.
+void setRecycleRemoveFile(std::function<bool(const QString &path)> remove);
 
 } // namespace jss

@@ -27,18 +27,18 @@ QString existingFile(const QString &folder, const QString &name)
 
 } // namespace
 
-StoreResult RenameProject(qint64 id, const QString &newName, bool patchInside, QString &newPath)
+Expected<QString> RenameProject(qint64 id, const QString &newName, bool patchInside)
 {
     if (!IsValidProjectName(newName))
-        return { false, InvalidProjectNameMessage };
+        return fail(ErrorKind::Invalid, InvalidProjectNameMessage);
     jet::Query q(catalogueDatabase());
     q.setSql(QStringLiteral("Select * from Manage Where GC_ID=") + QString::number(id));
     q.open();
     if (q.eof())
-        return { false, QStringLiteral("工程列表中找不到序号为 %1 的工程。").arg(id) };
+        return fail(ErrorKind::NotFound, QStringLiteral("工程列表中找不到序号为 %1 的工程。").arg(id));
     const QString number = q.fieldByName(QStringLiteral("GC_NO")).asString();
     if (!IsValidProjectName(number))
-        return { false, QStringLiteral("工程编号“%1”含有不能用于文件名的字符。").arg(number) };
+        return fail(ErrorKind::Invalid, QStringLiteral("工程编号“%1”含有不能用于文件名的字符。").arg(number));
 
     const QString projectFolder = GetProjectPath();
     const QString oldName = StoredFileName(q.fieldByName(QStringLiteral("FilePath")).asString());
@@ -46,17 +46,19 @@ StoreResult RenameProject(qint64 id, const QString &newName, bool patchInside, Q
     const QString targetName = StoredFileName(target);
     const QString source = existingFile(projectFolder, oldName);
     if (source.isEmpty())
-        return { false, QStringLiteral("工程文件“%1”不存在。").arg(projectFolder + oldName) };
+        return fail(ErrorKind::NotFound, QStringLiteral("工程文件“%1”不存在。").arg(projectFolder + oldName));
 
     const bool moves = QFileInfo(source).fileName() != targetName;
     if (moves) {
         const QString other = existingFile(projectFolder, targetName);
         if (!other.isEmpty() && other != source)
-            return { false, QStringLiteral("文件“%1”已经存在。").arg(other) };
+            return fail(ErrorKind::Exists, QStringLiteral("文件“%1”已经存在。").arg(other));
+        // Killed between this rename and the row's update, the row names a file that is
+        // gone; ReconcileCatalogue finds it again at the next start by its header.
         if (const int error = renameNoReplace(source, target))
-            return { false,
+            return fail(ErrorKind::Io,
                 QStringLiteral("无法重命名文件“%1”：%2")
-                    .arg(source, QString::fromLocal8Bit(std::strerror(error))) };
+                    .arg(source, QString::fromLocal8Bit(std::strerror(error))));
     }
 
     try {
@@ -65,23 +67,26 @@ StoreResult RenameProject(qint64 id, const QString &newName, bool patchInside, Q
         q.post();
     } catch (const Error &e) {
         if (moves && renameNoReplace(target, source) != 0)
-            return { false, e.message() + QStringLiteral("文件现在的名称为“%1”。").arg(target) };
-        return { false, e.message() };
+            return fail(ErrorKind::Io, e.message() + QStringLiteral("文件现在的名称为“%1”。").arg(target));
+        return fail(ErrorKind::Io, e.message());
     }
-    newPath = target;
 
     // A backup is a convenience copy: one that is missing, or whose new name another file
     // holds, keeps its old name.
     if (moves) {
         const QString backupFolder = GetBackupPath();
         const QString backup = existingFile(backupFolder, oldName);
-        if (!backup.isEmpty() && existingFile(backupFolder, targetName).isEmpty())
+        // The new name in other letters finds the backup itself, which is no file in the way.
+        const QString taken = existingFile(backupFolder, targetName);
+        if (!backup.isEmpty() && (taken.isEmpty() || taken == backup))
             (void)renameNoReplace(backup, backupFolder + targetName);
     }
 
-    if (patchInside)
-        return PatchProjectName(target, newName);
-    return { true, {} };
+    if (patchInside) {
+        if (Status patched = PatchProjectName(target, newName); !patched)
+            return patched.failure();
+    }
+    return target;
 }
 
 } // namespace jss

@@ -5,14 +5,21 @@
 #include "model/tree/TDXGCItem.h"
 #include "model/tree/TGCInfo.h"
 #include "platform/crypto/AesContainer.h"
+#include "platform/xml/XmlReader.h"
+#include "platform/xml/XmlSnapshot.h"
 
 #include "ProjectFixture.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <new>
 
 using namespace jss;
 using jss::test::buildProject;
@@ -132,6 +139,17 @@ TEST(ProjectDocument, ReadBackIsTypedAndWithoutSp)
                    "</jsswj>\r\n"));
     EXPECT_EQ(doc.root()->childCount(), 1);
     EXPECT_EQ(doc.version(), QStringLiteral("1.0"));
+}
+
+// What the background save writes from its snapshot: the project text with `sp` last.
+TEST(ProjectDocument, ASnapshotWritesTheProjectTextWithItsTrailingElement)
+{
+    TQNNativeXML doc;
+    buildProject(doc, 50);
+    for (xml::XmlLayout layout : { xml::XmlLayout::Readable, xml::XmlLayout::Compact }) {
+        doc.setLayout(layout);
+        EXPECT_EQ(xml::XmlDocumentSnapshot::take(doc).toBytes(), doc.WriteToStream());
+    }
 }
 
 TEST(ProjectDocument, ClearRestoresDefaults)
@@ -260,6 +278,95 @@ TEST(ProjectFile, BadInputGivesAClearErrorNeverACrash)
     for (int i = 0; i < 100000; ++i)
         deep += "</fb>";
     EXPECT_EQ(load(deep + "</dxgc></jsswj>"), QString());
+}
+
+// A hostile file of a million empty project items (7 MB) would take gigabytes: it is refused
+// with a message long before, while a real project of 200,000 lines still loads.
+TEST(ProjectFile, TextsPastASaneSizeAreRefusedAndRealProjectsLoad)
+{
+    QByteArray hostile = "<jsswj>";
+    for (int i = 0; i < 1000000; ++i)
+        hostile += "<dxgc/>";
+    hostile += "</jsswj>";
+    TQNNativeXML doc;
+    const QString refused = errorOf([&] { doc.LoadProject(hostile); });
+    EXPECT_TRUE(refused.contains(QStringLiteral("元素超过"))) << refused.toStdString();
+    EXPECT_EQ(doc.root()->childCount(), 0);
+
+    QByteArray cheap = "<jsswj><dxgc><gslist>";
+    for (int i = 0; i < 100; ++i)
+        cheap += "<gs/>";
+    cheap += "</gslist></dxgc></jsswj>";
+    doc.setMaxElements(50);
+    EXPECT_TRUE(errorOf([&] { doc.LoadProject(cheap); }).contains(QStringLiteral("元素超过 50 个")));
+    doc.setMaxElements(xml::XmlReader::kMaxElements);
+    EXPECT_EQ(errorOf([&] { doc.LoadProject(cheap); }), QString());
+
+    const QByteArray tooLong(xml::XmlDocument::kMaxTextSize + 1, ' ');
+    EXPECT_TRUE(errorOf([&] { doc.LoadProject(tooLong); }).contains(QStringLiteral("超过可读取的")));
+
+    TQNNativeXML large;
+    buildProject(large, 200000);
+    const QByteArray text = large.WriteToStream();
+    TQNNativeXML back;
+    EXPECT_EQ(errorOf([&] { back.LoadProject(text); }), QString());
+    EXPECT_EQ(back.WriteToStream(), text);
+}
+
+namespace {
+
+int elementsMade = 0;
+
+// An element whose children run out of memory after a thousand.
+class Exhausting : public xml::XmlNode
+{
+public:
+    using XmlNode::XmlNode;
+    std::unique_ptr<XmlNode> createChild(const QString &name) const override
+    {
+        if (++elementsMade > 1000)
+            throw std::bad_alloc();
+        return std::make_unique<Exhausting>(name, document());
+    }
+};
+
+class ExhaustingDocument : public xml::XmlDocument
+{
+protected:
+    std::unique_ptr<xml::XmlNode> createRoot() override { return std::make_unique<Exhausting>(this); }
+};
+
+} // namespace
+
+// Running out of memory while reading ends the read as a damaged file does, with the
+// tree read so far freed, instead of ending the program.
+TEST(ProjectFile, RunningOutOfMemoryWhileReadingIsADamagedFile)
+{
+    QByteArray text = "<jsswj>";
+    for (int i = 0; i < 5000; ++i)
+        text += "<a b=\"c\"/>";
+    text += "</jsswj>";
+    ExhaustingDocument doc;
+    const QString message = errorOf([&] { doc.loadFromBytes(text); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("工程文件格式错误：文件已损坏"))) << message.toStdString();
+    EXPECT_EQ(doc.root()->childCount(), 0);
+}
+
+// A FIFO would block the open for ever and /dev/zero would be read until memory runs out.
+TEST(ProjectFile, PathsThatAreNoRegularFilesAreRefusedWithAMessage)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.qv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    for (const QString &path : { fifo, QStringLiteral("/dev/zero"), dir.path() }) {
+        SCOPED_TRACE(path.toStdString());
+        const QString read = errorOf([&] { (void)TQNNativeXML::ReadFileToStream(path, true); });
+        EXPECT_TRUE(read.contains(path)) << read.toStdString();
+        TQNNativeXML doc;
+        EXPECT_TRUE(errorOf([&] { doc.LoadFromFile(path, false); }).contains(path));
+        TGCInfo header;
+        EXPECT_TRUE(errorOf([&] { LoadHeaderFromFile(header, path, true); }).contains(path));
+    }
 }
 
 TEST(ProjectFile, FailedLoadLeavesTheDocumentEmpty)

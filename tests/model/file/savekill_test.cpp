@@ -5,6 +5,7 @@
 #include "model/tree/TDXGCItem.h"
 #include "platform/crypto/AesContainer.h"
 
+#include "KillAtRandom.h"
 #include "ProjectFixture.h"
 #include "TestSupport.h"
 
@@ -71,7 +72,7 @@ TEST(SaveKillChild, SavesUntilKilled)
         const int v = next;
         next = 1 - next;
         TXMLSaveThread::Start(
-            docs[v].DXGCItem(), target, [&](bool, const QString &) { saveNext(); }, temp);
+            docs[v].DXGCItem(), target, [&](const Status &) { saveNext(); }, temp);
     };
     saveNext();
     std::fputs("go\n", stdout);
@@ -91,27 +92,14 @@ TEST(SaveKill, FileIsAlwaysOneWholeProject)
     int interrupted = 0;
     constexpr int kills = 200;
     for (int i = 0; i < kills; ++i) {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(childDirVariable), dir.path());
+        QList<QPair<QString, QString>> variables { { QString::fromLatin1(childDirVariable), dir.path() } };
         // Every other child writes through the file layer directly, the rest through
         // background saves.
         if (i % 2 == 1)
-            env.insert(QString::fromLatin1(childModeVariable), QStringLiteral("1"));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--gtest_filter=SaveKillChild.SavesUntilKilled") });
-        ASSERT_TRUE(child.waitForStarted());
-        // Kill only once saving has begun ("go" follows the test runner's own lines).
-        QByteArray out;
-        while (!out.contains("\ngo\n") && child.state() == QProcess::Running) {
-            child.waitForReadyRead(50);
-            out += child.readAllStandardOutput();
-        }
-        ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
-        QThread::usleep(QRandomGenerator::global()->bounded(150000));
-        child.kill(); // SIGKILL
-        ASSERT_TRUE(child.waitForFinished());
+            variables.append({ QString::fromLatin1(childModeVariable), QStringLiteral("1") });
+        // Killed only once saving has begun.
+        ASSERT_NO_FATAL_FAILURE(
+            test::killAtRandom(QStringLiteral("SaveKillChild.SavesUntilKilled"), variables, 150000));
 
         const QByteArray stored = test::readAll(target);
         const int which = stored == versions[0] ? 0 : stored == versions[1] ? 1 : -1;
@@ -120,11 +108,13 @@ TEST(SaveKill, FileIsAlwaysOneWholeProject)
         ++seen[which];
         TQNNativeXML doc;
         ASSERT_NE(doc.LoadProject(TQNNativeXML::ReadFileToStream(target, true)), nullptr);
-        // A temporary file left behind shows that the kill fell inside a write.
-        const QStringList left = QDir(dir.filePath(QStringLiteral("Temp"))).entryList(QDir::Files);
-        interrupted += static_cast<int>(left.size());
-        for (const QString &f : left)
-            QFile::remove(dir.filePath(QStringLiteral("Temp/") + f));
+        // A temporary file left behind shows that the kill fell inside a write; the start-up
+        // clean-up takes every one of them, since their owner is dead.
+        const QString tempFolder = dir.filePath(QStringLiteral("Temp"));
+        const qsizetype left = QDir(tempFolder).entryList(QDir::Files).size();
+        interrupted += static_cast<int>(left);
+        ASSERT_EQ(RemoveLeftoverSaveFiles(tempFolder), left);
+        ASSERT_TRUE(QDir(tempFolder).entryList(QDir::Files).isEmpty());
     }
     std::printf("after %d kills: first project %d times, second %d times, %d writes cut short\n", kills,
         seen[0], seen[1], interrupted);

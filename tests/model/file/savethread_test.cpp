@@ -5,6 +5,7 @@
 #include "model/tree/TDXGCItem.h"
 #include "platform/crypto/AesContainer.h"
 
+#include "FileSizeLimit.h"
 #include "ProjectFixture.h"
 #include "TestSupport.h"
 
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+
 using namespace jss;
 using jss::test::buildProject;
 
@@ -26,16 +29,18 @@ struct Ended
 {
     int count = 0;
     bool ok = false;
+    ErrorKind kind = ErrorKind::Failed;
     QString error;
     bool onGuiThread = false;
 };
 
 TXMLSaveThread::EndHandler recordInto(Ended &e)
 {
-    return [&e](bool ok, const QString &error) {
+    return [&e](const Status &result) {
         ++e.count;
-        e.ok = ok;
-        e.error = error;
+        e.ok = result.ok();
+        e.kind = result.ok() ? ErrorKind::Failed : result.kind();
+        e.error = result.message();
         e.onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
     };
 }
@@ -115,6 +120,40 @@ TEST(BackgroundSave, FailureIsReportedAndTheOldFileKept)
     EXPECT_FALSE(none.ok);
 }
 
+// The background save is held just before it writes until the synchronous save has
+// written: the worst moment for the two to meet, reached every time rather than by chance.
+TEST(BackgroundSave, ASynchronousSaveLeavesItsOwnContentOverAHeldBackgroundSave)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("p.qv"));
+    const QString temp = dir.filePath(QStringLiteral("Temp"));
+    TQNNativeXML doc;
+    buildProject(doc, 300);
+    TXMLSaveThread::HoldWritesUntilSynchronousSave(true);
+    Ended ended;
+    ASSERT_TRUE(TXMLSaveThread::Start(doc.DXGCItem(), target, recordInto(ended), temp));
+    doc.root()->setAttribute(QStringLiteral("gcmc"), QStringLiteral("closing"));
+    doc.setLayout(xml::XmlLayout::Compact);
+    SaveProjectNow(doc, target, EncryptProjectFiles, temp);
+    TXMLSaveThread::HoldWritesUntilSynchronousSave(false);
+    ASSERT_TRUE(waitFor([&] { return ended.count == 1; }));
+    EXPECT_FALSE(ended.ok);
+    EXPECT_EQ(ended.kind, ErrorKind::Cancelled);
+    EXPECT_TRUE(ended.error.isEmpty());
+    EXPECT_EQ(plainOf(target), doc.WriteToStream());
+    EXPECT_TRUE(QDir(temp).entryList(QDir::Files).isEmpty());
+
+    // A background save of another file is no rival: both files are written.
+    const QString other = dir.filePath(QStringLiteral("other.qv"));
+    TXMLSaveThread::HoldWritesUntilSynchronousSave(true);
+    ASSERT_TRUE(TXMLSaveThread::Start(doc.DXGCItem(), other, recordInto(ended), temp));
+    SaveProjectNow(doc, target, EncryptProjectFiles, temp);
+    TXMLSaveThread::HoldWritesUntilSynchronousSave(false);
+    ASSERT_TRUE(waitFor([&] { return ended.count == 2; }));
+    EXPECT_TRUE(ended.ok) << ended.error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(other));
+}
+
 TEST(BackgroundSave, SynchronousSaveWaitsAndLeavesItsOwnContent)
 {
     QTemporaryDir dir;
@@ -131,7 +170,7 @@ TEST(BackgroundSave, SynchronousSaveWaitsAndLeavesItsOwnContent)
         EXPECT_EQ(plainOf(target), doc.WriteToStream());
         // The background save's late end notification changes nothing on disk.
         ASSERT_TRUE(waitFor([&] { return ended.count == 1; }));
-        EXPECT_TRUE(ended.ok);
+        EXPECT_TRUE(ended.ok || ended.kind == ErrorKind::Cancelled) << ended.error.toStdString();
         EXPECT_EQ(plainOf(target), doc.WriteToStream());
         EXPECT_EQ(plainOf(target).count('\n'), 1);
     }
@@ -154,4 +193,59 @@ TEST(FileReplace, ReplacesWholeOrNotAtAll)
     ASSERT_TRUE(test::writeAll(dir.filePath(QStringLiteral("file")), "x"));
     EXPECT_THROW(replaceFileThroughTemp("third", target, dir.filePath(QStringLiteral("file/Temp"))), Error);
     EXPECT_EQ(test::readAll(target), QByteArray("second"));
+}
+
+// A killed save leaves its temporary file behind; the next start removes it, but never the
+// file of a save that is still running (it holds its lock), nor anything else in the folder.
+TEST(FileReplace, LeftoverSaveFilesGoAndFilesOfRunningSavesStay)
+{
+    QTemporaryDir dir;
+    const QString temp = dir.filePath(QStringLiteral("Temp"));
+    ASSERT_TRUE(QDir().mkpath(temp + QStringLiteral("/~SMfolder.tmp")));
+    for (const char *name : { "~SMleft1.tmp", "~SMleft2.TMP", "~SMheld.tmp", "other.tmp", "~SMnote.txt" })
+        ASSERT_TRUE(test::writeAll(temp + QLatin1Char('/') + QString::fromLatin1(name), "x"));
+    QFile held(temp + QStringLiteral("/~SMheld.tmp"));
+    ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX), 0);
+
+    EXPECT_EQ(RemoveLeftoverSaveFiles(temp), 2);
+    QStringList left = QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left,
+        QStringList({ QStringLiteral("other.tmp"), QStringLiteral("~SMfolder.tmp"),
+            QStringLiteral("~SMheld.tmp"), QStringLiteral("~SMnote.txt") }));
+    held.close();
+    EXPECT_EQ(RemoveLeftoverSaveFiles(temp), 1);
+    EXPECT_EQ(RemoveLeftoverSaveFiles(dir.filePath(QStringLiteral("none"))), 0);
+}
+
+// A disk that fills up while the temporary file is written: the save fails with the reason,
+// the project file keeps its old content and no temporary file is left.
+TEST(FileReplace, AWriteErrorSurfacesAndTheOldFileStays)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("t.qv"));
+    const QString temp = dir.filePath(QStringLiteral("Temp"));
+    replaceFileThroughTemp("old content", target, temp);
+    TQNNativeXML doc;
+    buildProject(doc, 500);
+    const QByteArray large = doc.SaveToBytes(true);
+    ASSERT_GT(large.size(), 20000);
+    QString synchronous;
+    Ended ended;
+    {
+        test::FileSizeLimit full(4096);
+        synchronous = test::errorOf([&] { replaceFileThroughTemp(large, target, temp); });
+        const QString now = test::errorOf([&] { SaveProjectNow(doc, target, true, temp); });
+        EXPECT_FALSE(now.isEmpty());
+        ASSERT_TRUE(TXMLSaveThread::Start(doc.DXGCItem(), target, recordInto(ended), temp));
+        TXMLSaveThread::WaitForRunning();
+    }
+    EXPECT_TRUE(synchronous.startsWith(QStringLiteral("无法保存“%1”").arg(target)))
+        << synchronous.toStdString();
+    ASSERT_TRUE(waitFor([&] { return ended.count == 1; }));
+    EXPECT_FALSE(ended.ok);
+    EXPECT_EQ(ended.kind, ErrorKind::Io);
+    EXPECT_EQ(test::readAll(target), QByteArray("old content"));
+    EXPECT_TRUE(QDir(temp).entryList(QDir::Files).isEmpty());
 }

@@ -5,7 +5,11 @@
 
 #include "TestSupport.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <utility>
@@ -57,8 +61,14 @@ TEST(EncryptStringList, MissingFileRaisesAndFailedSaveKeepsTheOldFile)
     TEncryptStringList list(key);
     const QString missing = dir.filePath(QStringLiteral("none"));
     const QString unwritable = dir.filePath(QStringLiteral("no/such/folder/x"));
+    // A FIFO would block the load for ever and a device would be read until memory runs out.
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
     const std::pair<std::function<void()>, QString> cases[] = {
-        { [&] { list.LoadFromFile(missing, true); }, QStringLiteral("无法打开文件“%1”：").arg(missing) },
+        { [&] { list.LoadFromFile(missing, true); }, QStringLiteral("文件“%1”不存在。").arg(missing) },
+        { [&] { list.LoadFromFile(fifo, true); }, QStringLiteral("“%1”不是普通文件").arg(fifo) },
+        { [&] { list.LoadFromFile(QStringLiteral("/dev/zero"), false); },
+            QStringLiteral("“/dev/zero”不是普通文件") },
         { [&] { list.SaveToFile(unwritable, true); }, QStringLiteral("无法写入文件“%1”：").arg(unwritable) },
     };
     for (const auto &[call, message] : cases) {

@@ -1,5 +1,6 @@
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlReader.h"
+#include "platform/xml/XmlSnapshot.h"
 #include "platform/xml/XmlWriter.h"
 
 #include "platform/base/Error.h"
@@ -7,6 +8,9 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace jss::xml;
 using jss::test::gbk;
@@ -41,7 +45,6 @@ void buildSmall(XmlDocument &doc)
     XmlNode *sp = add(root, QStringLiteral("sp"));
     sp->setValue(QStringLiteral("2"));
 }
-
 
 } // namespace
 
@@ -91,6 +94,76 @@ TEST(XmlDocument, ReadBackWritesTheSameBytesAndKeepsTheDeclaration)
     EXPECT_EQ(defaults.encoding(), QStringLiteral("windows-1252"));
     EXPECT_EQ(defaults.layout(), XmlLayout::Compact);
     EXPECT_EQ(errorOf([&] { (void)defaults.toBytes(); }), QStringLiteral("文档没有根元素。"));
+}
+
+// A snapshot writes exactly what the document wrote when it was taken, whatever the tree
+// does afterwards.
+TEST(XmlDocumentSnapshot, WritesTheDocumentAsItStoodWhenTaken)
+{
+    const std::vector<std::pair<const char *, std::function<void(XmlDocument &)>>> documents = {
+        { "small", [](XmlDocument &d) { buildSmall(d); } },
+        { "a root alone", [](XmlDocument &d) { d.root()->setName(QStringLiteral("r")); } },
+        { "a root with a value",
+            [](XmlDocument &d) {
+                d.root()->setName(QStringLiteral("r"));
+                d.root()->setValue(QStringLiteral("v&<>"));
+            } },
+        { "values, escapes, long and empty texts",
+            [](XmlDocument &d) {
+                buildSmall(d);
+                XmlNode *a
+                    = add(d.root(), QStringLiteral("a"), { { QStringLiteral("x"), QString(70000, u'长') } });
+                a->setValue(QStringLiteral("text \"'&<> 中€"));
+                add(a, QStringLiteral("b"), { { QStringLiteral("e"), QString() } })
+                    ->setValue(QStringLiteral("1"));
+                add(add(a, QStringLiteral("c")), QStringLiteral("d"));
+                add(d.root(), QStringLiteral("last"));
+            } },
+        { "wide, copied by several threads",
+            [](XmlDocument &d) {
+                d.root()->setName(QStringLiteral("r"));
+                for (int i = 0; i < 300; ++i) {
+                    XmlNode *a
+                        = add(d.root(), QStringLiteral("a"), { { QStringLiteral("i"), QString::number(i) } });
+                    for (int k = 0; k < i % 7; ++k)
+                        add(add(a, QStringLiteral("b")), QStringLiteral("c"))->setValue(QString::number(k));
+                }
+            } },
+        { "deep",
+            [](XmlDocument &d) {
+                d.root()->setName(QStringLiteral("r"));
+                XmlNode *n = d.root();
+                for (int i = 0; i < 3000; ++i)
+                    n = add(n, QStringLiteral("n"), { { QStringLiteral("i"), QString::number(i) } });
+            } },
+    };
+    for (const auto &[what, build] : documents) {
+        SCOPED_TRACE(what);
+        for (XmlLayout layout : { XmlLayout::Readable, XmlLayout::Compact }) {
+            XmlDocument doc;
+            build(doc);
+            doc.setLayout(layout);
+            const QByteArray expected = doc.toBytes();
+            const XmlDocumentSnapshot snapshot = XmlDocumentSnapshot::take(doc);
+            doc.root()->setAttribute(QStringLiteral("changed"), QStringLiteral("later"));
+            doc.root()->deleteChildren();
+            doc.setLayout(layout == XmlLayout::Readable ? XmlLayout::Compact : XmlLayout::Readable);
+            EXPECT_EQ(snapshot.toBytes(), expected);
+        }
+    }
+    XmlDocument unnamed;
+    EXPECT_EQ(errorOf([&] { (void)XmlDocumentSnapshot::take(unnamed); }), QStringLiteral("文档没有根元素。"));
+}
+
+// A text stored with the code page's euro byte 0x80 reads as "€" and saves back unchanged.
+TEST(XmlDocument, EuroByteSurvivesALoadSaveRoundTrip)
+{
+    const QByteArray stored("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n"
+                            "<jsswj gcmc=\"\x80\xB9\xA4\"><a mc=\"5\x80\"/></jsswj>");
+    XmlDocument doc;
+    doc.loadFromBytes(stored);
+    EXPECT_EQ(doc.root()->attribute(QStringLiteral("gcmc")), QStringLiteral("€工"));
+    EXPECT_EQ(doc.toBytes(), stored);
 }
 
 TEST(XmlDocument, ValuesRoundTripThroughEscaping)

@@ -3,12 +3,14 @@
 // we name, or fails and writes nothing.
 #include "platform/zip/ZipArchive.h"
 
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -81,6 +83,10 @@ void makeArchive(const QString &path, const std::vector<Entry> &entries)
     zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     ASSERT_NE(z, nullptr);
     for (const Entry &e : entries) {
+        if (e.name.endsWith('/')) {
+            ASSERT_GE(zip_dir_add(z, e.name.chopped(1).constData(), ZIP_FL_ENC_RAW), 0) << zip_strerror(z);
+            continue;
+        }
         // The buffers live in `entries` until zip_close has read them.
         zip_source_t *s = zip_source_buffer(z, e.bytes.constData(), zip_uint64_t(e.bytes.size()), 0);
         const zip_int64_t index = zip_file_add(z, e.name.constData(), s, ZIP_FL_ENC_RAW);
@@ -108,8 +114,8 @@ TEST_F(ZipArchiveTest, OurArchivePassesUnzipAndHoldsTheFileBytesUnderItsGbkName)
         const QString source = path(QStringLiteral("source.qv"));
         ASSERT_TRUE(test::writeAll(source, projectBytes()));
         const QString archive = path(QStringLiteral("out.zqv"));
-        const zip::Result written = zip::writeSingleEntry(source, archive, name);
-        ASSERT_TRUE(written.ok) << written.message.toStdString();
+        const Status written = zip::writeSingleEntry(source, archive, name);
+        ASSERT_TRUE(written.ok()) << written.message().toStdString();
 
         const ProcessRun check = run(QStringLiteral("unzip"), { QStringLiteral("-t"), archive });
         EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
@@ -133,16 +139,16 @@ TEST_F(ZipArchiveTest, WritingReplacesAnExistingArchiveAndAMissingSourceLeavesIt
     const QString source = path(QStringLiteral("a.qv"));
     const QString archive = path(QStringLiteral("a.zqv"));
     ASSERT_TRUE(test::writeAll(archive, "old"));
-    EXPECT_FALSE(zip::writeSingleEntry(source, archive, QStringLiteral("a.qv")).ok);
+    EXPECT_FALSE(zip::writeSingleEntry(source, archive, QStringLiteral("a.qv")).ok());
     EXPECT_EQ(test::readAll(archive), QByteArray("old"));
 
     ASSERT_TRUE(test::writeAll(source, "new bytes"));
-    ASSERT_TRUE(zip::writeSingleEntry(source, archive, QStringLiteral("a.qv")).ok);
+    ASSERT_TRUE(zip::writeSingleEntry(source, archive, QStringLiteral("a.qv")).ok());
     const QString target = path(QStringLiteral("t.qv"));
-    ASSERT_TRUE(zip::extractFirstEntry(archive, target).ok);
+    ASSERT_TRUE(zip::extractFirstEntry(archive, target).ok());
     EXPECT_EQ(test::readAll(target), QByteArray("new bytes"));
 
-    EXPECT_FALSE(zip::writeSingleEntry(source, path(QStringLiteral("missing/a.zqv")), {}).ok);
+    EXPECT_FALSE(zip::writeSingleEntry(source, path(QStringLiteral("missing/a.zqv")), {}).ok());
 }
 
 TEST_F(ZipArchiveTest, ArchivesMadeByDebianZipImport)
@@ -177,8 +183,8 @@ TEST_F(ZipArchiveTest, ArchivesMadeByDebianZipImport)
         ASSERT_EQ(made.exitCode, 0) << made.out.toStdString();
         EXPECT_EQ(zip::entryCount(archive), 1);
         const QString target = path(QStringLiteral("imported.qv"));
-        const zip::Result r = zip::extractFirstEntry(archive, target);
-        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        const Status r = zip::extractFirstEntry(archive, target);
+        ASSERT_TRUE(r.ok()) << r.message().toStdString();
         EXPECT_EQ(test::readAll(target), c.expected);
     }
     EXPECT_EQ(zip::firstEntryName(path(QStringLiteral("peer.zqv"))), QStringLiteral("工程0003.qv"));
@@ -234,6 +240,11 @@ TEST_F(ZipArchiveTest, HostileArchivesYieldTheFirstEntryOrFailWithoutWritingElse
                 ASSERT_EQ(zip_close(z), 0) << zip_strerror(z);
             },
             false, {} },
+        { "first entry a folder",
+            [&](const QString &a) {
+                makeArchive(a, { { "dir/", {} }, { "dir/p.qv", "inner" } });
+            },
+            false, {} },
         { "no entry", [&](const QString &a) { test::writeAll(a, emptyArchive); }, false, {} },
         { "not a zip file", [&](const QString &a) { test::writeAll(a, "<?xml version=\"1.0\"?><jsswj/>"); },
             false, {} },
@@ -273,11 +284,12 @@ TEST_F(ZipArchiveTest, HostileArchivesYieldTheFirstEntryOrFailWithoutWritingElse
         const QString target = work.filePath(QStringLiteral("out/target.qv"));
         ASSERT_TRUE(test::writeAll(target, "previous"));
 
-        const zip::Result r = zip::extractFirstEntry(archive, target, cap);
-        EXPECT_EQ(r.ok, c.ok) << r.message.toStdString();
+        const Status r = zip::extractFirstEntry(archive, target, cap);
+        EXPECT_EQ(r.ok(), c.ok) << r.message().toStdString();
         EXPECT_EQ(test::readAll(target), c.ok ? c.expected : QByteArray("previous"));
         if (!c.ok) {
-            EXPECT_TRUE(r.message.contains(QStringLiteral("“%1”").arg(archive))) << r.message.toStdString();
+            EXPECT_TRUE(r.message().contains(QStringLiteral("“%1”").arg(archive)))
+                << r.message().toStdString();
         }
         QFileInfo link(target);
         EXPECT_FALSE(link.isSymLink());
@@ -290,15 +302,122 @@ TEST_F(ZipArchiveTest, HostileArchivesYieldTheFirstEntryOrFailWithoutWritingElse
 
 TEST_F(ZipArchiveTest, AMissingArchiveOrTargetFolderFailsCleanly)
 {
-    EXPECT_FALSE(zip::extractFirstEntry(path(QStringLiteral("none.zqv")), path(QStringLiteral("t.qv"))).ok);
+    EXPECT_FALSE(zip::extractFirstEntry(path(QStringLiteral("none.zqv")), path(QStringLiteral("t.qv"))).ok());
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("t.qv"))));
     EXPECT_EQ(zip::entryCount(path(QStringLiteral("none.zqv"))), -1);
     EXPECT_EQ(zip::firstEntryName(path(QStringLiteral("none.zqv"))), QString());
 
     ASSERT_TRUE(test::writeAll(path(QStringLiteral("s.qv")), "x"));
-    ASSERT_TRUE(zip::writeSingleEntry(path(QStringLiteral("s.qv")), path(QStringLiteral("s.zqv")), {}).ok);
+    ASSERT_TRUE(zip::writeSingleEntry(path(QStringLiteral("s.qv")), path(QStringLiteral("s.zqv")), {}).ok());
     EXPECT_EQ(zip::firstEntryName(path(QStringLiteral("s.zqv"))), QStringLiteral("s.qv"));
-    EXPECT_FALSE(zip::extractFirstEntry(path(QStringLiteral("s.zqv")), path(QStringLiteral("no/t.qv"))).ok);
+    EXPECT_FALSE(zip::extractFirstEntry(path(QStringLiteral("s.zqv")), path(QStringLiteral("no/t.qv"))).ok());
+}
+
+// A FIFO would block the reader for ever and /dev/zero would be read until memory runs out:
+// neither is taken as an archive, a source or a target.
+TEST_F(ZipArchiveTest, PathsThatAreNoRegularFilesAreRefusedWithAMessage)
+{
+    const QString fifo = path(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("folder")));
+    const QString folder = path(QStringLiteral("folder"));
+    ASSERT_TRUE(test::writeAll(path(QStringLiteral("s.qv")), "x"));
+    ASSERT_TRUE(zip::writeSingleEntry(path(QStringLiteral("s.qv")), path(QStringLiteral("s.zqv")), {}).ok());
+    const QString devZero = QStringLiteral("/dev/zero");
+
+    const struct
+    {
+        const char *what;
+        std::function<Status()> run;
+        QString named;
+    } cases[] = {
+        { "archive is a FIFO", [&] { return zip::extractFirstEntry(fifo, path(QStringLiteral("t.qv"))); },
+            fifo },
+        { "archive is a device",
+            [&] { return zip::extractFirstEntry(devZero, path(QStringLiteral("t.qv"))); }, devZero },
+        { "archive is a folder", [&] { return zip::extractFirstEntry(folder, path(QStringLiteral("t.qv"))); },
+            folder },
+        { "target is a FIFO", [&] { return zip::extractFirstEntry(path(QStringLiteral("s.zqv")), fifo); },
+            fifo },
+        { "source is a FIFO", [&] { return zip::writeSingleEntry(fifo, path(QStringLiteral("n.zqv")), {}); },
+            fifo },
+        { "source is a device",
+            [&] { return zip::writeSingleEntry(devZero, path(QStringLiteral("n.zqv")), {}); }, devZero },
+        { "archive target is a FIFO",
+            [&] { return zip::writeSingleEntry(path(QStringLiteral("s.qv")), fifo, {}); }, fifo },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Status r = c.run();
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.kind(), ErrorKind::Invalid);
+        EXPECT_TRUE(r.message().contains(c.named)) << r.message().toStdString();
+    }
+    EXPECT_FALSE(zip::firstEntryEquals(fifo, path(QStringLiteral("s.qv"))));
+    EXPECT_EQ(zip::entryCount(fifo), -1);
+    EXPECT_TRUE(QFileInfo(fifo).exists()) << "the FIFO is not replaced";
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("t.qv"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("n.zqv"))));
+}
+
+// Archives written for export and recycling are the user's files like any other, readable by
+// the group and others under the usual umask, not private to the program.
+TEST_F(ZipArchiveTest, ArchivesGetThePermissionsOfANewFile)
+{
+    ASSERT_TRUE(test::writeAll(path(QStringLiteral("s.qv")), "x"));
+    const struct
+    {
+        mode_t umask;
+        mode_t expected;
+    } cases[] = { { 022, 0644 }, { 002, 0664 }, { 077, 0600 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.umask);
+        const mode_t previous = ::umask(c.umask);
+        const QString archive = path(QStringLiteral("p%1.zqv").arg(c.umask));
+        const Status r = zip::writeSingleEntry(path(QStringLiteral("s.qv")), archive, {});
+        ::umask(previous);
+        ASSERT_TRUE(r.ok()) << r.message().toStdString();
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(archive).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.expected);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A disk that fills up while the archive is written: the failure is reported and the
+// archive that was there stays whole; so does an extracted file's old content.
+TEST_F(ZipArchiveTest, AWriteErrorSurfacesAndLeavesTheOldFilesWhole)
+{
+    QByteArray noise;
+    QRandomGenerator random(3);
+    for (int i = 0; i < 200000; ++i)
+        noise.append(char(random.bounded(256)));
+    ASSERT_TRUE(test::writeAll(path(QStringLiteral("s.qv")), noise));
+    ASSERT_TRUE(test::writeAll(path(QStringLiteral("small.qv")), "small"));
+    const QString archive = path(QStringLiteral("a.zqv"));
+    ASSERT_TRUE(zip::writeSingleEntry(path(QStringLiteral("small.qv")), archive, {}).ok());
+    const QByteArray before = test::readAll(archive);
+    ASSERT_TRUE(
+        zip::writeSingleEntry(path(QStringLiteral("s.qv")), path(QStringLiteral("big.zqv")), {}).ok());
+    const QString target = path(QStringLiteral("t.qv"));
+    ASSERT_TRUE(test::writeAll(target, "previous"));
+    Status written;
+    Status extracted;
+    {
+        test::FileSizeLimit full(8192);
+        written = zip::writeSingleEntry(path(QStringLiteral("s.qv")), archive, {});
+        extracted = zip::extractFirstEntry(path(QStringLiteral("big.zqv")), target);
+    }
+    EXPECT_FALSE(written.ok());
+    EXPECT_TRUE(written.message().contains(archive)) << written.message().toStdString();
+    EXPECT_EQ(test::readAll(archive), before);
+    EXPECT_FALSE(extracted.ok());
+    EXPECT_TRUE(extracted.message().contains(target)) << extracted.message().toStdString();
+    EXPECT_EQ(test::readAll(target), QByteArray("previous"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
 }
 
 } // namespace

@@ -48,8 +48,9 @@ TEST_F(Clipboard, ADivisionArrivesWholeInAnotherProjectAfterTheFirstIsGone)
     EXPECT_TRUE(written.contains(test::gbk(QStringLiteral("基础 &quot;A&quot;&amp;&lt;1&gt;"))));
 
     TQNNativeXML other;
-    std::unique_ptr<TQNXmlNode> element = ClipboardElement(CF_JSS_FB, &other);
-    auto *fb = dynamic_cast<TFBItem *>(element.get());
+    Expected<std::unique_ptr<TQNXmlNode>> element = ClipboardElement(CF_JSS_FB, &other);
+    ASSERT_TRUE(element.ok()) << element.message().toStdString();
+    auto *fb = dynamic_cast<TFBItem *>(element->get());
     ASSERT_NE(fb, nullptr);
     EXPECT_EQ(fb->document(), &other);
     EXPECT_EQ(fb->MC(), QStringLiteral("基础 \"A\"&<1>"));
@@ -69,10 +70,11 @@ TEST_F(Clipboard, ACopyUnderOneFormatLeavesNothingUnderTheOthers)
     ElementToClipboard(*test::addDivision(dw), CF_JSS_FB);
     ElementToClipboard(*dw, CF_JSS_DW);
     EXPECT_TRUE(ClipboardBytes(CF_JSS_FB).isEmpty());
-    EXPECT_EQ(ClipboardElement(CF_JSS_FB, nullptr), nullptr);
-    std::unique_ptr<TQNXmlNode> unit = ClipboardElement(CF_JSS_DW, nullptr);
-    ASSERT_NE(dynamic_cast<TDWGCItem *>(unit.get()), nullptr);
-    EXPECT_EQ(static_cast<TDWGCItem *>(unit.get())->GetFBList()->childCount(), 1);
+    EXPECT_EQ(ClipboardElement(CF_JSS_FB, nullptr).kind(), ErrorKind::NotFound);
+    Expected<std::unique_ptr<TQNXmlNode>> unit = ClipboardElement(CF_JSS_DW, nullptr);
+    ASSERT_TRUE(unit.ok()) << unit.message().toStdString();
+    ASSERT_NE(dynamic_cast<TDWGCItem *>(unit->get()), nullptr);
+    EXPECT_EQ(static_cast<TDWGCItem *>(unit->get())->GetFBList()->childCount(), 1);
 }
 
 TEST_F(Clipboard, StreamsTakeTheWholeDataAtTheirPositionAndGoBackToTheStart)
@@ -112,8 +114,9 @@ TEST_F(Clipboard, SheetItemsComeInAContainerNamedAfterTheirKind)
         const QByteArray payload
             = "<" + QByteArray(name) + "><qd bh=\"1\"/><de bh=\"2\"/></" + QByteArray(name) + ">";
         StreamToClipboard(payload, CF_JSS_DE);
-        std::unique_ptr<TQNXmlNode> box = ClipboardElement(CF_JSS_DE, nullptr);
-        ASSERT_NE(box, nullptr);
+        Expected<std::unique_ptr<TQNXmlNode>> pasted = ClipboardElement(CF_JSS_DE, nullptr);
+        ASSERT_TRUE(pasted.ok()) << pasted.message().toStdString();
+        const std::unique_ptr<TQNXmlNode> &box = *pasted;
         ASSERT_EQ(box->childCount(), 2);
         EXPECT_NE(dynamic_cast<TQDItem *>(box->childAt(0)), nullptr);
         EXPECT_NE(dynamic_cast<TDEItem *>(box->childAt(1)), nullptr);
@@ -153,10 +156,10 @@ TEST_F(Clipboard, MissingForeignOrDamagedDataPasteNothing)
         TDWGCItem *dw = test::addUnit(p.dx);
         test::addDivision(dw, QStringLiteral("原有"));
         const QByteArray before = SaveToStream(*p.root);
-        QString error;
-        std::unique_ptr<TQNXmlNode> element = ClipboardElement(c.format, nullptr, &error);
-        EXPECT_EQ(element, nullptr);
-        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.message))) << error.toStdString();
+        const Expected<std::unique_ptr<TQNXmlNode>> element = ClipboardElement(c.format, nullptr);
+        ASSERT_FALSE(element.ok());
+        EXPECT_TRUE(element.message().startsWith(QString::fromUtf8(c.message)))
+            << element.message().toStdString();
         EXPECT_EQ(SaveToStream(*p.root), before);
     }
 }

@@ -54,11 +54,9 @@ TEST_F(Export, WritesACopyOrAnArchiveUnderTheRightExtension)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.target);
         bool asked = false;
-        QString error;
-        ASSERT_TRUE(ExportProjectFile(
-            source, appPath(QString::fromUtf8(c.target)), c.zip,
-            [&](const QString &) { return asked = true; }, &error))
-            << error.toStdString();
+        const Status exported = ExportProjectFile(source, appPath(QString::fromUtf8(c.target)), c.zip,
+            [&](const QString &) { return asked = true; });
+        ASSERT_TRUE(exported.ok()) << exported.message().toStdString();
         EXPECT_FALSE(asked);
         const QString written = appPath(QString::fromUtf8(c.written));
         if (c.zip) {
@@ -85,22 +83,24 @@ TEST_F(Export, AnExistingTargetIsReplacedOnlyWhenAgreedAndOnlyWhenTheNewFileIsCo
             question = q;
             return false;
         };
-        QString error;
-        EXPECT_FALSE(ExportProjectFile(source, target, zipped, no, &error));
+        const Status declined = ExportProjectFile(source, target, zipped, no);
+        ASSERT_FALSE(declined.ok());
+        EXPECT_EQ(declined.kind(), ErrorKind::Cancelled);
         EXPECT_EQ(question, QStringLiteral("文件") + target + QStringLiteral("已经存在,是否替换?"));
-        EXPECT_TRUE(error.isEmpty());
+        EXPECT_TRUE(declined.message().isEmpty());
         EXPECT_EQ(test::readAll(target), QByteArray("existing"));
-        EXPECT_FALSE(ExportProjectFile(source, target, zipped, {}, &error)) << "no one to ask means no";
+        EXPECT_FALSE(ExportProjectFile(source, target, zipped, {}).ok()) << "no one to ask means no";
 
         // The source is gone: the export fails and the old file stays whole.
-        EXPECT_FALSE(ExportProjectFile(
-            projectPath(QStringLiteral("gone.qv")), target, zipped, [](const QString &) { return true; },
-            &error));
-        EXPECT_TRUE(error.contains(QStringLiteral("“%1”").arg(projectPath(QStringLiteral("gone.qv")))))
-            << error.toStdString();
+        const Status gone = ExportProjectFile(
+            projectPath(QStringLiteral("gone.qv")), target, zipped, [](const QString &) { return true; });
+        EXPECT_FALSE(gone.ok());
+        EXPECT_TRUE(
+            gone.message().contains(QStringLiteral("“%1”").arg(projectPath(QStringLiteral("gone.qv")))))
+            << gone.message().toStdString();
         EXPECT_EQ(test::readAll(target), QByteArray("existing"));
 
-        EXPECT_TRUE(ExportProjectFile(source, target, zipped, [](const QString &) { return true; }));
+        EXPECT_TRUE(ExportProjectFile(source, target, zipped, [](const QString &) { return true; }).ok());
         if (zipped) {
             EXPECT_TRUE(zip::firstEntryEquals(target, source));
         } else {
@@ -116,8 +116,8 @@ TEST_F(Export, ArchivesOfProjectFilesPassUnzipAndRoundTripThroughUnzipFirstEntry
         const QString source = projectPath(QStringLiteral("综合楼0001.qv"));
         writeProject(source, QStringLiteral("综合楼"), QStringLiteral("0001"), encrypted);
         const QString archive = appPath(QStringLiteral("x.zqv"));
-        QString error;
-        ASSERT_TRUE(ZipOneFile(source, archive, &error)) << error.toStdString();
+        const Status zipped = ZipOneFile(source, archive);
+        ASSERT_TRUE(zipped.ok()) << zipped.message().toStdString();
 
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), { QStringLiteral("-t"), archive });
@@ -128,11 +128,13 @@ TEST_F(Export, ArchivesOfProjectFilesPassUnzipAndRoundTripThroughUnzipFirstEntry
         EXPECT_EQ(unzip.readAllStandardOutput(), test::readAll(source));
 
         const QString target = appPath(QStringLiteral("imported.qv"));
-        ASSERT_TRUE(UnzipFirstEntry(archive, target, &error)) << error.toStdString();
+        const Status unzipped = UnzipFirstEntry(archive, target);
+        ASSERT_TRUE(unzipped.ok()) << unzipped.message().toStdString();
         EXPECT_EQ(test::readAll(target), test::readAll(source));
-        EXPECT_FALSE(UnzipFirstEntry(source, target, &error)) << "a project file is no archive";
-        EXPECT_TRUE(error.startsWith(QStringLiteral("“%1”不是可读取的压缩文件").arg(source)))
-            << error.toStdString();
+        const Status noArchive = UnzipFirstEntry(source, target);
+        EXPECT_FALSE(noArchive.ok()) << "a project file is no archive";
+        EXPECT_TRUE(noArchive.message().startsWith(QStringLiteral("“%1”不是可读取的压缩文件").arg(source)))
+            << noArchive.message().toStdString();
         EXPECT_EQ(test::readAll(target), test::readAll(source));
     }
 }
@@ -164,9 +166,9 @@ TEST_F(Rename, TheFileItsBackupAndItsRowTakeTheNewName)
         const qint64 id
             = addRow(QStringLiteral("综合楼"), QStringLiteral("0001"), QStringLiteral("综合楼0001.qv"));
 
-        QString newPath;
-        const StoreResult r = RenameProject(id, QStringLiteral("办公楼"), c.patch, newPath);
-        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        const Expected<QString> r = RenameProject(id, QStringLiteral("办公楼"), c.patch);
+        ASSERT_TRUE(r.ok()) << r.message().toStdString();
+        const QString newPath = *r;
         EXPECT_EQ(newPath, projectPath(QStringLiteral("办公楼0001.qv")));
         EXPECT_FALSE(QFileInfo::exists(oldFile));
         EXPECT_EQ(rowValue(QStringLiteral("Manage"), id, QStringLiteral("FilePath")),
@@ -190,15 +192,43 @@ TEST_F(Rename, TheNumberOfTheRowReachesTheFileNameAndTheSameNameChangesNothing)
     writeProject(file, QStringLiteral("综合楼"), QStringLiteral("0001"), true);
     const qint64 id
         = addRow(QStringLiteral("综合楼"), QStringLiteral("0001"), QStringLiteral("综合楼0001.qv"));
-    QString newPath;
-    ASSERT_TRUE(RenameProject(id, QStringLiteral("综合楼"), false, newPath).ok);
-    EXPECT_EQ(newPath, file);
+    Expected<QString> same = RenameProject(id, QStringLiteral("综合楼"), false);
+    ASSERT_TRUE(same.ok()) << same.message().toStdString();
+    EXPECT_EQ(*same, file);
     EXPECT_TRUE(QFileInfo::exists(file));
 
     DM->ddManage.execute(QStringLiteral("Update Manage Set GC_NO='0042'"));
-    ASSERT_TRUE(RenameProject(id, QStringLiteral("综合楼"), false, newPath).ok);
-    EXPECT_EQ(newPath, projectPath(QStringLiteral("综合楼0042.qv")));
-    EXPECT_TRUE(QFileInfo::exists(newPath));
+    const Expected<QString> renumbered = RenameProject(id, QStringLiteral("综合楼"), false);
+    ASSERT_TRUE(renumbered.ok()) << renumbered.message().toStdString();
+    EXPECT_EQ(*renumbered, projectPath(QStringLiteral("综合楼0042.qv")));
+    EXPECT_TRUE(QFileInfo::exists(*renumbered));
+}
+
+// The same name in other letters is the project's own file, not another one in the way.
+TEST_F(Rename, ToTheSameNameInOtherLetterCaseSucceeds)
+{
+    for (bool patch : { false, true }) {
+        SCOPED_TRACE(patch);
+        const QString file = projectPath(QStringLiteral("abc0001.qv"));
+        writeProject(file, QStringLiteral("abc"), QStringLiteral("0001"), true);
+        ASSERT_TRUE(test::writeAll(backupPath(QStringLiteral("abc0001.qv")), test::readAll(file)));
+        const qint64 id = addRow(QStringLiteral("abc"), QStringLiteral("0001"), QStringLiteral("abc0001.qv"));
+
+        const Expected<QString> r = RenameProject(id, QStringLiteral("ABC"), patch);
+        ASSERT_TRUE(r.ok()) << r.message().toStdString();
+        EXPECT_EQ(*r, projectPath(QStringLiteral("ABC0001.qv")));
+        EXPECT_EQ(QDir(appPath(QStringLiteral("工程文件"))).entryList(QDir::Files),
+            QStringList { QStringLiteral("ABC0001.qv") });
+        EXPECT_EQ(QDir(appPath(QStringLiteral("工程文件/备份文件"))).entryList(QDir::Files),
+            QStringList { QStringLiteral("ABC0001.qv") });
+        EXPECT_EQ(
+            rowValue(QStringLiteral("Manage"), id, QStringLiteral("FilePath")), QStringLiteral("ABC0001.qv"));
+        EXPECT_EQ(headerName(*r), patch ? QStringLiteral("ABC") : QStringLiteral("abc"));
+
+        QFile::remove(*r);
+        QFile::remove(backupPath(QStringLiteral("ABC0001.qv")));
+        DM->ddManage.execute(QStringLiteral("Delete from Manage"));
+    }
 }
 
 TEST_F(Rename, OntoAnotherProjectsFileFailsAndBothStayIntact)
@@ -215,16 +245,14 @@ TEST_F(Rename, OntoAnotherProjectsFileFailsAndBothStayIntact)
         = addRow(QStringLiteral("综合楼"), QStringLiteral("0001"), QStringLiteral("综合楼0001.qv"));
 
     for (bool patch : { true, false }) {
-        QString newPath = QStringLiteral("unchanged");
-        const StoreResult r = RenameProject(id, QStringLiteral("办公楼"), patch, newPath);
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.message, QStringLiteral("文件“%1”已经存在。").arg(second)) << r.message.toStdString();
-        EXPECT_EQ(newPath, QStringLiteral("unchanged"));
+        const Expected<QString> r = RenameProject(id, QStringLiteral("办公楼"), patch);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.kind(), ErrorKind::Exists);
+        EXPECT_EQ(r.message(), QStringLiteral("文件“%1”已经存在。").arg(second)) << r.message().toStdString();
     }
     // Another letter case of the name is the same file to the program.
     ASSERT_TRUE(QFile::rename(second, projectPath(QStringLiteral("A0001.qv"))));
-    QString newPath;
-    EXPECT_FALSE(RenameProject(id, QStringLiteral("a"), true, newPath).ok);
+    EXPECT_FALSE(RenameProject(id, QStringLiteral("a"), true).ok());
     ASSERT_TRUE(QFile::rename(projectPath(QStringLiteral("A0001.qv")), second));
 
     EXPECT_EQ(test::readAll(first), firstBytes);
@@ -241,18 +269,17 @@ TEST_F(Rename, InvalidNamesMissingFilesAndMissingRowsFailWithoutChangingTheRow)
     writeProject(file, QStringLiteral("综合楼"), QStringLiteral("0001"), true);
     const qint64 id
         = addRow(QStringLiteral("综合楼"), QStringLiteral("0001"), QStringLiteral("综合楼0001.qv"));
-    QString newPath;
     // A NUL would cut the path short: the file would land under "综" while the row named it in full.
     for (const QString &name : { QStringLiteral("a/b"), QStringLiteral("../up"), QStringLiteral("x.y"),
-             QStringLiteral("综") + QChar(0) + QStringLiteral("合楼") }) {
-        const StoreResult r = RenameProject(id, name, false, newPath);
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.message, InvalidProjectNameMessage);
+             QStringLiteral("综") + QChar(0) + QStringLiteral("合楼"), QStringLiteral("综合\r\n楼") }) {
+        const Expected<QString> r = RenameProject(id, name, false);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.message(), InvalidProjectNameMessage);
     }
-    EXPECT_FALSE(RenameProject(999, QStringLiteral("新"), false, newPath).ok);
+    EXPECT_EQ(RenameProject(999, QStringLiteral("新"), false).kind(), ErrorKind::NotFound);
 
     ASSERT_TRUE(QFile::remove(file));
-    EXPECT_FALSE(RenameProject(id, QStringLiteral("新"), false, newPath).ok);
+    EXPECT_EQ(RenameProject(id, QStringLiteral("新"), false).kind(), ErrorKind::NotFound);
     EXPECT_EQ(
         rowValue(QStringLiteral("Manage"), id, QStringLiteral("FilePath")), QStringLiteral("综合楼0001.qv"));
     EXPECT_FALSE(QFileInfo::exists(projectPath(QStringLiteral("新0001.qv"))));
@@ -285,8 +312,8 @@ TEST_F(Patch, TheHeaderAndTheNameRowChangeAndNothingElse)
         // The writer's own output for the new name, except the dates, which both share.
         const QByteArray expected = test::readAll(expectedPath);
 
-        const StoreResult r = PatchProjectName(file, newName);
-        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        const Status r = PatchProjectName(file, newName);
+        ASSERT_TRUE(r.ok()) << r.message().toStdString();
         EXPECT_EQ(plainText(file), expected);
         EXPECT_NE(test::readAll(file).left(5), QByteArray("<?xml")) << "stored enciphered";
         EXPECT_EQ(headerName(file), newName);
@@ -305,7 +332,7 @@ TEST_F(Patch, AnOverviewRowWithAnotherCaptionKeepsItsContent)
     const QString file = projectPath(QStringLiteral("p.qv"));
     writeProject(file, QStringLiteral("综合楼"), QStringLiteral("0001"), true, xml::XmlLayout::Readable,
         QStringLiteral("项目名称"));
-    ASSERT_TRUE(PatchProjectName(file, QStringLiteral("办公楼")).ok);
+    ASSERT_TRUE(PatchProjectName(file, QStringLiteral("办公楼")).ok());
     TQNNativeXML doc;
     doc.ReadFromStream(plainText(file));
     EXPECT_EQ(TGCInfoView(doc.root()).GCMC(), QStringLiteral("办公楼"));
@@ -318,9 +345,9 @@ TEST_F(Patch, TextsThatAreNotThereAreLeftAloneAndAMissingFileFails)
     const QByteArray text
         = test::gbk(QStringLiteral("<?xml version=\"1.0\"?>\n<jsswj Ver=\"1.1\"><sp>2</sp></jsswj>"));
     ASSERT_TRUE(test::writeAll(file, text));
-    EXPECT_TRUE(PatchProjectName(file, QStringLiteral("新")).ok);
+    EXPECT_TRUE(PatchProjectName(file, QStringLiteral("新")).ok());
     EXPECT_EQ(test::readAll(file), text);
-    EXPECT_FALSE(PatchProjectName(projectPath(QStringLiteral("none.qv")), QStringLiteral("新")).ok);
+    EXPECT_FALSE(PatchProjectName(projectPath(QStringLiteral("none.qv")), QStringLiteral("新")).ok());
 }
 
 } // namespace

@@ -95,7 +95,7 @@ TEST_F(Naming, NumbersNamesAndPrefixes)
 
 TEST_F(Naming, ValidProjectNamesAreTestedOnWholeCharacters)
 {
-    for (QChar c : QStringLiteral("\\/.;*?|<>'") + QChar(0))
+    for (QChar c : QStringLiteral("\\/.;*?|<>'\r\n\t\x7f") + QChar(0) + QChar(0x1F))
         EXPECT_FALSE(IsValidProjectName(QStringLiteral("综合") + c + QStringLiteral("楼"))) << c.toLatin1();
     // 乗 and 亅 end in the bytes of "\" and "|" in GBK; as characters they are fine.
     ASSERT_EQ(test::gbk(QStringLiteral("乗")).at(1), '\\');

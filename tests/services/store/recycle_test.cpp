@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 using namespace jss;
 
 namespace {
@@ -59,13 +61,13 @@ TEST_F(Recycle, TwoProjectsInARowAreArchivedWithConsecutiveNumbersThenDeleted)
         writeProject(file, QString::fromUtf8(c.name), QStringLiteral("0001"), c.encrypted);
         const QByteArray bytes = test::readAll(file);
 
-        const RecycleResult r = RecycleProjectFile(file);
-        ASSERT_EQ(r.outcome, RecycleResult::Recycled) << r.message.toStdString();
-        EXPECT_EQ(r.archivePath, GetRecyclePath() + QString::fromUtf8(c.archive));
+        const Expected<QString> r = RecycleProjectFile(file);
+        ASSERT_TRUE(r.ok()) << r.message().toStdString();
+        EXPECT_EQ(*r, GetRecyclePath() + QString::fromUtf8(c.archive));
         EXPECT_FALSE(QFileInfo::exists(file));
-        EXPECT_EQ(zip::firstEntryName(r.archivePath), QString::fromUtf8(c.file));
+        EXPECT_EQ(zip::firstEntryName(*r), QString::fromUtf8(c.file));
         const QString back = appPath(QStringLiteral("back.qv"));
-        ASSERT_TRUE(zip::extractFirstEntry(r.archivePath, back).ok);
+        ASSERT_TRUE(zip::extractFirstEntry(*r, back).ok());
         EXPECT_EQ(test::readAll(back), bytes);
 
         jet::Query q(DM->ddManage);
@@ -90,9 +92,9 @@ TEST_F(Recycle, AnArchiveAlreadyUnderTheNextNameIsKept)
     const QString older = GetRecyclePath() + QStringLiteral("工程00030001.zqv");
     ASSERT_TRUE(test::writeAll(older, "an archive of earlier days"));
 
-    const RecycleResult r = RecycleProjectFile(file);
-    ASSERT_EQ(r.outcome, RecycleResult::Recycled) << r.message.toStdString();
-    EXPECT_EQ(r.archivePath, GetRecyclePath() + QStringLiteral("工程00030002.zqv"));
+    const Expected<QString> r = RecycleProjectFile(file);
+    ASSERT_TRUE(r.ok()) << r.message().toStdString();
+    EXPECT_EQ(*r, GetRecyclePath() + QStringLiteral("工程00030002.zqv"));
     EXPECT_EQ(test::readAll(older), QByteArray("an archive of earlier days"));
 }
 
@@ -100,8 +102,8 @@ TEST_F(Recycle, AFileWhoseHeaderCannotBeReadIsRecycledUnderItsFileName)
 {
     const QString file = projectPath(QStringLiteral("坏文件0009.qv"));
     ASSERT_TRUE(test::writeAll(file, "<jsswj gcmc=\"unclosed"));
-    const RecycleResult r = RecycleProjectFile(file);
-    ASSERT_EQ(r.outcome, RecycleResult::Recycled) << r.message.toStdString();
+    const Expected<QString> r = RecycleProjectFile(file);
+    ASSERT_TRUE(r.ok()) << r.message().toStdString();
     jet::Query q(DM->ddManage);
     q.setSql(QStringLiteral("Select * from DeleteFile"));
     q.open();
@@ -120,9 +122,9 @@ TEST_F(Recycle, NothingIsLostWhenTheArchiveCannotBeWritten)
     // A file where the recycle folder belongs: the folder can be neither made nor written
     // (permissions would not stop a test that runs as root).
     ASSERT_TRUE(test::writeAll(appPath(QStringLiteral("工程文件/删除文件")), "in the way"));
-    const RecycleResult r = RecycleProjectFile(file);
-    EXPECT_EQ(r.outcome, RecycleResult::Failed);
-    EXPECT_EQ(r.message, QStringLiteral("无法创建回收站文件夹“%1”。").arg(GetRecyclePath()));
+    const Expected<QString> r = RecycleProjectFile(file);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.message(), QStringLiteral("无法创建回收站文件夹“%1”。").arg(GetRecyclePath()));
     EXPECT_EQ(test::readAll(file), bytes);
     EXPECT_EQ(test::readAll(backupPath(QStringLiteral("综合楼0001.qv"))), bytes);
     EXPECT_EQ(
@@ -136,22 +138,72 @@ TEST_F(Recycle, NothingIsLostWhenTheRowCannotBeWritten)
     const QString file = projectPath(QStringLiteral("综合楼0001.qv"));
     writeProject(file, QStringLiteral("综合楼"), QStringLiteral("0001"), true);
     DM->ddManage.execute(QStringLiteral("Drop table DeleteFile"));
-    const RecycleResult r = RecycleProjectFile(file);
-    EXPECT_EQ(r.outcome, RecycleResult::Failed);
+    EXPECT_FALSE(RecycleProjectFile(file).ok());
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_TRUE(QDir(GetRecyclePath()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// The archive is already in place under its final name when the row or the deletion fails:
+// the project file stays whole, and neither an orphan archive nor a row is left behind.
+TEST_F(Recycle, NothingIsLeftBehindWhenTheRowOrTheDeletionFailsAfterTheArchiveIsInPlace)
+{
+    const struct
+    {
+        const char *what;
+        bool refuseRow;
+        bool refuseDelete;
+        const char *message;
+    } cases[] = {
+        { "the DeleteFile row cannot be written", true, false, "refused by the table" },
+        { "the project file cannot be deleted", false, true, "无法删除文件" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = projectPath(QStringLiteral("综合楼0001.qv"));
+        writeProject(file, QStringLiteral("综合楼"), QStringLiteral("0001"), true);
+        const QByteArray bytes = test::readAll(file);
+        if (c.refuseRow)
+            test::runSql(appPath(QStringLiteral("Data/Manage.mdb")),
+                "Create trigger refuse before insert on DeleteFile "
+                "begin select raise(abort, 'refused by the table'); end;");
+        QStringList archivesWhenDeleting;
+        setRecycleRemoveFile([&](const QString &path) {
+            archivesWhenDeleting = QDir(GetRecyclePath()).entryList(QDir::Files);
+            return !c.refuseDelete && QFile::remove(path);
+        });
+        const Expected<QString> r = RecycleProjectFile(file);
+        setRecycleRemoveFile({});
+        ASSERT_FALSE(r.ok());
+        EXPECT_TRUE(r.message().contains(QString::fromUtf8(c.message))) << r.message().toStdString();
+        if (c.refuseDelete) {
+            EXPECT_EQ(archivesWhenDeleting, QStringList { QStringLiteral("综合楼00010001.zqv") })
+                << "the deletion comes only once the archive is in place";
+        }
+        EXPECT_EQ(test::readAll(file), bytes);
+        EXPECT_TRUE(QDir(GetRecyclePath()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_EQ(rowCount(QStringLiteral("DeleteFile")), 0);
+        test::runSql(appPath(QStringLiteral("Data/Manage.mdb")), "Drop trigger if exists refuse;");
+    }
+}
+
 TEST_F(Recycle, AMissingFileChangesNothing)
 {
-    const RecycleResult r = RecycleProjectFile(projectPath(QStringLiteral("无此文件0001.qv")));
-    EXPECT_EQ(r.outcome, RecycleResult::NoFile);
+    const Expected<QString> r = RecycleProjectFile(projectPath(QStringLiteral("无此文件0001.qv")));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.kind(), ErrorKind::NotFound);
     EXPECT_EQ(rowCount(QStringLiteral("DeleteFile")), 0);
     EXPECT_FALSE(QFileInfo::exists(GetRecyclePath()));
-    // A folder under the name is no project file either.
+    // A folder or a FIFO under the name is no project file either: refused, with a message.
     ASSERT_TRUE(QDir().mkpath(projectPath(QStringLiteral("folder0001.qv"))));
-    EXPECT_EQ(
-        RecycleProjectFile(projectPath(QStringLiteral("folder0001.qv"))).outcome, RecycleResult::NoFile);
+    const QString fifo = projectPath(QStringLiteral("fifo0001.qv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    for (const QString &path : { projectPath(QStringLiteral("folder0001.qv")), fifo }) {
+        const Expected<QString> refused = RecycleProjectFile(path);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.kind(), ErrorKind::Invalid);
+        EXPECT_TRUE(refused.message().contains(path)) << refused.message().toStdString();
+    }
+    EXPECT_EQ(rowCount(QStringLiteral("DeleteFile")), 0);
 }
 
 } // namespace

@@ -31,12 +31,13 @@ TEST_F(SystemClipboard, DataGoToTheSystemClipboardUnderTheFormatName)
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->hasFormat(QStringLiteral("KELTAR_JSS_DW")));
     EXPECT_EQ(data->data(QStringLiteral("KELTAR_JSS_DW")), SaveToStream(*dw));
-    std::unique_ptr<TQNXmlNode> unit = ClipboardElement(CF_JSS_DW, nullptr);
-    ASSERT_NE(dynamic_cast<TDWGCItem *>(unit.get()), nullptr);
-    EXPECT_EQ(static_cast<TDWGCItem *>(unit.get())->MC(), QStringLiteral("综合楼"));
+    Expected<std::unique_ptr<TQNXmlNode>> unit = ClipboardElement(CF_JSS_DW, nullptr);
+    ASSERT_TRUE(unit.ok()) << unit.message().toStdString();
+    ASSERT_NE(dynamic_cast<TDWGCItem *>(unit->get()), nullptr);
+    EXPECT_EQ(static_cast<TDWGCItem *>(unit->get())->MC(), QStringLiteral("综合楼"));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("另一个程序的文字"));
-    EXPECT_EQ(ClipboardElement(CF_JSS_DW, nullptr), nullptr);
+    EXPECT_FALSE(ClipboardElement(CF_JSS_DW, nullptr).ok());
     EXPECT_TRUE(ClipboardBytes(CF_JSS_FB).isEmpty());
 }
 

@@ -1,0 +1,131 @@
+#include "services/store/ReconcileCatalogue.h"
+
+#include "model/file/HeaderReader.h"
+#include "model/file/ProjectFileKey.h"
+#include "model/tree/TGCInfo.h"
+#include "platform/base/Error.h"
+#include "platform/fs/RegularFile.h"
+#include "platform/jet/Query.h"
+#include "platform/util/FileNames.h"
+#include "services/store/Catalogue.h"
+#include "services/store/Folders.h"
+#include "services/store/ProjectNames.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSet>
+
+#include <vector>
+
+namespace jss {
+
+namespace {
+
+struct Row
+{
+    qint64 id = 0;
+    QString number;
+    QString fileName;
+};
+
+struct Candidate
+{
+    QString fileName;
+    QString number; // from the header; empty when it has none or cannot be read
+    bool claimed = false;
+};
+
+QString headerNumber(const QString &path)
+{
+    if (!fs::checkRegularFile(path))
+        return {};
+    try {
+        TGCInfo header;
+        LoadHeaderFromFile(header, path, EncryptProjectFiles);
+        return header.GCBH();
+    } catch (const Error &) {
+        return {};
+    }
+}
+
+bool matches(const Candidate &file, const QString &number)
+{
+    if (number.isEmpty())
+        return false;
+    if (!file.number.isEmpty())
+        return file.number == number;
+    return ExtractFileTitle(file.fileName).endsWith(number);
+}
+
+} // namespace
+
+Expected<int> ReconcileCatalogue()
+{
+    try {
+        const QString folder = GetProjectPath();
+        // Names under the project folder, found without regard to letter case.
+        QHash<QString, qsizetype> byLowerName;
+        std::vector<Candidate> files;
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+            if (!name.endsWith(QLatin1String(".qv"), Qt::CaseInsensitive))
+                continue;
+            byLowerName.insert(name.toLower(), qsizetype(files.size()));
+            files.push_back({ name, {}, false });
+        }
+
+        std::vector<Row> rows;
+        {
+            jet::Query q(catalogueDatabase());
+            q.setSql(QStringLiteral("Select GC_ID, GC_NO, FilePath from Manage Order by GC_ID"));
+            q.open();
+            for (; !q.eof(); q.next())
+                rows.push_back({ q.fieldByName(QStringLiteral("GC_ID")).asInteger(),
+                    q.fieldByName(QStringLiteral("GC_NO")).asString(),
+                    StoredFileName(q.fieldByName(QStringLiteral("FilePath")).asString()) });
+        }
+
+        std::vector<const Row *> missing;
+        for (const Row &row : rows) {
+            const auto found = byLowerName.constFind(row.fileName.toLower());
+            if (found == byLowerName.constEnd())
+                missing.push_back(&row);
+            else
+                files[size_t(*found)].claimed = true;
+        }
+        if (missing.empty())
+            return 0;
+
+        for (Candidate &file : files)
+            if (!file.claimed)
+                file.number = headerNumber(folder + file.fileName);
+
+        int mended = 0;
+        for (const Row *row : missing) {
+            Candidate *only = nullptr;
+            int count = 0;
+            for (Candidate &file : files) {
+                if (!file.claimed && matches(file, row->number)) {
+                    only = &file;
+                    ++count;
+                }
+            }
+            if (count != 1)
+                continue;
+            jet::Query q(catalogueDatabase());
+            q.setSql(QStringLiteral("Select * from Manage Where GC_ID=") + QString::number(row->id));
+            q.open();
+            if (q.eof())
+                continue;
+            q.edit();
+            q.fieldByName(QStringLiteral("FilePath")).setAsString(only->fileName);
+            q.post();
+            only->claimed = true;
+            ++mended;
+        }
+        return mended;
+    } catch (const Error &e) {
+        return fail(ErrorKind::Io, e.message());
+    }
+}
+
+} // namespace jss

@@ -1,0 +1,142 @@
+// The catalogue finds every project again after a crash in the middle of a rename.
+#include "KillAtRandom.h"
+#include "StoreFixture.h"
+
+#include "model/file/HeaderReader.h"
+#include "services/store/Catalogue.h"
+#include "services/store/ProjectNames.h"
+#include "services/store/ReconcileCatalogue.h"
+#include "services/store/RenameProject.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+using namespace jss;
+
+namespace {
+
+using Reconcile = test::StoreFixture;
+
+const char *childFolderVariable = "JSS_RENAMEKILL_APP";
+
+QString headerNumber(const QString &file)
+{
+    TGCInfo h;
+    LoadHeaderFromFile(h, file, true);
+    return h.GCBH();
+}
+
+TEST_F(Reconcile, ARowWhoseFileIsGoneFindsTheOneUnclaimedFileWithItsNumber)
+{
+    const struct
+    {
+        const char *what;
+        std::vector<std::pair<const char *, const char *>> files; // file name, number in the header
+        const char *expected; // the row's file afterwards
+        int mended;
+    } cases[] = {
+        { "renamed, row not yet updated", { { "新名0007.qv", "0007" } }, "新名0007.qv", 1 },
+        { "the row's file is there", { { "旧名0007.qv", "0007" }, { "新名0007.qv", "0007" } }, "旧名0007.qv",
+            0 },
+        { "no file with the number", { { "别的0008.qv", "0008" } }, "旧名0007.qv", 0 },
+        { "two files with the number: nothing is guessed",
+            { { "甲0007.qv", "0007" }, { "乙0007.qv", "0007" } }, "旧名0007.qv", 0 },
+        { "a file another row names is not taken", { { "他人0009.qv", "0007" } }, "旧名0007.qv", 0 },
+        { "the header's number counts, not the name", { { "新名0008.qv", "0007" } }, "新名0008.qv", 1 },
+        { "other letter case of the row's name is its file", { { "旧名0007.QV", "0007" } }, "旧名0007.qv",
+            0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 id
+            = addRow(QStringLiteral("旧名"), QStringLiteral("0007"), QStringLiteral("旧名0007.qv"));
+        const qint64 other
+            = addRow(QStringLiteral("他人"), QStringLiteral("0009"), QStringLiteral("他人0009.qv"));
+        for (const auto &[name, number] : c.files)
+            writeProject(
+                projectPath(QString::fromUtf8(name)), QStringLiteral("x"), QString::fromUtf8(number), true);
+
+        const Expected<int> r = ReconcileCatalogue();
+        ASSERT_TRUE(r.ok()) << r.message().toStdString();
+        EXPECT_EQ(*r, c.mended);
+        EXPECT_EQ(rowValue(QStringLiteral("Manage"), id, QStringLiteral("FilePath")),
+            QString::fromUtf8(c.expected));
+        EXPECT_EQ(rowValue(QStringLiteral("Manage"), other, QStringLiteral("FilePath")),
+            QStringLiteral("他人0009.qv"));
+
+        DM->ddManage.execute(QStringLiteral("Delete from Manage"));
+        for (const QString &f : QDir(appPath(QStringLiteral("工程文件"))).entryList(QDir::Files))
+            QFile::remove(projectPath(f));
+    }
+}
+
+// Run by the test below in a child process of this same program: renames three projects
+// back and forth, with and without the in-text patch, until it is killed.
+TEST(RenameKillChild, RenamesUntilKilled)
+{
+    const QString app = qEnvironmentVariable(childFolderVariable);
+    if (app.isEmpty())
+        GTEST_SKIP() << "runs only as the child of Reconcile.EveryProjectIsFoundAfterKillsDuringRenames";
+    fs::setProgramFolder(app);
+    TDM dm;
+    DM = &dm;
+    ASSERT_TRUE(OpenDatabase(dm.ddManage, app + QStringLiteral("/Data/Manage.mdb")));
+    std::fputs("go\n", stdout);
+    std::fflush(stdout);
+    for (int round = 0;; ++round) {
+        for (qint64 id = 1; id <= 3; ++id) {
+            const QString name = QStringLiteral("工程%1%2")
+                                     .arg(id)
+                                     .arg(round % 2 ? QStringLiteral("乙") : QStringLiteral("甲"));
+            const Expected<QString> r = RenameProject(id, name, round % 4 < 2);
+            // The parent reads this to know that renames really happen.
+            if (round == 0)
+                std::fprintf(stderr, "rename %lld: %s\n", static_cast<long long>(id),
+                    r.ok() ? "ok" : qPrintable(r.message()));
+        }
+    }
+}
+
+TEST_F(Reconcile, EveryProjectIsFoundAfterKillsDuringRenames)
+{
+    for (qint64 k = 1; k <= 3; ++k) {
+        const QString number = FormatProjectNumber(k);
+        const QString name = QStringLiteral("工程%1甲").arg(k);
+        writeProject(ProjectFilePath(number, name), name, number, true);
+        ASSERT_EQ(addRow(name, number, name + number + QStringLiteral(".qv")), k);
+    }
+    const QString database = appPath(QStringLiteral("Data/Manage.mdb"));
+    int mended = 0;
+    constexpr int kills = 200;
+    for (int i = 0; i < kills; ++i) {
+        // The child has the catalogue to itself while it runs.
+        DM = nullptr;
+        dm.reset();
+        QByteArray said;
+        ASSERT_NO_FATAL_FAILURE(test::killAtRandom(QStringLiteral("RenameKillChild.RenamesUntilKilled"),
+            { { QString::fromLatin1(childFolderVariable), app.path() } }, 150000, &said));
+        ASSERT_FALSE(said.contains(": ") && !said.contains(": ok")) << said.toStdString();
+
+        // The next start: the catalogue is opened and reconciled before anything else.
+        dm = std::make_unique<TDM>();
+        DM = dm.get();
+        ASSERT_TRUE(OpenDatabase(dm->ddManage, database));
+        const Expected<int> r = ReconcileCatalogue();
+        ASSERT_TRUE(r.ok()) << r.message().toStdString();
+        mended += *r;
+        for (qint64 k = 1; k <= 3; ++k) {
+            const QString file = ProjectPathByID(k);
+            ASSERT_TRUE(QFileInfo(file).isFile())
+                << "kill " << i << ": project " << k << " is lost (" << file.toStdString() << ")";
+            EXPECT_EQ(headerNumber(file), FormatProjectNumber(k));
+        }
+        ASSERT_EQ(QDir(appPath(QStringLiteral("工程文件")))
+                      .entryList({ QStringLiteral("*.qv") }, QDir::Files)
+                      .size(),
+            3);
+    }
+    std::printf("after %d kills during renames: %d catalogue rows led back to their files\n", kills, mended);
+}
+
+} // namespace
