@@ -1,5 +1,6 @@
 #include "workspace/frame/TfrmMain.h"
 
+#include "model/file/FileReplace.h"
 #include "model/file/TQNNativeXML.h"
 #include "model/file/TXMLSaveThread.h"
 #include "model/tree/TDXGCItem.h"
@@ -10,6 +11,7 @@
 #include "services/data/DataModule.h"
 #include "services/data/DatabaseHelpers.h"
 #include "services/store/Folders.h"
+#include "services/store/ReconcileCatalogue.h"
 #include "workspace/dialogs/TfrmHintEveryDay.h"
 #include "workspace/dialogs/TfrmOpenGC.h"
 #include "workspace/frame/ProgramState.h"
@@ -127,8 +129,13 @@ void TfrmMain::OpenSystemDatabases()
 
 void TfrmMain::TidyProjectStore()
 {
-    // The place of the store's start-up care: reconciling the catalogue with the project
-    // folder and removing temporary files a crash left behind. Neither exists yet.
+    // A rename or save killed midway must not cost a project: catalogue rows are led back to
+    // renamed files, and temporary files that no running save owns are removed.
+    ui::runGuarded([&] {
+        if (const Expected<int> mended = ReconcileCatalogue(); !mended)
+            ShowStatus(mended.message());
+    }, this);
+    ui::runGuarded([] { (void)RemoveLeftoverSaveFiles(GetProjectTempPath()); }, this);
 }
 
 void TfrmMain::RunPurge()

@@ -370,10 +370,11 @@ Status TfrmChild::SaveGC(bool asynchronous, SaveReport report)
         const QString target = CurGCFile.isEmpty() ? m_projectFile : CurGCFile;
         // The end arrives on the GUI thread; a window that is gone by then is not called.
         QPointer<TfrmChild> self(this);
-        (void)TXMLSaveThread::Start(m_project, target, [self, report](bool ok, const QString &error) {
-            if (ok || !self)
+        (void)TXMLSaveThread::Start(m_project, target, [self, report](const Status &result) {
+            // A background save overtaken by a synchronous one ends cancelled: nothing to say.
+            if (result || result.kind() == ErrorKind::Cancelled || !self)
                 return;
-            const QString text = QStringLiteral("工程保存失败：%1").arg(error);
+            const QString text = QStringLiteral("工程保存失败：%1").arg(result.message());
             if (report == SaveReport::Box)
                 ui::DialogService::instance().information(self, text);
             else
@@ -439,9 +440,8 @@ void TfrmChild::tearDown()
     m_tornDown = true;
     tmSaveGC->stop();
     ui::runGuarded([&] {
-        QString error;
-        if (!SaveGridLayouts(*this, &error))
-            showStatus(error);
+        if (const Status saved = SaveGridLayouts(*this); !saved)
+            showStatus(saved.message());
     });
     ui::runGuarded([&] {
         // Only the document of this window: a later project may already live in it.
