@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+class QAction;
+class QPushButton;
+class QWidget;
+
+namespace jss {
+class TSysConfig;
+namespace ui {
+class StringGrid;
+}
+} // namespace jss
+
+// What the catalogue's windows share: settings, built-in grid layouts, row keys, buttons
+// bound to actions.
+namespace jss::catalogue {
+
+// The program's settings, or the settings file of the program folder when none is loaded.
+TSysConfig &catalogueConfig();
+
+// The built-in layouts of the project list and the recycle list, used until "system.xml"
+// holds the user's own.
+void registerCatalogueGridLayouts();
+
+// The catalogue key riding on column 0 of the row; 0 when the row has none.
+qint64 rowKey(const ui::StringGrid &grid, int row);
+
+// The button runs the action (its caption is the window's own); it follows the action's enabled state.
+void bindButton(QPushButton *button, QAction *action);
+
+// A file filter as the windows write it ("描述(*.zqv)|*.zqv|...") in the file dialogs' form.
+QString fileDialogFilter(const QString &pairs);
+
+// An action of the window, named, with its caption and category.
+QAction *makeAction(QWidget *window, const char *name, const QString &text, const QString &category);
+
+} // namespace jss::catalogue
