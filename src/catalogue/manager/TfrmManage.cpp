@@ -88,6 +88,8 @@ TfrmManage::TfrmManage(ProjectHost &host, Mode mode, QWidget *parent)
     m_grid = new ui::StringGrid(this);
     m_grid->setObjectName(QStringLiteral("asgManage"));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // A double click opens the project; cells are edited by typing or F2.
+    m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
 
     auto *left = new QVBoxLayout;
     left->addLayout(top);
