@@ -64,7 +64,7 @@ TfrmManage::TfrmManage(ProjectHost &host, Mode mode, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmManage"));
     setWindowTitle(QStringLiteral("工程项目管理"));
-    resize(900, 520);
+    resize(1000, 540);
     catalogue::registerCatalogueGridLayouts();
 
     auto *top = new QHBoxLayout;
