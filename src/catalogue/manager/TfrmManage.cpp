@@ -24,6 +24,7 @@
 #include "services/ui/GridFill.h"
 #include "services/ui/GridWindowLayouts.h"
 #include "workspace/ProjectHost.h"
+#include "workspace/dialogs/TfrmFindText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -174,7 +175,7 @@ void TfrmManage::buildManagerPanel(QWidget *panel)
         command("acCopy", QStringLiteral("复制工程(S)"), &TfrmManage::acCopyExecute));
     layout->addSpacing(12);
     QAction *find = makeAction(this, "acManageFindText", QStringLiteral("查找(&F)"), category);
-    connect(find, &QAction::triggered, this, [this] { m_grid->setFocus(); });
+    connect(find, &QAction::triggered, this, [this] { ShowFindText(m_grid); });
     add("btnFindText", QStringLiteral("查找(&F)"), find);
     add("btnResumeDelete", QStringLiteral("恢复删除"),
         command("acResumDelete", QStringLiteral("恢复删除"), &TfrmManage::acResumDeleteExecute));

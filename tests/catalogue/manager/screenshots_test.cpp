@@ -22,7 +22,8 @@ protected:
     QString target(const QString &name)
     {
         const QByteArray build = qgetenv("JSS_BUILD_DIR");
-        const QString folder = (build.isEmpty() ? app.path() : QString::fromLocal8Bit(build)) + QStringLiteral("/screenshots");
+        const QString folder
+            = (build.isEmpty() ? app.path() : QString::fromLocal8Bit(build)) + QStringLiteral("/screenshots");
         QDir().mkpath(folder);
         return folder + QLatin1Char('/') + name;
     }
@@ -56,13 +57,14 @@ TEST_F(Screenshots, ManagerNewProjectAndProperties)
     };
     int n = 0;
     for (const auto &p : projects) {
-        const qint64 id = addProject(QString::fromUtf8(p.name), QStringLiteral("%1").arg(++n, 4, 10, QLatin1Char('0')),
-            QString::fromUtf8(p.group));
-        DM->ddManage.execute(QStringLiteral("Update Manage Set GC_LX='%1', CreateDate='2024-03-0%2 08:30:00', "
-                                            "LastUseDate='2024-04-1%2 17:05:00' Where GC_ID=%3")
-                                 .arg(QString::fromUtf8(p.type))
-                                 .arg(n)
-                                 .arg(id));
+        const qint64 id = addProject(QString::fromUtf8(p.name),
+            QStringLiteral("%1").arg(++n, 4, 10, QLatin1Char('0')), QString::fromUtf8(p.group));
+        DM->ddManage.execute(
+            QStringLiteral("Update Manage Set GC_LX='%1', CreateDate='2024-03-0%2 08:30:00', "
+                           "LastUseDate='2024-04-1%2 17:05:00' Where GC_ID=%3")
+                .arg(QString::fromUtf8(p.type))
+                .arg(n)
+                .arg(id));
     }
     ui::setUpFonts();
     {
@@ -74,7 +76,8 @@ TEST_F(Screenshots, ManagerNewProjectAndProperties)
         save(dialog, QStringLiteral("catalogue-new-project.png"));
     }
     TQNNativeXML doc;
-    TDXGCItem *item = doc.LoadProject(TQNNativeXML::ReadFileToStream(projectPath(QStringLiteral("市民服务中心0004.qv")), true));
+    TDXGCItem *item = doc.LoadProject(
+        TQNNativeXML::ReadFileToStream(projectPath(QStringLiteral("市民服务中心0004.qv")), true));
     ASSERT_NE(item, nullptr);
     TfrmGCGK properties(item->GCGKList(), 4, projectPath(QStringLiteral("市民服务中心0004.qv")));
     save(properties, QStringLiteral("catalogue-properties.png"));

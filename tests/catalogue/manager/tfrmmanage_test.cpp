@@ -13,6 +13,7 @@
 #include "platform/ui/StringGrid.h"
 #include "services/grid/TRowSign.h"
 #include "services/store/ProjectNames.h"
+#include "workspace/dialogs/TfrmFindText.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -254,6 +255,35 @@ TEST_F(ManageWindow, PropertiesRenameTheListedProjectAndSaveItsContent)
     EXPECT_EQ(item->GCInfo().GCMC(), QStringLiteral("Y"));
     EXPECT_EQ(item->GCGKList()->BZDW(), QStringLiteral("施工方"));
     EXPECT_FALSE(test::readAll(projectPath(QStringLiteral("Y0003.qv"))).startsWith("<?xml"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ManageWindow, FindVisitsMatchesInTurnAndStartsOverWhenTheTextChanges)
+{
+    for (const char *name : { "花园1号楼", "学校", "花园2号楼" })
+        addProject(QString::fromUtf8(name), QStringLiteral("0001"));
+    auto w = open();
+    w->grid()->setCurrentCell(1, 1);
+    trigger(*w, "acManageFindText");
+    auto *find = w->findChild<TfrmFindText *>();
+    ASSERT_NE(find, nullptr);
+    EXPECT_TRUE(find->isVisible());
+    find->findChild<QLineEdit *>(QStringLiteral("edtFintText"))->setText(QStringLiteral("花园"));
+    auto *ok = find->findChild<QPushButton *>(QStringLiteral("btnOK"));
+    QStringList visited;
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseClick(ok, Qt::LeftButton);
+        visited << w->grid()->cellText(w->grid()->currentCol(), w->grid()->currentRow());
+    }
+    // The third press finds nothing more: the cursor stays on the last match.
+    EXPECT_EQ(visited, (QStringList { "花园1号楼", "花园2号楼", "花园2号楼" }));
+    find->findChild<QLineEdit *>(QStringLiteral("edtFintText"))->setText(QStringLiteral("学"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(w->grid()->cellText(w->grid()->currentCol(), w->grid()->currentRow()), QStringLiteral("学校"));
+    EXPECT_TRUE(dialogs.service().shown().isEmpty());
 }
 
 } // namespace
