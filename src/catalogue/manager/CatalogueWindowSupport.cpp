@@ -1,11 +1,14 @@
 #include "catalogue/manager/CatalogueWindowSupport.h"
 
+#include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/StringGrid.h"
 #include "services/config/TSysConfig.h"
 #include "services/grid/DefaultGridLayouts.h"
 #include "services/grid/TRowSign.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QWidget>
 
@@ -86,6 +89,25 @@ QString fileDialogFilter(const QString &pairs)
         filters << parts[i] + QStringLiteral(" (")
                 + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
     return filters.join(QStringLiteral(";;"));
+}
+
+QHBoxLayout *okCancelRow(QDialog *dialog, const QString &okCaption, const QString &cancelCaption,
+    std::function<void()> onOk, QWidget *before)
+{
+    auto *ok = new QPushButton(okCaption, dialog);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(cancelCaption, dialog);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    QObject::connect(ok, &QPushButton::clicked, dialog, ui::guarded(std::move(onOk)));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto *row = new QHBoxLayout;
+    if (before)
+        row->addWidget(before);
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }
 
 QAction *makeAction(QWidget *window, const char *name, const QString &text, const QString &category)

@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include <functional>
+
 class QAction;
+class QDialog;
+class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -32,6 +36,11 @@ void bindButton(QPushButton *button, QAction *action);
 
 // A file filter as the windows write it ("描述(*.zqv)|*.zqv|...") in the file dialogs' form.
 QString fileDialogFilter(const QString &pairs);
+
+// The dialog's button row: `before` on the left, then the default button (object name
+// "btnOK") running `onOk` behind the error boundary, and the cancel button "btnCancel".
+QHBoxLayout *okCancelRow(QDialog *dialog, const QString &okCaption, const QString &cancelCaption,
+    std::function<void()> onOk, QWidget *before = nullptr);
 
 // An action of the window, named, with its caption and category.
 QAction *makeAction(QWidget *window, const char *name, const QString &text, const QString &category);

@@ -1,6 +1,7 @@
 #include "catalogue/manager/TfrmCopyGCFile.h"
 
 #include "catalogue/manager/AddProjects.h"
+#include "catalogue/manager/CatalogueWindowSupport.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/jet/Query.h"
 #include "platform/ui/DialogService.h"
@@ -33,20 +34,10 @@ TfrmCopyGCFile::TfrmCopyGCFile(qint64 id, QWidget *parent)
     form->addRow(QStringLiteral("被复制工程名称:"), m_sourceName);
     form->addRow(QStringLiteral("复制后工程名称:"), m_destName);
 
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(ok, &QPushButton::clicked, this, ui::guarded([this] { btnOKClick(); }));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(catalogue::okCancelRow(
+        this, QStringLiteral("确定(&O)"), QStringLiteral("取消(&C)"), [this] { btnOKClick(); }));
 
     jet::Query q(catalogueDatabase());
     q.setSql(QStringLiteral("Select * from Manage Where GC_ID=") + QString::number(id));

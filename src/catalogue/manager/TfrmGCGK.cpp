@@ -1,5 +1,6 @@
 #include "catalogue/manager/TfrmGCGK.h"
 
+#include "catalogue/manager/CatalogueWindowSupport.h"
 #include "catalogue/manager/ProjectProperties.h"
 #include "model/tree/TGCGKItem.h"
 #include "platform/ui/DialogService.h"
@@ -46,20 +47,10 @@ TfrmGCGK::TfrmGCGK(TGCGKList *overview, qint64 id, const QString &projectFile, Q
     form->addRow(QStringLiteral("核对人:"), m_checker);
     form->addRow(QStringLiteral("打印日期:"), m_printDate);
 
-    auto *ok = new QPushButton(QStringLiteral("确定(O)"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(ok, &QPushButton::clicked, this, ui::guarded([this] { btnOKClick(); }));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(catalogue::okCancelRow(
+        this, QStringLiteral("确定(O)"), QStringLiteral("取消(&C)"), [this] { btnOKClick(); }));
 
     if (m_overview) {
         const catalogue::ProjectOverview v = catalogue::readOverview(*m_overview);

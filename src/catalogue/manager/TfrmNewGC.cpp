@@ -1,5 +1,6 @@
 #include "catalogue/manager/TfrmNewGC.h"
 
+#include "catalogue/manager/CatalogueWindowSupport.h"
 #include "catalogue/manager/NewProjectFile.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/ui/DialogService.h"
@@ -33,23 +34,12 @@ TfrmNewGC::TfrmNewGC(ProjectHost &host, QWidget *parent)
 
     auto *password = new QPushButton(QStringLiteral("设置密码(&S)"), this);
     password->setObjectName(QStringLiteral("btnSetPassword"));
-    auto *ok = new QPushButton(QStringLiteral("确定新建(&O)"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消新建(&C)"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
     connect(password, &QPushButton::clicked, this, ui::guarded([this] { btnSetPasswordClick(); }));
-    connect(ok, &QPushButton::clicked, this, ui::guarded([this] { btnOKClick(); }));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(password);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(box);
-    layout->addLayout(buttons);
+    layout->addLayout(catalogue::okCancelRow(
+        this, QStringLiteral("确定新建(&O)"), QStringLiteral("取消新建(&C)"), [this] { btnOKClick(); },
+        password));
 }
 
 void TfrmNewGC::btnSetPasswordClick()
