@@ -64,3 +64,24 @@ TEST_F(Properties, ARefusedNameOrAFailedRenameChangesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Properties, ANumberChangedInTheCatalogueReachesTheFileNameOnTheNextConfirm)
+{
+    const qint64 id = addProject(QStringLiteral("X"), QStringLiteral("0003"));
+    QString file = projectPath(QStringLiteral("X0003.qv"));
+    TQNNativeXML doc;
+    TDXGCItem *item = doc.LoadProject(TQNNativeXML::ReadFileToStream(file, true));
+    ASSERT_NE(item, nullptr);
+    // Confirming without a change keeps the file where it is.
+    ASSERT_TRUE(applyProjectProperties(*item->GCGKList(), id, readOverview(*item->GCGKList()), file));
+    EXPECT_EQ(file, projectPath(QStringLiteral("X0003.qv")));
+    setCatalogueField(id, QStringLiteral("GCBH"), QStringLiteral("0007"));
+    ASSERT_TRUE(applyProjectProperties(*item->GCGKList(), id, readOverview(*item->GCGKList()), file));
+    EXPECT_EQ(file, projectPath(QStringLiteral("X0007.qv")));
+    EXPECT_EQ(fileName(id), QStringLiteral("X0007.qv"));
+    EXPECT_FALSE(QFileInfo::exists(projectPath(QStringLiteral("X0003.qv"))));
+}
+
+} // namespace

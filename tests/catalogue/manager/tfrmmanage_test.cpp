@@ -287,3 +287,40 @@ TEST_F(ManageWindow, FindVisitsMatchesInTurnAndStartsOverWhenTheTextChanges)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ManageWindow, ExportProposesTheFileNameWithoutItsEndingAndReportsSuccess)
+{
+    const qint64 id = addProject(QStringLiteral("甲工程"), QStringLiteral("0001"));
+    const QString folder = appPath(QStringLiteral("导出"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const bool zip : { true, false }) {
+        SCOPED_TRACE(zip);
+        config->SetZipOnExport(zip);
+        dialogs.service().clearShown();
+        auto w = open();
+        w->grid()->setCurrentCell(2, rowOf(*w, id));
+        dialogs.service().enqueuePath(folder + QStringLiteral("/甲工程0001.zqv"));
+        trigger(*w, "acExport");
+        const auto shown = dialogs.service().shown();
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown[0].initial, QStringLiteral("甲工程0001"));
+        EXPECT_EQ(shown[1].text, QStringLiteral("导出成功"));
+        const QString written
+            = folder + (zip ? QStringLiteral("/甲工程0001.zqv") : QStringLiteral("/甲工程0001.qv"));
+        EXPECT_TRUE(QFileInfo::exists(written));
+    }
+    // An existing archive is replaced only after the question; No reports nothing.
+    config->SetZipOnExport(true);
+    dialogs.service().clearShown();
+    auto w = open();
+    w->grid()->setCurrentCell(2, rowOf(*w, id));
+    dialogs.service().enqueuePath(folder + QStringLiteral("/甲工程0001.zqv"));
+    dialogs.service().enqueue(ui::DialogService::Answer::No);
+    trigger(*w, "acExport");
+    ASSERT_EQ(dialogs.service().shown().size(), 2);
+    EXPECT_TRUE(dialogs.service().shown()[1].text.endsWith(QStringLiteral("已经存在,是否替换?")));
+}
+
+} // namespace
