@@ -12,9 +12,9 @@ void CatalogueWindowsImpl::showProjectManager(ProjectHost &host)
     ShowProjectManager(host);
 }
 
-void CatalogueWindowsImpl::newProject(ProjectHost &host)
+bool CatalogueWindowsImpl::showNewProject(ProjectHost &host)
 {
-    (void)NewProject(host);
+    return NewProject(host);
 }
 
 void CatalogueWindowsImpl::importProjects(ProjectHost &host)

@@ -9,7 +9,9 @@ class CatalogueWindowsImpl final : public CatalogueWindows
 {
 public:
     void showProjectManager(ProjectHost &host) override;
-    void newProject(ProjectHost &host) override;
+    // A project created there is opened through the host with the key of the catalogue row
+    // written for it; true when one was created.
+    bool showNewProject(ProjectHost &host) override;
     void importProjects(ProjectHost &host) override;
     bool editProjectProperties(
         ProjectHost &host, TGCGKList *overview, qint64 catalogueId, QString &projectFile) override;
