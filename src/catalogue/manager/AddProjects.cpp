@@ -17,7 +17,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -32,17 +31,15 @@ QString folderPart(const QString &folder)
     return folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder;
 }
 
-// A file name in the project folder that nothing else takes, for the new file's bytes.
+// A name in the temporary folder for the new file's bytes: a run killed half-way leaves its
+// leftovers where the start-up clean-up looks, never a stray file among the projects.
 Expected<QString> stagingFile()
 {
-    const QString folder = GetProjectPath();
-    if (!ForceDirs(folder))
-        return fail(ErrorKind::Io, QStringLiteral("无法创建文件夹“%1”。").arg(folder));
-    QTemporaryFile temp(folder + QStringLiteral(".~addXXXXXX"));
-    temp.setAutoRemove(false);
-    if (!temp.open())
-        return fail(ErrorKind::Io, QStringLiteral("无法写入文件夹“%1”：%2").arg(folder, temp.errorString()));
-    return temp.fileName();
+    try {
+        return NewTempFileName();
+    } catch (const Error &e) {
+        return fail(ErrorKind::Io, e.message());
+    }
 }
 
 Status moveInPlace(const QString &staged, const QString &target, bool replace)
@@ -94,6 +91,8 @@ Expected<AddedProject> addProject(const AddRequest &request)
     if (!fs::fileExists(request.source))
         return fail(ErrorKind::NotFound, QStringLiteral("文件“%1”不存在。").arg(request.source));
 
+    if (!ForceDirs(GetProjectPath()))
+        return fail(ErrorKind::Io, QStringLiteral("无法创建文件夹“%1”。").arg(GetProjectPath()));
     const QString number = nextProjectNumber();
     QString target = ProjectFilePath(number, request.namePart);
     const QString existing = fs::resolve(folderPart(GetProjectPath()), StoredFileName(target));

@@ -87,6 +87,7 @@ TEST_F(Add, SourcesThatAreNoProjectFilesAreRefusedAndLeaveNothingBehind)
     }
     EXPECT_EQ(rowCount(QStringLiteral("Manage")), 0);
     EXPECT_EQ(QDir(appPath(QStringLiteral("工程文件"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(GetProjectTempPath()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(Add, AnExistingFileIsReplacedOnlyWhenAgreedAndOnlyBySoundBytes)
