@@ -4,9 +4,12 @@
 #include "catalogue/CatalogueFixture.h"
 
 #include "ScriptedDialogs.h"
+#include "catalogue/manager/ManageCatalogue.h"
 #include "catalogue/manager/TfrmGCGK.h"
+#include "catalogue/manager/TfrmImportGC.h"
 #include "catalogue/manager/TfrmManage.h"
 #include "catalogue/manager/TfrmNewGC.h"
+#include "catalogue/manager/TfrmResumeGC.h"
 #include "platform/ui/AppFonts.h"
 
 #include <QPixmap>
@@ -81,6 +84,16 @@ TEST_F(Screenshots, ManagerNewProjectAndProperties)
     ASSERT_NE(item, nullptr);
     TfrmGCGK properties(item->GCGKList(), 4, projectPath(QStringLiteral("市民服务中心0004.qv")));
     save(properties, QStringLiteral("catalogue-properties.png"));
+
+    ASSERT_TRUE(catalogue::deleteProject(5));
+    {
+        TfrmResumeGC restore;
+        save(restore, QStringLiteral("catalogue-restore.png"));
+    }
+    TfrmImportGC import;
+    import.addFiles({ QStringLiteral("/home/estimator/下载/滨江花园3号楼0007.zqv"),
+        QStringLiteral("/home/estimator/下载/城西综合楼.qv") });
+    save(import, QStringLiteral("catalogue-import.png"));
 }
 
 } // namespace
