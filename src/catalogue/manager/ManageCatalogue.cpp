@@ -1,6 +1,7 @@
 #include "catalogue/manager/ManageCatalogue.h"
 
 #include "catalogue/manager/CatalogueStore.h"
+#include "catalogue/manager/NewProjectFile.h"
 #include "platform/base/Error.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/jet/Database.h"
@@ -12,6 +13,8 @@
 
 #include <QDateTime>
 #include <QFile>
+
+#include <string_view>
 
 namespace jss::catalogue {
 
@@ -151,7 +154,7 @@ Status restoreBackup(qint64 id)
     return {};
 }
 
-void setCatalogueField(qint64 id, const QString &columnId, const QString &text)
+Status setCatalogueField(qint64 id, const QString &columnId, const QString &text)
 {
     struct Target
     {
@@ -168,11 +171,14 @@ void setCatalogueField(qint64 id, const QString &columnId, const QString &text)
     for (const Target &t : targets) {
         if (columnId.compare(QLatin1String(t.columnId), Qt::CaseInsensitive) != 0)
             continue;
+        if (t.field == std::string_view("GC_NO") && (text.trimmed().isEmpty() || !IsValidProjectName(text)))
+            return fail(ErrorKind::Invalid, InvalidProjectNumberMessage);
         execute(QStringLiteral("Update Manage Set %1=").arg(QLatin1String(t.field))
             + jet::quotedSql(t.trimmed ? text.trimmed() : text) + QStringLiteral(" Where GC_ID=")
             + keyText(id));
-        return;
+        return {};
     }
+    return {};
 }
 
 Status renameFromGrid(qint64 id, const QString &name)

@@ -46,8 +46,9 @@ Status deleteProject(qint64 id);
 Status restoreBackup(qint64 id);
 
 // An in-grid edit of the number, group, type or memo columns (column IDs compared without
-// regard to case); other columns change nothing.
-void setCatalogueField(qint64 id, const QString &columnId, const QString &text);
+// regard to case); other columns change nothing. A number goes into file names, so it is
+// refused, as a name is, when it is empty or holds a character no file name may hold.
+Status setCatalogueField(qint64 id, const QString &columnId, const QString &text);
 
 // An in-grid edit of the name: the file and its backup are renamed through the safe rename,
 // the name patched inside the file, then the row's GC_NA changed. An invalid name or a failed

@@ -408,7 +408,8 @@ void TfrmManage::cellEdited(int col, int row, const QString &columnId)
             dialogs().information(this, renamed.message());
         return LoadProjectList();
     }
-    catalogue::setCatalogueField(id, columnId, text);
+    if (const Status set = catalogue::setCatalogueField(id, columnId, text); !set)
+        dialogs().information(this, set.message());
     if (columnId.compare(QStringLiteral("xGroup"), Qt::CaseInsensitive) == 0)
         LoadGroupList();
     LoadProjectList();

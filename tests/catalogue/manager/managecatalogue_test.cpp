@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueFixture.h"
 
 #include "catalogue/manager/ManageCatalogue.h"
+#include "catalogue/manager/NewProjectFile.h"
 #include "model/file/HeaderReader.h"
 #include "model/tree/TGCInfo.h"
 #include "services/store/ProjectNames.h"
@@ -121,12 +122,19 @@ TEST_F(Manage, FieldEditsWriteTheirColumnsOnly)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.columnId);
-        setCatalogueField(id, QString::fromUtf8(c.columnId), QString::fromUtf8(c.text));
+        ASSERT_TRUE(setCatalogueField(id, QString::fromUtf8(c.columnId), QString::fromUtf8(c.text)));
         EXPECT_EQ(
             rowValue(QStringLiteral("Manage"), id, QString::fromUtf8(c.field)), QString::fromUtf8(c.stored));
     }
     // The number edit reaches the catalogue only: the file keeps its name.
     EXPECT_EQ(fileName(id), QStringLiteral("综合楼0001.qv"));
+    // A number that could not stand in the file name is refused.
+    for (const char *bad : { "", " ", "00/1", "0.1" }) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(setCatalogueField(id, QStringLiteral("GCBH"), QString::fromUtf8(bad)).message(),
+            InvalidProjectNumberMessage);
+    }
+    EXPECT_EQ(rowValue(QStringLiteral("Manage"), id, QStringLiteral("GC_NO")), QStringLiteral("0099"));
 }
 
 TEST_F(Manage, RenameFromTheGridRenamesFileBackupRowAndTheNameInside)

@@ -77,7 +77,7 @@ TEST_F(Properties, ANumberChangedInTheCatalogueReachesTheFileNameOnTheNextConfir
     // Confirming without a change keeps the file where it is.
     ASSERT_TRUE(applyProjectProperties(*item->GCGKList(), id, readOverview(*item->GCGKList()), file));
     EXPECT_EQ(file, projectPath(QStringLiteral("X0003.qv")));
-    setCatalogueField(id, QStringLiteral("GCBH"), QStringLiteral("0007"));
+    ASSERT_TRUE(setCatalogueField(id, QStringLiteral("GCBH"), QStringLiteral("0007")));
     ASSERT_TRUE(applyProjectProperties(*item->GCGKList(), id, readOverview(*item->GCGKList()), file));
     EXPECT_EQ(file, projectPath(QStringLiteral("X0007.qv")));
     EXPECT_EQ(fileName(id), QStringLiteral("X0007.qv"));
