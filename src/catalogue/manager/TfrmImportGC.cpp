@@ -125,7 +125,8 @@ void TfrmImportGC::bbtnDelClick()
 int TfrmImportGC::btnOKClick()
 {
     const QStringList files = fileNames();
-    if (files.isEmpty())
+    // The window keeps painting during a run, so its button can be pressed again.
+    if (files.isEmpty() || m_running)
         return 0;
     int imported = 0;
     QStringList failures;

@@ -114,6 +114,9 @@ TfrmManage::TfrmManage(ProjectHost &host, Mode mode, QWidget *parent)
     if (mode == Mode::Picker) {
         // The picker runs inside an open project: it renames, loads and changes nothing.
         m_grid->onCanEditCell = [](int, int, bool &canEdit) { canEdit = false; };
+        for (const char *name : { "acOpen", "acNew", "acDelete", "acImport", "acExport", "acCopy",
+                 "acResumDelete", "acResumeBackup" })
+            findChild<QAction *>(QLatin1String(name))->setEnabled(false);
     } else {
         m_popup = new QMenu(this);
         m_popup->setObjectName(QStringLiteral("AdvPopupMenu1"));

@@ -221,6 +221,10 @@ TEST_F(ManageWindow, ThePickerChoosesAFileAndChangesNothing)
     EXPECT_FALSE(w->findChild<QWidget *>(QStringLiteral("pnManage"))->isVisible());
     EXPECT_TRUE(w->findChild<QWidget *>(QStringLiteral("pnSelectGC"))->isVisible());
     EXPECT_EQ(w->grid()->popupMenu(), nullptr);
+    for (const char *name : { "acDelete", "acCopy", "acResumeBackup", "acNew" }) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(w->findChild<QAction *>(QLatin1String(name))->isEnabled());
+    }
     typeInto(*w, 2, rowOf(*w, id), QStringLiteral("New"));
     EXPECT_EQ(fileName(id), QStringLiteral("Old0001.qv"));
 
