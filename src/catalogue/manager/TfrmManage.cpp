@@ -25,6 +25,7 @@
 #include "services/ui/GridWindowLayouts.h"
 #include "workspace/ProjectHost.h"
 #include "workspace/dialogs/TfrmFindText.h"
+#include "workspace/dialogs/TfrmSetGridInfo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -176,6 +177,15 @@ void TfrmManage::buildManagerPanel(QWidget *panel)
         command("acExport", QStringLiteral("导出(&E)..."), &TfrmManage::acExportExecute));
     add("bbtnCopyGC", QStringLiteral("复制工程(S)"),
         command("acCopy", QStringLiteral("复制工程(S)"), &TfrmManage::acCopyExecute));
+    // Hidden: its menu is shown by no control, as in the window it follows.
+    QAction *gridLayout = makeAction(this, "acSetManageGridInfo", QStringLiteral("表格设置..."), category);
+    connect(gridLayout, &QAction::triggered, this, ui::guarded([this] {
+        if (EditGridColumns(*m_grid, this))
+            LoadProjectList();
+    }));
+    auto *hidden = new QMenu(this);
+    hidden->setObjectName(QStringLiteral("pmManage"));
+    hidden->addAction(gridLayout);
     layout->addSpacing(12);
     QAction *find = makeAction(this, "acManageFindText", QStringLiteral("查找(&F)"), category);
     connect(find, &QAction::triggered, this, [this] { ShowFindText(m_grid); });

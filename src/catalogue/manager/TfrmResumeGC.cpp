@@ -13,6 +13,7 @@
 #include "services/store/ProjectNames.h"
 #include "services/ui/GridFill.h"
 #include "services/ui/GridWindowLayouts.h"
+#include "workspace/dialogs/TfrmSetGridInfo.h"
 
 #include <QAction>
 #include <QFile>
@@ -92,6 +93,16 @@ TfrmResumeGC::TfrmResumeGC(QWidget *parent)
     LoadGridLayouts(*this, catalogue::catalogueConfig());
     // The list is read-only: restoring and purging are its only changes.
     m_grid->onCanEditCell = [](int, int, bool &canEdit) { canEdit = false; };
+    QAction *layoutAction
+        = catalogue::makeAction(this, "acSetResumeGCInfo", QStringLiteral("表格设置..."), category);
+    connect(layoutAction, &QAction::triggered, this, ui::guarded([this] {
+        if (EditGridColumns(*m_grid, this))
+            LoadList();
+    }));
+    auto *popup = new QMenu(this);
+    popup->setObjectName(QStringLiteral("pmResumeGC"));
+    popup->addAction(layoutAction);
+    m_grid->setPopupMenu(popup);
     LoadList();
 }
 

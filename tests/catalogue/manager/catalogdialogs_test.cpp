@@ -13,12 +13,16 @@
 #include "catalogue/manager/TfrmResumeGC.h"
 #include "platform/ui/StringGrid.h"
 #include "services/store/ProjectNames.h"
+#include "workspace/dialogs/TfrmSetGridInfo.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 
 using namespace jss;
 
@@ -161,6 +165,27 @@ TEST_F(Dialogs, NewProjectOpensTheFileUnderTheKeyOfTheRowWritten)
     EXPECT_EQ(host.opened,
         QStringList {
             projectPath(QStringLiteral("甲0001.qv")) + QStringLiteral("#") + QString::number(old) });
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Dialogs, TheRecycleListsLayoutIsEditedFromItsPopupMenu)
+{
+    TfrmResumeGC dialog;
+    auto *menu = dialog.grid()->popupMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("pmResumeGC"));
+    QTimer::singleShot(0, [] {
+        auto *layout = qobject_cast<TfrmSetGridInfo *>(QApplication::activeModalWidget());
+        ASSERT_NE(layout, nullptr);
+        layout->tree()->setCurrentItem(layout->tree()->topLevelItem(3));
+        QTest::mouseClick(layout->findChild<QCheckBox *>(QStringLiteral("cbShow")), Qt::LeftButton);
+        QTest::mouseClick(layout->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+    });
+    dialog.findChild<QAction *>(QStringLiteral("acSetResumeGCInfo"))->trigger();
+    EXPECT_TRUE(dialog.grid()->isGridColumnHidden(3));
 }
 
 } // namespace

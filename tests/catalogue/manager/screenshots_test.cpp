@@ -11,6 +11,9 @@
 #include "catalogue/manager/TfrmNewGC.h"
 #include "catalogue/manager/TfrmResumeGC.h"
 #include "platform/ui/AppFonts.h"
+#include "workspace/dialogs/TfrmSetGridInfo.h"
+
+#include <QTreeWidget>
 
 #include <QPixmap>
 #include <QTest>
@@ -73,6 +76,9 @@ TEST_F(Screenshots, ManagerNewProjectAndProperties)
     {
         TfrmManage manager(host, TfrmManage::Mode::Manager);
         save(manager, QStringLiteral("catalogue-manager.png"));
+        TfrmSetGridInfo layout(*manager.grid());
+        layout.tree()->setCurrentItem(layout.tree()->topLevelItem(2));
+        save(layout, QStringLiteral("grid-settings.png"));
     }
     {
         TfrmNewGC dialog(host);
