@@ -1,14 +1,17 @@
 #include "catalogue/manager/CatalogueWindowSupport.h"
 
+#include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/StringGrid.h"
 #include "services/config/TSysConfig.h"
 #include "services/grid/DefaultGridLayouts.h"
 #include "services/grid/TRowSign.h"
+#include "workspace/dialogs/TfrmSetGridInfo.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPushButton>
 #include <QWidget>
 
@@ -108,6 +111,26 @@ QHBoxLayout *okCancelRow(QDialog *dialog, const QString &okCaption, const QStrin
     row->addWidget(ok);
     row->addWidget(cancel);
     return row;
+}
+
+QMenu *addGridLayoutCommand(QWidget *window, ui::StringGrid &grid, const char *actionName,
+    const char *menuName, const QString &category, std::function<void()> reload)
+{
+    QAction *action = makeAction(window, actionName, QStringLiteral("表格设置..."), category);
+    QObject::connect(
+        action, &QAction::triggered, window, ui::guarded([window, &grid, reload = std::move(reload)] {
+            if (EditGridColumns(grid, window))
+                reload();
+        }));
+    auto *menu = new QMenu(window);
+    menu->setObjectName(QLatin1String(menuName));
+    menu->addAction(action);
+    return menu;
+}
+
+bool confirmed(QWidget *parent, const QString &question)
+{
+    return ui::DialogService::instance().question(parent, question) == ui::DialogService::Answer::Yes;
 }
 
 QAction *makeAction(QWidget *window, const char *name, const QString &text, const QString &category)

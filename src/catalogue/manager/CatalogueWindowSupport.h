@@ -7,6 +7,7 @@
 class QAction;
 class QDialog;
 class QHBoxLayout;
+class QMenu;
 class QPushButton;
 class QWidget;
 
@@ -41,6 +42,14 @@ QString fileDialogFilter(const QString &pairs);
 // "btnOK") running `onOk` behind the error boundary, and the cancel button "btnCancel".
 QHBoxLayout *okCancelRow(QDialog *dialog, const QString &okCaption, const QString &cancelCaption,
     std::function<void()> onOk, QWidget *before = nullptr);
+
+// The window's "表格设置..." command over its grid, in a pop-up menu of its own (returned, so
+// the window decides whether a control shows it); `reload` refills the grid after OK.
+QMenu *addGridLayoutCommand(QWidget *window, ui::StringGrid &grid, const char *actionName,
+    const char *menuName, const QString &category, std::function<void()> reload);
+
+// Caption "提示", Yes and No: true for Yes.
+bool confirmed(QWidget *parent, const QString &question);
 
 // An action of the window, named, with its caption and category.
 QAction *makeAction(QWidget *window, const char *name, const QString &text, const QString &category);

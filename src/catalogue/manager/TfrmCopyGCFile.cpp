@@ -54,9 +54,8 @@ void TfrmCopyGCFile::btnOKClick()
 {
     ui::DialogService &dialogs = ui::DialogService::instance();
     const auto ask = [this, &dialogs](const QString &existing) {
-        return dialogs.question(
-                   this, QStringLiteral("工程文件") + StoredFileName(existing) + QStringLiteral("已经存在!"))
-            == ui::DialogService::Answer::Yes;
+        return catalogue::confirmed(
+            this, QStringLiteral("工程文件") + StoredFileName(existing) + QStringLiteral("已经存在!"));
     };
     const Expected<catalogue::AddedProject> copied
         = catalogue::copyProject(m_source, m_destName->text(), ask);

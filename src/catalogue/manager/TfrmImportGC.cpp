@@ -140,10 +140,9 @@ int TfrmImportGC::btnOKClick()
         m_current->setText(source);
         QApplication::processEvents();
         const auto ask = [this](const QString &existing) {
-            return dialogs().question(this,
-                       QStringLiteral("工程文件\"") + StoredFileName(existing)
-                           + QStringLiteral("\"已经存在,是否覆盖?"))
-                == ui::DialogService::Answer::Yes;
+            return catalogue::confirmed(this,
+                QStringLiteral("工程文件\"") + StoredFileName(existing)
+                    + QStringLiteral("\"已经存在,是否覆盖?"));
         };
         Expected<catalogue::AddedProject> added = fail(ErrorKind::Failed, QString());
         try {

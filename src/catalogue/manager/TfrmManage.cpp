@@ -25,7 +25,6 @@
 #include "services/ui/GridWindowLayouts.h"
 #include "workspace/ProjectHost.h"
 #include "workspace/dialogs/TfrmFindText.h"
-#include "workspace/dialogs/TfrmSetGridInfo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,7 +37,9 @@
 
 namespace jss {
 
+using catalogue::addGridLayoutCommand;
 using catalogue::bindButton;
+using catalogue::confirmed;
 using catalogue::makeAction;
 
 namespace {
@@ -178,14 +179,8 @@ void TfrmManage::buildManagerPanel(QWidget *panel)
     add("bbtnCopyGC", QStringLiteral("复制工程(S)"),
         command("acCopy", QStringLiteral("复制工程(S)"), &TfrmManage::acCopyExecute));
     // Hidden: its menu is shown by no control, as in the window it follows.
-    QAction *gridLayout = makeAction(this, "acSetManageGridInfo", QStringLiteral("表格设置..."), category);
-    connect(gridLayout, &QAction::triggered, this, ui::guarded([this] {
-        if (EditGridColumns(*m_grid, this))
-            LoadProjectList();
-    }));
-    auto *hidden = new QMenu(this);
-    hidden->setObjectName(QStringLiteral("pmManage"));
-    hidden->addAction(gridLayout);
+    addGridLayoutCommand(
+        this, *m_grid, "acSetManageGridInfo", "pmManage", category, [this] { LoadProjectList(); });
     layout->addSpacing(12);
     QAction *find = makeAction(this, "acManageFindText", QStringLiteral("查找(&F)"), category);
     connect(find, &QAction::triggered, this, [this] { ShowFindText(m_grid); });
@@ -311,8 +306,7 @@ void TfrmManage::runFollowUp()
 
 void TfrmManage::acDeleteExecute()
 {
-    if (dialogs().question(this, QStringLiteral("是否确定要删除当前选择的工程?"))
-        != ui::DialogService::Answer::Yes)
+    if (!catalogue::confirmed(this, QStringLiteral("是否确定要删除当前选择的工程?")))
         return;
     QStringList failures;
     {
@@ -350,10 +344,9 @@ void TfrmManage::acExportExecute()
         catalogue::fileDialogFilter(QStringLiteral("翎川计算式导入格式(*.zqv)|*.zqv|所有文件(*.*)|*.*")));
     if (target.isEmpty())
         return;
-    const Expected<bool> exported = catalogue::exportProjectFile(
-        source, target, catalogue::catalogueConfig().GetZipOnExport(), [this](const QString &question) {
-            return dialogs().question(this, question) == ui::DialogService::Answer::Yes;
-        });
+    const Expected<bool> exported
+        = catalogue::exportProjectFile(source, target, catalogue::catalogueConfig().GetZipOnExport(),
+            [this](const QString &question) { return confirmed(this, question); });
     if (!exported)
         dialogs().information(this, exported.message());
     else if (*exported)
@@ -378,7 +371,7 @@ void TfrmManage::acResumeBackupExecute()
     const qint64 id = currentKey();
     if (id == 0)
         return;
-    if (dialogs().question(this, QStringLiteral("是否确定要恢复备份?")) != ui::DialogService::Answer::Yes)
+    if (!confirmed(this, QStringLiteral("是否确定要恢复备份?")))
         return;
     const Status restored = catalogue::restoreBackup(id);
     dialogs().information(this, restored ? QStringLiteral("备份文件恢复成功!") : restored.message());

@@ -55,10 +55,8 @@ void TfrmNewGC::btnOKClick()
     request.number = m_number->text();
     request.name = m_name->text();
     request.password = m_password;
-    request.askOverwrite = [this] {
-        return ui::DialogService::instance().question(this, QStringLiteral("文件已经存在,是否覆盖?"))
-            == ui::DialogService::Answer::Yes;
-    };
+    request.askOverwrite
+        = [this] { return catalogue::confirmed(this, QStringLiteral("文件已经存在,是否覆盖?")); };
     const Expected<catalogue::CreatedProject> created = catalogue::createProject(request);
     if (!created) {
         if (created.kind() != ErrorKind::Cancelled)

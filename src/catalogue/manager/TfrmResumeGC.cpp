@@ -13,7 +13,6 @@
 #include "services/store/ProjectNames.h"
 #include "services/ui/GridFill.h"
 #include "services/ui/GridWindowLayouts.h"
-#include "workspace/dialogs/TfrmSetGridInfo.h"
 
 #include <QAction>
 #include <QFile>
@@ -93,15 +92,8 @@ TfrmResumeGC::TfrmResumeGC(QWidget *parent)
     LoadGridLayouts(*this, catalogue::catalogueConfig());
     // The list is read-only: restoring and purging are its only changes.
     m_grid->onCanEditCell = [](int, int, bool &canEdit) { canEdit = false; };
-    QAction *layoutAction
-        = catalogue::makeAction(this, "acSetResumeGCInfo", QStringLiteral("表格设置..."), category);
-    connect(layoutAction, &QAction::triggered, this, ui::guarded([this] {
-        if (EditGridColumns(*m_grid, this))
-            LoadList();
-    }));
-    auto *popup = new QMenu(this);
-    popup->setObjectName(QStringLiteral("pmResumeGC"));
-    popup->addAction(layoutAction);
+    QMenu *popup = catalogue::addGridLayoutCommand(
+        this, *m_grid, "acSetResumeGCInfo", "pmResumeGC", category, [this] { LoadList(); });
     m_grid->setPopupMenu(popup);
     LoadList();
 }
@@ -121,7 +113,7 @@ void TfrmResumeGC::LoadList()
 
 void TfrmResumeGC::acResumeExecute()
 {
-    if (dialogs().question(this, QStringLiteral("是否确定恢复选择工程?")) != ui::DialogService::Answer::Yes)
+    if (!catalogue::confirmed(this, QStringLiteral("是否确定恢复选择工程?")))
         return;
     for (const int row : m_grid->selectedRows()) {
         const qint64 id = catalogue::rowKey(*m_grid, row);
@@ -137,7 +129,7 @@ void TfrmResumeGC::acResumeExecute()
 
 void TfrmResumeGC::acDeleteExecute()
 {
-    if (dialogs().question(this, QStringLiteral("是否确定删除选择工程?")) != ui::DialogService::Answer::Yes)
+    if (!catalogue::confirmed(this, QStringLiteral("是否确定删除选择工程?")))
         return;
     for (const int row : m_grid->selectedRows()) {
         const qint64 id = catalogue::rowKey(*m_grid, row);
@@ -152,9 +144,8 @@ void TfrmResumeGC::acDeleteExecute()
 bool RestoreDeletedProject(QWidget *parent, const QString &archive)
 {
     const auto ask = [parent](const QString &existing) {
-        return dialogs().question(
-                   parent, QStringLiteral("工程文件") + existing + QStringLiteral("已经存在，是否覆盖?"))
-            == ui::DialogService::Answer::Yes;
+        return catalogue::confirmed(
+            parent, QStringLiteral("工程文件") + existing + QStringLiteral("已经存在，是否覆盖?"));
     };
     const Expected<catalogue::AddedProject> restored = catalogue::restoreArchive(archive, ask);
     if (!restored && restored.kind() != ErrorKind::Cancelled)
