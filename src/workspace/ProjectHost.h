@@ -6,6 +6,10 @@ class QWidget;
 
 namespace jss {
 
+class TDXGCItem;
+class TGCGKList;
+class TQNNativeXML;
+
 // What the catalogue (project manager, new project, properties, merge picker) needs of the
 // frame window. The frame implements it; the catalogue library sees only this, so the frame
 // never links the catalogue and the catalogue never includes the frame.
@@ -25,6 +29,16 @@ public:
     // `catalogueId` is the key of the project's catalogue row. False when the project was not
     // opened (a refused close, a wrong password, a damaged file); the user has been told.
     [[nodiscard]] virtual bool openProject(const QString &file, const QString &catalogueId) = 0;
+
+    // Loads a project file into `document` the way projects are opened (progress window,
+    // deciphering with the fallback to plain bytes, the password prompt) without opening a
+    // window: the project manager's properties command. The document is not the open
+    // project's. Null when the project was not loaded; the user has been told.
+    virtual TDXGCItem *loadProjectFile(const QString &file, TQNNativeXML &document) = 0;
+
+    // The set-password dialog: true and the stored (scrambled) form of the new password
+    // when confirmed; `stored` untouched otherwise. The new-project dialog uses it.
+    [[nodiscard]] virtual bool askNewPassword(QString &stored) = 0;
 
     // The open project's file, empty when none is open.
     virtual QString currentProjectFile() const = 0;
@@ -46,6 +60,21 @@ public:
         (void)host;
         return false;
     }
+
+    // The import dialog (several files, ".qv" and ".zqv").
+    virtual void importProjects(ProjectHost &host) = 0;
+
+    // The properties dialog over a loaded project's overview. `projectFile` is the project's
+    // path on entry and its new path after a rename. True when confirmed: the overview, the
+    // header, the catalogue and the file name then agree; the caller saves the document (a
+    // running background save was waited for before the file was renamed).
+    [[nodiscard]] virtual bool editProjectProperties(
+        ProjectHost &host, TGCGKList *overview, qint64 catalogueId, QString &projectFile)
+        = 0;
+
+    // The project manager as a picker (read-only): the chosen project file, empty when
+    // nothing was chosen. Callers test that the file exists before using it.
+    [[nodiscard]] virtual QString selectProjectFile(ProjectHost &host) = 0;
 };
 
 } // namespace jss

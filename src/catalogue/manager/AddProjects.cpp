@@ -1,0 +1,191 @@
+#include "catalogue/manager/AddProjects.h"
+
+#include "catalogue/manager/CatalogueStore.h"
+#include "model/file/HeaderReader.h"
+#include "model/file/ProjectFileKey.h"
+#include "model/tree/TGCInfo.h"
+#include "platform/base/Error.h"
+#include "platform/crypto/AesContainer.h"
+#include "platform/fs/ProgramFolder.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/JetSql.h"
+#include "platform/util/FileNames.h"
+#include "services/store/Catalogue.h"
+#include "services/store/Folders.h"
+#include "services/store/NoReplaceRename.h"
+#include "services/store/ProjectNames.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace jss::catalogue {
+
+namespace {
+
+QString folderPart(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder;
+}
+
+// A name in the temporary folder for the new file's bytes: a run killed half-way leaves its
+// leftovers where the start-up clean-up looks, never a stray file among the projects.
+Expected<QString> stagingFile()
+{
+    try {
+        return NewTempFileName();
+    } catch (const Error &e) {
+        return fail(ErrorKind::Io, e.message());
+    }
+}
+
+Status moveInPlace(const QString &staged, const QString &target, bool replace)
+{
+    if (replace) {
+        if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) == 0)
+            return {};
+        return fail(ErrorKind::Io,
+            QStringLiteral("无法写入文件“%1”：%2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    const int error = renameNoReplace(staged, target);
+    if (error == 0)
+        return {};
+    if (error == EEXIST)
+        return fail(ErrorKind::Exists, QStringLiteral("文件“%1”已经存在。").arg(target));
+    return fail(ErrorKind::Io,
+        QStringLiteral("无法写入文件“%1”：%2").arg(target, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+QDateTime today()
+{
+    return QDateTime(QDate::currentDate(), QTime(0, 0));
+}
+
+} // namespace
+
+QString nextProjectNumber()
+{
+    return FormatProjectNumber(MaxProjectNumber().toLongLong() + 1);
+}
+
+Status checkProjectFile(const QString &file, const QString &shownName)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(ErrorKind::Io, QStringLiteral("无法读取文件“%1”：%2").arg(shownName, in.errorString()));
+    const QByteArray stored = in.readAll();
+    const QByteArray text = EncryptProjectFiles ? crypto::decryptOrPlain(stored, ProjectFileKey) : stored;
+    const qsizetype root = ScanToElement(text, QStringLiteral("jsswj"));
+    if (root < 0 || ScanToElement(QByteArrayView(text).sliced(root), QStringLiteral("dxgc")) < 0)
+        return fail(ErrorKind::Damaged, QStringLiteral("文件“%1”不是工程文件。").arg(shownName));
+    return {};
+}
+
+Expected<AddedProject> addProject(const AddRequest &request)
+{
+    if (!IsValidProjectName(request.namePart))
+        return fail(ErrorKind::Invalid, InvalidProjectNameMessage);
+    if (!fs::fileExists(request.source))
+        return fail(ErrorKind::NotFound, QStringLiteral("文件“%1”不存在。").arg(request.source));
+
+    if (!ForceDirs(GetProjectPath()))
+        return fail(ErrorKind::Io, QStringLiteral("无法创建文件夹“%1”。").arg(GetProjectPath()));
+    const QString number = nextProjectNumber();
+    QString target = ProjectFilePath(number, request.namePart);
+    const QString existing = fs::resolve(folderPart(GetProjectPath()), StoredFileName(target));
+    const bool replace = fs::fileExists(existing);
+    if (replace) {
+        if (!request.askOverwrite || !request.askOverwrite(existing))
+            return fail(ErrorKind::Cancelled, QString());
+        target = existing;
+    }
+
+    const Expected<QString> staged = stagingFile();
+    if (!staged)
+        return staged.failure();
+    const auto discard = [&](const Failure &f) -> Expected<AddedProject> {
+        QFile::remove(*staged);
+        return f;
+    };
+    const Status written = request.kind == SourceKind::Archive ? unzipFirstEntry(request.source, *staged)
+                                                               : copyProjectFile(request.source, *staged);
+    if (!written)
+        return discard(written.failure());
+    if (const Status checked = checkProjectFile(*staged, request.source); !checked)
+        return discard(checked.failure());
+
+    TGCInfo header;
+    try {
+        LoadHeaderFromFile(header, *staged, EncryptProjectFiles);
+        // The row takes both dates: a header whose dates cannot be read stops here, before
+        // anything is in place.
+        (void)header.CreateDate();
+        (void)header.LastUseDate();
+    } catch (const Error &e) {
+        return discard(fail(ErrorKind::Damaged, e.message()));
+    }
+    if (const Status moved = moveInPlace(*staged, target, replace); !moved)
+        return discard(moved.failure());
+
+    AddedProject added { target, 0 };
+    try {
+        if (replace)
+            catalogueDatabase().execute(QStringLiteral("Delete from Manage Where FilePath=")
+                + jet::quotedSql(StoredFileName(target)));
+        if (request.adjustHeader)
+            request.adjustHeader(header, number);
+        added.id = WriteManageRow(header, target, false);
+    } catch (const Error &e) {
+        return fail(ErrorKind::Io, e.message());
+    }
+    return added;
+}
+
+Expected<AddedProject> restoreArchive(
+    const QString &archive, const std::function<bool(const QString &existingFile)> &askOverwrite)
+{
+    AddRequest r;
+    r.source = archive;
+    r.kind = SourceKind::Archive;
+    r.namePart = ProjectNamePrefix(archive);
+    r.adjustHeader = [](TGCInfoView &header, const QString &number) { header.SetGCBH(number); };
+    r.askOverwrite = askOverwrite;
+    return addProject(r);
+}
+
+Expected<AddedProject> importProject(
+    const QString &source, const std::function<bool(const QString &existingFile)> &askOverwrite)
+{
+    AddRequest r;
+    r.source = source;
+    r.kind = source.endsWith(QStringLiteral(".zqv"), Qt::CaseInsensitive) ? SourceKind::Archive
+                                                                          : SourceKind::ProjectFile;
+    r.namePart = ProjectNamePrefix(source);
+    r.adjustHeader = [title = ExtractFileTitle(source)](TGCInfoView &header, const QString &number) {
+        header.SetGCBH(number);
+        header.SetGCMC(title);
+        header.SetLastUseDate(today());
+    };
+    r.askOverwrite = askOverwrite;
+    return addProject(r);
+}
+
+Expected<AddedProject> copyProject(const QString &source, const QString &newName,
+    const std::function<bool(const QString &existingFile)> &askOverwrite)
+{
+    AddRequest r;
+    r.source = source;
+    r.kind = SourceKind::ProjectFile;
+    r.namePart = newName;
+    r.adjustHeader = [newName](TGCInfoView &header, const QString &number) {
+        header.SetGCMC(newName);
+        header.SetGCBH(number);
+    };
+    r.askOverwrite = askOverwrite;
+    return addProject(r);
+}
+
+} // namespace jss::catalogue
