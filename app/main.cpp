@@ -1,10 +1,15 @@
 #include "Application.h"
 #include "StartUp.h"
 
+#include "catalogue/CatalogueWindowsImpl.h"
+
 int main(int argc, char **argv)
 {
     jss::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("jss"));
     QApplication::setApplicationVersion(QStringLiteral(JSS_VERSION));
-    return jss::StartProgram();
+    jss::CatalogueWindowsImpl catalogue;
+    jss::StartOptions options;
+    options.catalogue = &catalogue;
+    return jss::StartProgram(options);
 }

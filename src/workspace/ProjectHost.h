@@ -62,7 +62,7 @@ public:
     }
 
     // The import dialog (several files, ".qv" and ".zqv").
-    virtual void importProjects(ProjectHost &host) = 0;
+    virtual void importProjects(ProjectHost &host) { (void)host; }
 
     // The properties dialog over a loaded project's overview. `projectFile` is the project's
     // path on entry and its new path after a rename. True when confirmed: the overview, the
@@ -70,11 +70,18 @@ public:
     // running background save was waited for before the file was renamed).
     [[nodiscard]] virtual bool editProjectProperties(
         ProjectHost &host, TGCGKList *overview, qint64 catalogueId, QString &projectFile)
-        = 0;
+    {
+        (void)host, (void)overview, (void)catalogueId, (void)projectFile;
+        return false;
+    }
 
     // The project manager as a picker (read-only): the chosen project file, empty when
     // nothing was chosen. Callers test that the file exists before using it.
-    [[nodiscard]] virtual QString selectProjectFile(ProjectHost &host) = 0;
+    [[nodiscard]] virtual QString selectProjectFile(ProjectHost &host)
+    {
+        (void)host;
+        return {};
+    }
 };
 
 } // namespace jss

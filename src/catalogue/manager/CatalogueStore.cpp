@@ -1,5 +1,6 @@
 #include "catalogue/manager/CatalogueStore.h"
 
+#include "services/store/Catalogue.h"
 #include "services/store/ProjectArchive.h"
 #include "services/store/RecycleArea.h"
 #include "services/store/RenameProject.h"
@@ -11,32 +12,32 @@ namespace jss::catalogue {
 
 Expected<bool> recycleProjectFile(const QString &projectFile)
 {
-    const RecycleResult r = RecycleProjectFile(projectFile);
-    switch (r.outcome) {
-    case RecycleResult::Recycled:
+    const Expected<QString> archive = RecycleProjectFile(projectFile);
+    if (archive)
         return true;
-    case RecycleResult::NoFile:
+    if (archive.kind() == ErrorKind::NotFound)
         return false;
-    case RecycleResult::Failed:
-        break;
-    }
-    return fail(ErrorKind::Io, r.message);
+    return archive.failure();
 }
 
 Status renameProject(qint64 id, const QString &newName, bool patchInside, QString &newPath)
 {
-    const StoreResult r = RenameProject(id, newName, patchInside, newPath);
-    if (r.ok)
+    const QString oldPath = ProjectPathByID(id);
+    const Expected<QString> renamed = RenameProject(id, newName, patchInside);
+    if (renamed) {
+        newPath = renamed.value();
         return {};
-    return fail(ErrorKind::Failed, r.message);
+    }
+    // Only the in-file name can fail after the file was renamed: the row then names the new
+    // file, and the caller must know the file already carries its new name.
+    if (const QString rowPath = ProjectPathByID(id); !rowPath.isEmpty() && rowPath != oldPath)
+        newPath = rowPath;
+    return renamed.failure();
 }
 
 Status unzipFirstEntry(const QString &archive, const QString &target)
 {
-    QString error;
-    if (UnzipFirstEntry(archive, target, &error))
-        return {};
-    return fail(ErrorKind::Damaged, error);
+    return UnzipFirstEntry(archive, target);
 }
 
 Status copyProjectFile(const QString &source, const QString &target)
@@ -68,12 +69,13 @@ Expected<bool> exportProjectFile(const QString &source, const QString &target, b
         declined = !yes;
         return yes;
     };
-    QString error;
-    if (ExportProjectFile(source, target, zip, ask, &error))
-        return true;
-    if (declined)
-        return false;
-    return fail(ErrorKind::Io, error.isEmpty() ? QStringLiteral("导出失败。") : error);
+    if (const Status exported = ExportProjectFile(source, target, zip, ask); !exported) {
+        if (declined || exported.kind() == ErrorKind::Cancelled)
+            return false;
+        return fail(exported.kind(),
+            exported.message().isEmpty() ? QStringLiteral("导出失败。") : exported.message());
+    }
+    return true;
 }
 
 } // namespace jss::catalogue

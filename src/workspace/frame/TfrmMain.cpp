@@ -14,6 +14,7 @@
 #include "services/store/ReconcileCatalogue.h"
 #include "workspace/dialogs/TfrmHintEveryDay.h"
 #include "workspace/dialogs/TfrmOpenGC.h"
+#include "workspace/dialogs/TfrmSetPassword.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/frame/PurgeDeletedFiles.h"
 #include "workspace/frame/TextLines.h"
@@ -201,13 +202,10 @@ bool TfrmMain::OpenGC(const QString &fileName, int GC_ID)
     if (!GCDocument)
         GCDocument = std::make_unique<TQNNativeXML>();
     ForgetCurrentItems();
-    const Expected<TDXGCItem *> loaded = OpenProjectFile(fileName, *GCDocument, this);
-    if (!loaded) {
-        if (loaded.kind() != ErrorKind::Cancelled)
-            ui::DialogService::instance().information(this, loaded.message());
+    TDXGCItem *loaded = loadProjectFile(fileName, *GCDocument);
+    if (!loaded)
         return false;
-    }
-    CurDXGCItem = *loaded;
+    CurDXGCItem = loaded;
     auto *child = new TfrmChild(CurDXGCItem);
     frmChild = child;
     child->setProjectFile(fileName);
@@ -226,6 +224,21 @@ bool TfrmMain::OpenGC(const QString &fileName, int GC_ID)
 bool TfrmMain::openProject(const QString &file, const QString &catalogueId)
 {
     return OpenGC(file, catalogueId.toInt());
+}
+
+TDXGCItem *TfrmMain::loadProjectFile(const QString &file, TQNNativeXML &document)
+{
+    const Expected<TDXGCItem *> loaded = OpenProjectFile(file, document, this);
+    if (loaded)
+        return *loaded;
+    if (loaded.kind() != ErrorKind::Cancelled)
+        ui::DialogService::instance().information(this, loaded.message());
+    return nullptr;
+}
+
+bool TfrmMain::askNewPassword(QString &stored)
+{
+    return AskNewPassword(stored, this);
 }
 
 QString TfrmMain::currentProjectFile() const

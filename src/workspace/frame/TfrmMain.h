@@ -61,6 +61,8 @@ public:
     QWidget *hostWindow() override { return this; }
     bool closeProjects() override { return CloseAllChildren(); }
     bool openProject(const QString &file, const QString &catalogueId) override;
+    TDXGCItem *loadProjectFile(const QString &file, TQNNativeXML &document) override;
+    bool askNewPassword(QString &stored) override;
     QString currentProjectFile() const override;
 
 protected:

@@ -20,7 +20,7 @@ const auto no = [](const QString &) { return false; };
 
 QString archiveOf(const QString &file, const QString &archive)
 {
-    EXPECT_TRUE(zip::writeSingleEntry(file, archive, QStringLiteral("entry.qv")).ok);
+    EXPECT_TRUE(zip::writeSingleEntry(file, archive, QStringLiteral("entry.qv")).ok());
     return archive;
 }
 

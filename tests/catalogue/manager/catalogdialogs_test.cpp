@@ -48,7 +48,7 @@ TEST_F(Dialogs, ImportTakesEveryGoodFileShowsProgressAndListsTheFailingOne)
     writeProject(outside(QStringLiteral("乙.qv")), QStringLiteral("乙"), QStringLiteral("0001"), false);
     ASSERT_TRUE(zip::writeSingleEntry(
         outside(QStringLiteral("乙.qv")), outside(QStringLiteral("乙包.zqv")), QStringLiteral("乙.qv"))
-                    .ok);
+                    .ok());
     ASSERT_TRUE(test::writeAll(outside(QStringLiteral("坏.zqv")), "not an archive"));
 
     TfrmImportGC dialog;
