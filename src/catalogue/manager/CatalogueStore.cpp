@@ -5,8 +5,6 @@
 #include "services/store/RecycleArea.h"
 #include "services/store/RenameProject.h"
 
-#include <QFile>
-#include <QSaveFile>
 
 namespace jss::catalogue {
 
@@ -42,22 +40,7 @@ Status unzipFirstEntry(const QString &archive, const QString &target)
 
 Status copyProjectFile(const QString &source, const QString &target)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(ErrorKind::Io, QStringLiteral("无法读取文件“%1”：%2").arg(source, in.errorString()));
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()));
-    QByteArray chunk;
-    while (!(chunk = in.read(64 * 1024)).isEmpty()) {
-        if (out.write(chunk) != chunk.size())
-            return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()));
-    }
-    if (in.error() != QFileDevice::NoError)
-        return fail(ErrorKind::Io, QStringLiteral("无法读取文件“%1”：%2").arg(source, in.errorString()));
-    if (!out.commit())
-        return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()));
-    return {};
+    return CopyFileReplacing(source, target);
 }
 
 Expected<bool> exportProjectFile(const QString &source, const QString &target, bool zip,

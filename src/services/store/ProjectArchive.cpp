@@ -11,9 +11,7 @@
 
 namespace jss {
 
-namespace {
-
-Status copyReplacing(const QString &source, const QString &target)
+Status CopyFileReplacing(const QString &source, const QString &target)
 {
     QFile in;
     if (Status opened = fs::openRegularFile(in, source); !opened)
@@ -32,8 +30,6 @@ Status copyReplacing(const QString &source, const QString &target)
         return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()));
     return {};
 }
-
-} // namespace
 
 Status ZipOneFile(const QString &filePath, const QString &archivePath)
 {
@@ -57,7 +53,7 @@ Status ExportProjectFile(const QString &source, const QString &target, bool zip,
         if (!askReplace || !askReplace(question))
             return fail(ErrorKind::Cancelled, QString());
     }
-    return zip ? ZipOneFile(source, path) : copyReplacing(source, path);
+    return zip ? ZipOneFile(source, path) : CopyFileReplacing(source, path);
 }
 
 } // namespace jss

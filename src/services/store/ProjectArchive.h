@@ -12,6 +12,10 @@ namespace jss {
 // Largest project file an archive may hand back.
 inline constexpr qint64 MaxProjectFileSize = qint64(1) << 30;
 
+// A copy of the regular file `source` at `target`, which is replaced only once the copy is
+// complete and on disk.
+[[nodiscard]] Status CopyFileReplacing(const QString &source, const QString &target);
+
 // Writes the archive with the file as its one entry, named as the file. The archive is
 // replaced only once the new one is complete.
 [[nodiscard]] Status ZipOneFile(const QString &filePath, const QString &archivePath);
