@@ -85,9 +85,13 @@ public:
 
         const int rows = m_data ? m_data->rowCount() : 0;
         m_row = rows > 0 ? 0 : -1;
-        startPage(true);
+        // The title opens the first page, above its page header.
+        m_out.pages.emplace_back();
+        m_y = m_out.tpl.page.marginTop;
         placeAll(BandKind::Title);
+        placeAll(BandKind::PageHeader);
         placeAll(BandKind::ColumnHeader);
+        m_bodyOnPage = false;
 
         std::vector<int> groups; // group header bands, outermost first
         for (int i = 0; i < static_cast<int>(bands().size()); ++i)
@@ -318,7 +322,7 @@ private:
         }
         const bool pageBand = band.kind == BandKind::PageHeader || band.kind == BandKind::PageFooter;
         if (!pageBand && m_y + height > m_bodyBottom + 1e-6 && m_bodyOnPage) {
-            startPage(false);
+            startPage();
             // The page number may be on the band itself.
             for (size_t i = 0; i < band.cells.size(); ++i)
                 laid[i].text = cellText(band.cells[i], cc[i], laid[i].numeric, laid[i].number);
@@ -368,16 +372,14 @@ private:
         }
     }
 
-    void startPage(bool first)
+    void startPage()
     {
-        if (!first)
-            finishPage();
+        finishPage();
         m_out.pages.emplace_back();
         m_y = m_out.tpl.page.marginTop;
         m_bodyOnPage = false;
         placeAll(BandKind::PageHeader);
-        if (!first)
-            placeAll(BandKind::ColumnHeader);
+        placeAll(BandKind::ColumnHeader);
         m_bodyOnPage = false;
     }
 

@@ -77,7 +77,7 @@ TEST(PrepareReport, ManyRowsBreakPagesWithHeadersAndFootersOnEach)
     int details = 0;
     for (size_t p = 0; p < r.pages.size(); ++p) {
         const QStringList texts = textsOf(r, static_cast<int>(p));
-        EXPECT_EQ(texts.front(), QStringLiteral("第%1页 共5页").arg(p + 1));
+        EXPECT_EQ(texts[p == 0 ? 1 : 0], QStringLiteral("第%1页 共5页").arg(p + 1)) << "title first on page 1";
         EXPECT_TRUE(texts.contains(QStringLiteral("编号"))) << "column header on page " << p + 1;
         EXPECT_EQ(texts.back(), QStringLiteral("2026-03-01"));
         for (const PageItem &i : r.pages[p].items) {
@@ -88,7 +88,7 @@ TEST(PrepareReport, ManyRowsBreakPagesWithHeadersAndFootersOnEach)
         }
     }
     EXPECT_EQ(details, 200);
-    EXPECT_EQ(textsOf(r, 0)[1], QStringLiteral("教学楼工程量计算书"));
+    EXPECT_EQ(textsOf(r, 0)[0], QStringLiteral("教学楼工程量计算书"));
     // Rows continue on the next page in order: the first row of page 2 follows the last of page 1.
     const QStringList p1 = textsOf(r, 0), p2 = textsOf(r, 1);
     const int last1 = p1.lastIndexOf(QRegularExpression(QStringLiteral("^B\\d+$")));
