@@ -79,11 +79,10 @@ ReportPrintPage::ReportPrintPage(QWidget *parent)
     m_runner->setPreview(RMPreview);
 
     connect(cmbReport, &QComboBox::activated, this, ui::guarded([this] { cmbReportCloseUp(); }));
-    connect(acPrint, &QAction::triggered, this,
-        ui::guarded([this] {
-            if (Status s = m_runner->engine()->printWithDialog(this); !s)
-                throw Error(s.message());
-        }));
+    connect(acPrint, &QAction::triggered, this, ui::guarded([this] {
+        if (Status s = m_runner->engine()->printWithDialog(this); !s)
+            throw Error(s.message());
+    }));
     connect(RMPreview, &report::ReportPreview::printRequested, acPrint, &QAction::trigger);
     connect(sbExportExcel, &QToolButton::clicked, this, ui::guarded([this] {
         if (const int id = selectedReportId())

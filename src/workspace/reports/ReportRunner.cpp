@@ -32,9 +32,15 @@ namespace jss {
 
 namespace {
 
-QString missingFileMessage(const QString &path) { return QStringLiteral("报表文件") + path + QStringLiteral("不存在"); }
+QString missingFileMessage(const QString &path)
+{
+    return QStringLiteral("报表文件") + path + QStringLiteral("不存在");
+}
 
-bool batchExcel() { return SysConfig && SysConfig->GetBatchExcelExport(); }
+bool batchExcel()
+{
+    return SysConfig && SysConfig->GetBatchExcelExport();
+}
 
 } // namespace
 
@@ -57,8 +63,8 @@ Status replaceFileWithCopy(const QString &from, const QString &to)
     }
     if (!temp.flush())
         return fail(ErrorKind::Io, QStringLiteral("写入文件%1失败").arg(to));
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-        | QFileDevice::ReadOther);
+    temp.setPermissions(
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(to).constData()) != 0)
         return fail(ErrorKind::Io, QStringLiteral("无法替换文件%1").arg(to));
     temp.setAutoRemove(false);
@@ -158,9 +164,11 @@ Status ReportRunner::runReport(int action, int reportId)
     if (action == Restore) {
         const QString backup = fs::resolve(GetReportBackupPath(), file);
         if (!fs::fileExists(backup))
-            return fail(ErrorKind::NotFound, QStringLiteral("报表备份文件") + backup + QStringLiteral("不存在"));
+            return fail(
+                ErrorKind::NotFound, QStringLiteral("报表备份文件") + backup + QStringLiteral("不存在"));
         if (!ForceDirs(QFileInfo(path).absolutePath()))
-            return fail(ErrorKind::Io, QStringLiteral("无法创建文件夹%1").arg(QFileInfo(path).absolutePath()));
+            return fail(
+                ErrorKind::Io, QStringLiteral("无法创建文件夹%1").arg(QFileInfo(path).absolutePath()));
         return replaceFileWithCopy(backup, path);
     }
     if (Status s = PrepareReportData(type); !s)
@@ -187,7 +195,9 @@ Status ReportRunner::PrepareReportData(int dataSetType)
     if (!found)
         return {};
 
-    const auto is = [&name](const char *kind) { return name.compare(QString::fromUtf8(kind), Qt::CaseInsensitive) == 0; };
+    const auto is = [&name](const char *kind) {
+        return name.compare(QString::fromUtf8(kind), Qt::CaseInsensitive) == 0;
+    };
     ReportTable table;
     jet::Query *query = nullptr;
     QString order;
@@ -215,7 +225,7 @@ Status ReportRunner::PrepareReportData(int dataSetType)
         // The fill appends through a statement over the table alone.
         jet::Query fill(*query->database());
         fill.setSql(QStringLiteral("Select * from ")
-            + (table == ReportTable::Total ? QStringLiteral("Total")
+            + (table == ReportTable::Total      ? QStringLiteral("Total")
                     : table == ReportTable::JSS ? QStringLiteral("JSS")
                                                 : QStringLiteral("NoJSS")));
         fill.open();

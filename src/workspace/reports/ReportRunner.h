@@ -16,7 +16,7 @@ class TFBItem;
 namespace report {
 class ReportEngine;
 class ReportPreview;
-}
+} // namespace report
 
 // The report flow both report pages share: the working database re-created from its template,
 // the overview as report variables, and one report of the plan run for the level selected in

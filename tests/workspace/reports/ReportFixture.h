@@ -87,7 +87,8 @@ protected:
         dx = item.get();
         root->appendChild(std::move(item));
         TGCGKList *overview = dx->GCGKList();
-        const char *rows[][3] = { { "GCMC", "工程名称", "某某学校教学楼" }, { "BZDW", "施工单位", "某建设集团" } };
+        const char *rows[][3]
+            = { { "GCMC", "工程名称", "某某学校教学楼" }, { "BZDW", "施工单位", "某建设集团" } };
         for (const auto &r : rows) {
             auto row = std::make_unique<TGCGKItem>();
             row->SetBL(QString::fromUtf8(r[0]));
@@ -99,17 +100,21 @@ protected:
         unit1->SetMC(QStringLiteral("土建"));
         TFBItem *fb = unit1->GetFBList()->Add();
         fb->SetMC(QStringLiteral("土方"));
-        bill(fb, QStringLiteral("010101001001"), QStringLiteral("平整场地"), QStringLiteral("m2"), QStringLiteral("12*8"));
-        bill(fb, QStringLiteral("010101002001"), QStringLiteral("挖一般土方"), QStringLiteral("m3"), QStringLiteral("12*8*1.5"));
+        bill(fb, QStringLiteral("010101001001"), QStringLiteral("平整场地"), QStringLiteral("m2"),
+            QStringLiteral("12*8"));
+        bill(fb, QStringLiteral("010101002001"), QStringLiteral("挖一般土方"), QStringLiteral("m3"),
+            QStringLiteral("12*8*1.5"));
         unit2 = dx->DWGCList()->Add();
         unit2->SetMC(QStringLiteral("安装"));
         division2 = unit2->GetFBList()->Add();
         division2->SetMC(QStringLiteral("电气"));
-        bill(division2, QStringLiteral("030404017001"), QStringLiteral("配电箱"), QStringLiteral("台"), QStringLiteral("2"));
+        bill(division2, QStringLiteral("030404017001"), QStringLiteral("配电箱"), QStringLiteral("台"),
+            QStringLiteral("2"));
         dx->CalculateAll();
     }
 
-    static void bill(TFBItem *fb, const QString &bh, const QString &mc, const QString &dw, const QString &line)
+    static void bill(
+        TFBItem *fb, const QString &bh, const QString &mc, const QString &dw, const QString &line)
     {
         TQDItem *qd = fb->GetQDList()->Add();
         qd->SetBH(bh);

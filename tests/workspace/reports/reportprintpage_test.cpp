@@ -63,7 +63,8 @@ TEST_F(PrintPageTest, RefreshShowsTheRememberedReportOrTheFirst)
         EXPECT_TRUE(shown().isEmpty()) << shown().join('\n').toStdString();
     }
     // The overview rows are the report's variables.
-    EXPECT_EQ(page->runner()->engine()->variables().value(QStringLiteral("工程名称")), QStringLiteral("某某学校教学楼"));
+    EXPECT_EQ(page->runner()->engine()->variables().value(QStringLiteral("工程名称")),
+        QStringLiteral("某某学校教学楼"));
 }
 
 TEST_F(PrintPageTest, EachShippedReportPrintsForTheWholeProject)
@@ -80,7 +81,8 @@ TEST_F(PrintPageTest, EachShippedReportPrintsForTheWholeProject)
         const QString dir = qEnvironmentVariable("JSS_REPORT_PNG");
         if (!dir.isEmpty())
             QProcess::execute(QStringLiteral("pdftoppm"),
-                { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), pdf, QDir(dir).filePath(n) });
+                { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), pdf,
+                    QDir(dir).filePath(n) });
     }
     EXPECT_TRUE(shown().isEmpty()) << shown().join('\n').toStdString();
     // The calculation sheet with lines: 2 unit projects, 2 divisions, 3 bills, 3 quota items, 3 lines.
@@ -101,7 +103,8 @@ TEST_F(PrintPageTest, ATableIsFilledOncePerRefresh)
     ASSERT_EQ(rows(DM->qryReportNoJSS), 2);
     DM->qryReportNoJSS.first();
     EXPECT_EQ(DM->qryReportNoJSS.fieldByName(QStringLiteral("单位工程id")).asInteger(), 2);
-    EXPECT_EQ(page->runner()->engine()->variables().value(QStringLiteral("分项名称")), QStringLiteral("(电气)"));
+    EXPECT_EQ(
+        page->runner()->engine()->variables().value(QStringLiteral("分项名称")), QStringLiteral("(电气)"));
 }
 
 TEST_F(PrintPageTest, TotalsOfTheProjectKeepEachUnitProjectTogether)
