@@ -22,6 +22,7 @@ QString g_printStem;
 int g_printed = 0;
 QStringList g_opened;
 std::function<void(ReportDesigner &)> g_designerHook;
+std::function<void(QProgressDialog &)> g_progressHook;
 
 } // namespace
 
@@ -42,6 +43,11 @@ void ReportEngine::setPrintToFileStem(const QString &stem)
 void ReportEngine::setDesignerHook(std::function<void(ReportDesigner &)> hook)
 {
     g_designerHook = std::move(hook);
+}
+
+void ReportEngine::setProgressHook(std::function<void(QProgressDialog &)> hook)
+{
+    g_progressHook = std::move(hook);
 }
 
 int ReportEngine::printedCount()
@@ -83,6 +89,8 @@ Status ReportEngine::prepareReport(QWidget *parent)
         }
         if (progress) {
             progress->setValue(done);
+            if (g_progressHook)
+                g_progressHook(*progress);
             QCoreApplication::processEvents();
             return !progress->wasCanceled();
         }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QProgressDialog;
 class QWidget;
 
 namespace jss::report {
@@ -63,6 +64,8 @@ public:
     static int printedCount();
     // Runs instead of the designer's modal loop (tests drive the designer through it).
     static void setDesignerHook(std::function<void(ReportDesigner &)> hook);
+    // Told of every step of the progress bar of a long preparation (tests cancel through it).
+    static void setProgressHook(std::function<void(QProgressDialog &)> hook);
     static QStringList openedFiles();
 
 private:

@@ -19,23 +19,29 @@ using namespace jss::test;
 
 namespace {
 
-QString shipped(const QString &name) { return dataPath(QStringLiteral("../../data/report/") + name); }
+QString shipped(const QString &name)
+{
+    return dataPath(QStringLiteral("../../data/report/") + name);
+}
 
 // The calculation sheet's rows as the report tables hold them.
 RowsDataSource calculationRows(int bills)
 {
-    RowsDataSource rows({ QStringLiteral("序号"), QStringLiteral("部位"), QStringLiteral("编号"), QStringLiteral("名称"),
-        QStringLiteral("单位"), QStringLiteral("数量"), QStringLiteral("备注"), QStringLiteral("类型") });
-    rows.add({ QString(), QString(), QString(), QStringLiteral("土建工程"), QString(), QVariant(), QString(), 1 });
-    rows.add({ QString(), QString(), QString(), QStringLiteral("土石方工程"), QString(), QVariant(), QString(), 2 });
+    RowsDataSource rows(
+        { QStringLiteral("序号"), QStringLiteral("部位"), QStringLiteral("编号"), QStringLiteral("名称"),
+            QStringLiteral("单位"), QStringLiteral("数量"), QStringLiteral("备注"), QStringLiteral("类型") });
+    rows.add(
+        { QString(), QString(), QString(), QStringLiteral("土建工程"), QString(), QVariant(), QString(), 1 });
+    rows.add({ QString(), QString(), QString(), QStringLiteral("土石方工程"), QString(), QVariant(),
+        QString(), 2 });
     for (int b = 1; b <= bills; ++b) {
         rows.add({ QString::number(b), QString(), QStringLiteral("010101%1").arg(b, 3, 10, QLatin1Char('0')),
-            QStringLiteral("挖一般土方，三类土，挖土深度2m以内，弃土运距1km"), QStringLiteral("m3"), 125.5 * b,
-            QString(), 3 });
-        rows.add({ QStringLiteral("%1.1").arg(b), QString(), QStringLiteral("1-1"), QStringLiteral("人工挖土方"),
-            QStringLiteral("100m3"), 1.255 * b, QString(), 4 });
-        rows.add({ QString(), QStringLiteral("J%1").arg(b), QString(), QStringLiteral("(12.5+0.3×2)×(8.4+0.3×2)×1.5"),
-            QString(), 176.85, QString(), 5 });
+            QStringLiteral("挖一般土方，三类土，挖土深度2m以内，弃土运距1km"), QStringLiteral("m3"),
+            125.5 * b, QString(), 3 });
+        rows.add({ QStringLiteral("%1.1").arg(b), QString(), QStringLiteral("1-1"),
+            QStringLiteral("人工挖土方"), QStringLiteral("100m3"), 1.255 * b, QString(), 4 });
+        rows.add({ QString(), QStringLiteral("J%1").arg(b), QString(),
+            QStringLiteral("(12.5+0.3×2)×(8.4+0.3×2)×1.5"), QString(), 176.85, QString(), 5 });
     }
     return rows;
 }
@@ -66,7 +72,8 @@ void keepImages(const PreparedReport &r, const QString &stem)
 TEST(RenderExport, ShippedTemplatesPrepareAndDraw)
 {
     RowsDataSource rows = calculationRows(40);
-    const char *files[] = { "工程量计算式(含计算式).rmf", "工程量计算式.rmf", "封面.rmf", "工程量汇总表.rmf" };
+    const char *files[]
+        = { "工程量计算式(含计算式).rmf", "工程量计算式.rmf", "封面.rmf", "工程量汇总表.rmf" };
     for (const char *f : files) {
         const Expected<PreparedReport> r = prepareShipped(QString::fromUtf8(f), &rows);
         ASSERT_TRUE(r.ok()) << f << r.message().toStdString();
@@ -102,7 +109,8 @@ TEST(RenderExport, PdfHasEveryPage)
 TEST(RenderExport, WorkbookReadsBackWithTheSameTextsAndNumbers)
 {
     // Debian's own interpreter, which has the packaged openpyxl.
-    QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), { QStringLiteral("/usr/bin") });
+    QString python
+        = QStandardPaths::findExecutable(QStringLiteral("python3"), { QStringLiteral("/usr/bin") });
     if (python.isEmpty())
         python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty())
@@ -124,15 +132,16 @@ TEST(RenderExport, WorkbookReadsBackWithTheSameTextsAndNumbers)
                            "    if c.value is not None:\n"
                            "      b = c.border\n"
                            "      framed = 'F' if b.left.style and b.top.style else ''\n"
-                           "      print(('N%r' % c.value if isinstance(c.value, float) else 'T' + str(c.value)) + '|' + framed)\n"),
+                           "      print(('N%r' % c.value if isinstance(c.value, float) else 'T' + "
+                           "str(c.value)) + '|' + framed)\n"),
             xlsx });
     ASSERT_TRUE(py.waitForFinished(60000));
     if (py.exitCode() != 0 && py.readAllStandardError().contains("No module named"))
         GTEST_SKIP() << "openpyxl is not installed";
     const QStringList cells = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'));
-    const QStringList expected = { "T工程量计算书|", "T工程名称：某某学校教学楼|", "T序号|F", "T编号|F", "T项目名称|F",
-        "T工程量|F", "T土建工程|F", "T土石方工程|F", "T1|F", "T010101001|F", "N125.5|F", "T1.1|F", "N1.255|F",
-        "TJ1|F", "T(12.5+0.3×2)×(8.4+0.3×2)×1.5|F", "N176.85|F" };
+    const QStringList expected = { "T工程量计算书|", "T工程名称：某某学校教学楼|", "T序号|F", "T编号|F",
+        "T项目名称|F", "T工程量|F", "T土建工程|F", "T土石方工程|F", "T1|F", "T010101001|F", "N125.5|F",
+        "T1.1|F", "N1.255|F", "TJ1|F", "T(12.5+0.3×2)×(8.4+0.3×2)×1.5|F", "N176.85|F" };
     for (const QString &e : expected)
         EXPECT_TRUE(cells.contains(e)) << e.toStdString() << "\n" << cells.join('\n').toStdString();
     // A failed export leaves nothing under the chosen name.
