@@ -99,6 +99,7 @@ ReportDesigner::ReportDesigner(const ReportTemplate &tpl, const QString &path, Q
     m_source->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_tabs->addTab(m_preview, QStringLiteral("预览"));
     m_tabs->addTab(m_source, QStringLiteral("源码"));
+    left->setSizes({ 330, 420 });
     split->setStretchFactor(1, 2);
     split->setSizes({ 420, 780 });
 
