@@ -144,6 +144,17 @@ TEST(RenderExport, WorkbookReadsBackWithTheSameTextsAndNumbers)
         "T1.1|F", "N1.255|F", "TJ1|F", "T(12.5+0.3×2)×(8.4+0.3×2)×1.5|F", "N176.85|F" };
     for (const QString &e : expected)
         EXPECT_TRUE(cells.contains(e)) << e.toStdString() << "\n" << cells.join('\n').toStdString();
+    // scripts/check-office.sh converts the workbook with another program and compares.
+    if (const QString out = qEnvironmentVariable("JSS_XLSX_OUT"); !out.isEmpty()) {
+        QDir().mkpath(out);
+        QFile::remove(QDir(out).filePath(QStringLiteral("calculation.xlsx")));
+        QFile::copy(xlsx, QDir(out).filePath(QStringLiteral("calculation.xlsx")));
+        QStringList texts;
+        for (const PageItem &i : r->pages[0].items)
+            if (!i.text.isEmpty())
+                texts << i.text;
+        writeAll(QDir(out).filePath(QStringLiteral("calculation.expected")), texts.join(QLatin1Char('\n')).toUtf8());
+    }
     // A failed export leaves nothing under the chosen name.
     const QString blocked = dir.filePath(QStringLiteral("missing/x.xlsx"));
     EXPECT_FALSE(exportWorkbook(*r, blocked).ok());
