@@ -147,16 +147,11 @@ int ReportListPage::column(const QString &id) const
 
 void ReportListPage::refreshPage()
 {
-    const auto swallow = [](const auto &step) {
-        try {
-            step();
-        } catch (const std::exception &) {
-        }
-    };
-    swallow([this] { (void)m_runner->ResetReportData(); });
-    swallow([this] { m_runner->ReopenReportDataSets(); });
-    swallow([this] { m_runner->SetReportVariables(); });
-    swallow([this] { LoadReportList(); });
+    m_runner->refreshReportData();
+    try {
+        LoadReportList();
+    } catch (const std::exception &) {
+    }
 }
 
 void ReportListPage::LoadReportList()

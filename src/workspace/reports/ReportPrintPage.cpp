@@ -106,16 +106,11 @@ int ReportPrintPage::selectedReportId() const
 
 void ReportPrintPage::refreshPage()
 {
-    const auto swallow = [](const auto &step) {
-        try {
-            step();
-        } catch (const std::exception &) {
-        }
-    };
-    swallow([this] { (void)m_runner->ResetReportData(); });
-    swallow([this] { m_runner->ReopenReportDataSets(); });
-    swallow([this] { m_runner->SetReportVariables(); });
-    swallow([this] { LoadPrintReportCombo(); });
+    m_runner->refreshReportData();
+    try {
+        LoadPrintReportCombo();
+    } catch (const std::exception &) {
+    }
     ReportBusy = false;
 }
 

@@ -135,6 +135,19 @@ void ReportRunner::SetReportVariables()
     m_engine->setVariable(QStringLiteral("分项名称"), part);
 }
 
+void ReportRunner::refreshReportData()
+{
+    const auto swallow = [](const auto &step) {
+        try {
+            step();
+        } catch (const std::exception &) {
+        }
+    };
+    swallow([this] { (void)ResetReportData(); });
+    swallow([this] { ReopenReportDataSets(); });
+    swallow([this] { SetReportVariables(); });
+}
+
 void ReportRunner::RunReport(int action, int reportId)
 {
     const Status s = runReport(action, reportId);

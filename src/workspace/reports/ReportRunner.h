@@ -47,6 +47,9 @@ public:
     // Raises the database's error when the working database is not attached.
     void ReopenReportDataSets();
     void SetReportVariables();
+    // The three steps every report page runs when it comes up, each failure swallowed: a page
+    // refresh must never stop the window.
+    void refreshReportData();
 
     // Runs one report and tells the user what went wrong in a message box.
     void RunReport(int action, int reportId);

@@ -1,6 +1,7 @@
 // The report windows as a person sees them, written to <build>/screenshots/ (JSS_BUILD_DIR, or
 // the temporary folder): the print page with a calculation report in its preview, the report
 // list page, and the designer on the shipped calculation template.
+#include "GuiTestSupport.h"
 #include "ReportFixture.h"
 #include "platform/ui/AppFonts.h"
 #include "platform/ui/StringGrid.h"
@@ -20,24 +21,6 @@ using namespace jss;
 using namespace jss::test;
 
 namespace {
-
-QString shotPath(const QString &name)
-{
-    QString base = qEnvironmentVariable("JSS_BUILD_DIR");
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    QDir(base).mkpath(QStringLiteral("screenshots"));
-    return base + QStringLiteral("/screenshots/") + name;
-}
-
-int inkPixels(const QImage &image)
-{
-    int ink = 0;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            ink += qGray(image.pixel(x, y)) < 100;
-    return ink;
-}
 
 class ReportScreenshots : public ReportFixture
 {
