@@ -1,6 +1,7 @@
 #include "report/ui/PageRenderer.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -142,11 +143,23 @@ double fontTextHeight(const ReportCell &cell, const QString &text)
         image.setDotsPerMeterY(2835);
         return image;
     }();
+    // Long reports repeat their texts (units, codes, names): each is measured once per look.
+    static QHash<QString, double> measured;
+    const QString key = QStringLiteral("%1|%2|%3|%4|")
+                            .arg(cell.fontFamily)
+                            .arg(cell.fontSize)
+                            .arg(cell.bold)
+                            .arg(cell.width)
+        + text;
+    if (const auto it = measured.constFind(key); it != measured.cend())
+        return it.value();
     const QFontMetricsF m(cellFont(cell), &device);
     const double dotsPerMm = 72.0 / 25.4;
     const double width = std::max(1.0, (cell.width - 2 * padding) * dotsPerMm);
     const QRectF r = m.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWrapAnywhere, text);
-    return r.height() / dotsPerMm + 1.0;
+    if (measured.size() > 100000)
+        measured.clear();
+    return measured[key] = r.height() / dotsPerMm + 1.0;
 }
 
 } // namespace jss::report

@@ -29,7 +29,7 @@ Status printReport(const PreparedReport &report, QPrinter &printer);
 void setupPrinter(QPrinter &printer, const PreparedReport &report);
 Status exportPdf(const PreparedReport &report, const QString &path);
 
-// Measures wrapped text with the fonts that will draw it.
+// Measures wrapped text with the fonts that will draw it. GUI thread only (it keeps a cache).
 double fontTextHeight(const ReportCell &cell, const QString &text);
 
 } // namespace jss::report
