@@ -6,6 +6,9 @@
 #include "platform/jet/Database.h"
 #include "platform/jet/Query.h"
 #include "report/core/PrepareReport.h"
+#include "report/ui/PageRenderer.h"
+
+#include <QGuiApplication>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -74,8 +77,9 @@ struct Fixture
         return t.nsecsElapsed() / 1e6;
     }
 
-    // Reads the rows as the report does and lays out every page; milliseconds and pages.
-    double prepare(jet::Database &db, int &pages)
+    // Reads the rows as the report does and lays out every page, measuring wrapped texts with
+    // the fonts as the program does; milliseconds and pages.
+    double prepare(jet::Database &db, int &pages, report::TextMeasure measure = report::fontTextHeight)
     {
         QElapsedTimer t;
         t.start();
@@ -86,6 +90,7 @@ struct Fixture
         report::PrepareOptions o;
         o.dataSet = [&rows](const QString &) { return &rows; };
         o.variables.insert(QStringLiteral("工程名称"), QStringLiteral("教学楼"));
+        o.measure = std::move(measure);
         Expected<report::PreparedReport> r = report::prepareReport(tpl, o);
         pages = r ? static_cast<int>(r->pages.size()) : 0;
         return t.nsecsElapsed() / 1e6;
@@ -132,12 +137,16 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
+    // Fonts need a GUI application; no window is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
     // The two sides alternate round by round on the same machine state.
     Fixture &f = fixture();
-    std::vector<double> fills, prepares, ratios;
+    std::vector<double> fills, prepares, estimates, ratios;
     int pages = 0;
     for (int round = 0; round < 9; ++round) {
         jet::Database db;
@@ -145,6 +154,8 @@ int main(int argc, char **argv)
         db.open();
         const double fill = f.fill(db);
         const double prepare = f.prepare(db, pages);
+        int estimatedPages = 0;
+        estimates.push_back(f.prepare(db, estimatedPages, report::estimateTextHeight));
         fills.push_back(fill);
         prepares.push_back(prepare);
         ratios.push_back(prepare / fill);
