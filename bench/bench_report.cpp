@@ -169,6 +169,7 @@ int main(int argc, char **argv)
     std::printf("fill report tables (JSS): median %.1f ms (%.1f .. %.1f)\n", median(fills), fillLo, fillHi);
     std::printf(
         "prepare and paginate:     median %.1f ms (%.1f .. %.1f)\n", median(prepares), prepLo, prepHi);
+    std::printf("the same with the core's estimate of text heights: median %.1f ms\n", median(estimates));
     std::printf("goal prepare_ms: %.1f (<= 1000)\n", median(prepares));
     std::printf("goal prepare_vs_fill: %.2f (<= 3)\n", median(ratios));
     return 0;
