@@ -121,6 +121,21 @@ lxw_format *XlsxWorkbook::format(const CellStyle &style)
     return f;
 }
 
+void XlsxWorkbook::setPageSetup(int s, bool landscape, double left, double top, double right, double bottom)
+{
+    lxw_worksheet *ws = sheet(s);
+    if (!ws)
+        return;
+    worksheet_set_paper(ws, 9); // A4
+    if (landscape)
+        worksheet_set_landscape(ws);
+    else
+        worksheet_set_portrait(ws);
+    constexpr double inch = 25.4;
+    worksheet_set_margins(ws, left / inch, right / inch, top / inch, bottom / inch);
+    worksheet_fit_to_pages(ws, 1, 0);
+}
+
 void XlsxWorkbook::setColumnWidth(int s, int column, double width)
 {
     if (lxw_worksheet *ws = sheet(s))

@@ -46,6 +46,8 @@ public:
     // Sheets are numbered from 0 in the order they are added; names are made unique and short
     // enough for Excel.
     int addSheet(const QString &name);
+    // A4, the orientation given, margins in millimetres, printed one page wide.
+    void setPageSetup(int sheet, bool landscape, double left, double top, double right, double bottom);
     // Width in Excel's character units, height in points.
     void setColumnWidth(int sheet, int column, double width);
     void setRowHeight(int sheet, int row, double height);

@@ -62,6 +62,10 @@ Status exportWorkbook(const PreparedReport &report, const QString &path)
     for (size_t p = 0; p < report.pages.size(); ++p) {
         const PreparedPage &page = report.pages[p];
         const int sheet = book.addSheet(QStringLiteral("第%1页").arg(p + 1));
+        const ReportPageSetup &setup = report.tpl.page;
+        // The sheet's columns begin at the page's first cell: the template's margins are the sheet's.
+        book.setPageSetup(
+            sheet, setup.landscape, setup.marginLeft, setup.marginTop, setup.marginRight, setup.marginBottom);
         std::vector<double> xs, ys;
         for (const PageItem &i : page.items) {
             xs.push_back(i.rect.left());
