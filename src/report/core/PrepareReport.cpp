@@ -321,7 +321,9 @@ private:
                 height = std::max(height, cell.y + m_options.measure(cell, laid[i].text));
         }
         const bool pageBand = band.kind == BandKind::PageHeader || band.kind == BandKind::PageFooter;
-        if (!pageBand && m_y + height > m_bodyBottom + 1e-6 && m_bodyOnPage) {
+        // The bands that open or close a page never start one: headers taller than the page
+        // would open page after page.
+        if (!pageBand && m_pageStartDepth == 0 && m_y + height > m_bodyBottom + 1e-6 && m_bodyOnPage) {
             startPage();
             // The page number may be on the band itself.
             for (size_t i = 0; i < band.cells.size(); ++i)
@@ -374,6 +376,7 @@ private:
 
     void startPage()
     {
+        ++m_pageStartDepth;
         finishPage();
         m_out.pages.emplace_back();
         m_y = m_out.tpl.page.marginTop;
@@ -381,6 +384,7 @@ private:
         placeAll(BandKind::PageHeader);
         placeAll(BandKind::ColumnHeader);
         m_bodyOnPage = false;
+        --m_pageStartDepth;
     }
 
     void finishPage()
@@ -410,6 +414,7 @@ private:
     double m_bodyBottom = 0;
     double m_footerHeight = 0;
     bool m_bodyOnPage = false;
+    int m_pageStartDepth = 0;
 };
 
 } // namespace

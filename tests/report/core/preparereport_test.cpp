@@ -77,7 +77,8 @@ TEST(PrepareReport, ManyRowsBreakPagesWithHeadersAndFootersOnEach)
     int details = 0;
     for (size_t p = 0; p < r.pages.size(); ++p) {
         const QStringList texts = textsOf(r, static_cast<int>(p));
-        EXPECT_EQ(texts[p == 0 ? 1 : 0], QStringLiteral("第%1页 共5页").arg(p + 1)) << "title first on page 1";
+        EXPECT_EQ(texts[p == 0 ? 1 : 0], QStringLiteral("第%1页 共5页").arg(p + 1))
+            << "title first on page 1";
         EXPECT_TRUE(texts.contains(QStringLiteral("编号"))) << "column header on page " << p + 1;
         EXPECT_EQ(texts.back(), QStringLiteral("2026-03-01"));
         for (const PageItem &i : r.pages[p].items) {
@@ -181,6 +182,37 @@ TEST(PrepareReport, StopsWhenTold)
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.kind(), ErrorKind::Cancelled);
     EXPECT_EQ(calls, 3);
+}
+
+TEST(PrepareReport, HeadersTallerThanThePageDoNotOpenPagesWithoutEnd)
+{
+    Sheet s;
+    s.addRows(3);
+    const struct
+    {
+        const char *name;
+        BandKind kind;
+        double height;
+        int copies;
+    } cases[] = {
+        { "two column headers, each most of a page", BandKind::ColumnHeader, 200, 2 },
+        { "one column header taller than the page", BandKind::ColumnHeader, 400, 1 },
+        { "a page header taller than the page", BandKind::PageHeader, 400, 1 },
+        { "a title taller than the page", BandKind::Title, 400, 2 },
+    };
+    for (const auto &c : cases) {
+        ReportTemplate tpl = s.tpl;
+        for (int k = 0; k < c.copies; ++k)
+            tpl.bands.insert(tpl.bands.begin(), band(c.kind, c.height, { cell(0, 10, QStringLiteral("x")) }));
+        const Expected<PreparedReport> r = prepareReport(tpl, s.options);
+        ASSERT_TRUE(r.ok()) << c.name;
+        EXPECT_LE(r->pages.size(), 8u) << c.name;
+        int details = 0;
+        for (const PreparedPage &p : r->pages)
+            for (const PageItem &i : p.items)
+                details += tpl.bands[static_cast<size_t>(i.band)].kind == BandKind::Detail && i.cell == 0;
+        EXPECT_EQ(details, 3) << c.name;
+    }
 }
 
 TEST(PrepareReport, ACoverWithoutDataPrintsOnce)
