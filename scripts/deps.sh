@@ -11,6 +11,7 @@ PACKAGES=(
   libmuparser-dev libpugixml-dev
   zip unzip
   xvfb xauth
+  libxlsxwriter-dev python3-openpyxl poppler-utils
   fonts-noto-cjk
   unicode-data
 )

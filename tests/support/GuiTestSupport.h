@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QDir>
+#include <QImage>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -42,6 +44,28 @@ inline void dragHeaderBorder(QHeaderView &header, int section, int dx)
         QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+}
+
+// Where window pictures for a person go: <build>/screenshots/ (JSS_BUILD_DIR), or the
+// temporary folder.
+inline QString shotPath(const QString &name)
+{
+    QString base = qEnvironmentVariable("JSS_BUILD_DIR");
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    QDir(base).mkpath(QStringLiteral("screenshots"));
+    return base + QStringLiteral("/screenshots/") + name;
+}
+
+// Pixels that are neither the background nor a grid line: text was drawn.
+inline int inkPixels(const QImage &image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                ++ink;
+    return ink;
 }
 
 } // namespace jss::test

@@ -1,0 +1,204 @@
+#include "platform/excel/XlsxWorkbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+
+namespace jss::excel {
+
+QString CellStyle::key() const
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7%8%9%10|%11")
+        .arg(font)
+        .arg(size)
+        .arg(bold)
+        .arg(static_cast<int>(align))
+        .arg(static_cast<int>(vAlign))
+        .arg(wrap)
+        .arg(left)
+        .arg(top)
+        .arg(right)
+        .arg(bottom)
+        .arg(numberFormat);
+}
+
+XlsxWorkbook::~XlsxWorkbook()
+{
+    if (m_book) {
+        // Never closed: the temporary file is all there is of it.
+        workbook_close(m_book);
+        QFile::remove(m_temporary);
+    }
+}
+
+Expected<std::unique_ptr<XlsxWorkbook>> XlsxWorkbook::create(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.dir().exists())
+        return fail(ErrorKind::NotFound, QStringLiteral("导出Excel文件的文件夹不存在：%1").arg(path));
+    std::unique_ptr<XlsxWorkbook> book(new XlsxWorkbook);
+    book->m_path = path;
+    {
+        // A name of our own in the target's folder, so the final rename stays on one file system.
+        QTemporaryFile t(info.dir().filePath(QStringLiteral(".%1.XXXXXX.xlsx").arg(info.completeBaseName())));
+        if (!t.open())
+            return fail(ErrorKind::Io, QStringLiteral("无法写入文件夹%1").arg(info.dir().path()));
+        book->m_temporary = t.fileName();
+    }
+    lxw_workbook_options options {};
+    options.constant_memory = LXW_FALSE;
+    book->m_book = workbook_new_opt(QFile::encodeName(book->m_temporary).constData(), &options);
+    if (!book->m_book)
+        return fail(ErrorKind::Io, QStringLiteral("无法创建Excel文件%1").arg(path));
+    return book;
+}
+
+int XlsxWorkbook::addSheet(const QString &name)
+{
+    // Excel allows 31 characters and none of []:*?/\ in a sheet name.
+    QString n = name.left(31);
+    for (QChar &c : n)
+        if (QStringLiteral("[]:*?/\\").contains(c))
+            c = QLatin1Char('_');
+    QString unique = n;
+    for (int k = 2; workbook_get_worksheet_by_name(m_book, unique.toUtf8().constData()); ++k)
+        unique = n.left(26) + QStringLiteral("(%1)").arg(k);
+    lxw_worksheet *ws = workbook_add_worksheet(m_book, unique.toUtf8().constData());
+    if (!ws)
+        note(LXW_ERROR_SHEETNAME_ALREADY_USED);
+    m_sheets.push_back(ws);
+    return static_cast<int>(m_sheets.size()) - 1;
+}
+
+lxw_worksheet *XlsxWorkbook::sheet(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_sheets.size()) ? m_sheets[static_cast<size_t>(index)]
+                                                                   : nullptr;
+}
+
+void XlsxWorkbook::note(int error)
+{
+    if (error != LXW_NO_ERROR && m_firstError == LXW_NO_ERROR)
+        m_firstError = error;
+}
+
+lxw_format *XlsxWorkbook::format(const CellStyle &style)
+{
+    const QString key = style.key();
+    if (lxw_format *f = m_formats.value(key))
+        return f;
+    lxw_format *f = workbook_add_format(m_book);
+    format_set_font_name(f, style.font.toUtf8().constData());
+    format_set_font_size(f, style.size);
+    if (style.bold)
+        format_set_bold(f);
+    format_set_align(f,
+        style.align == Align::Center      ? LXW_ALIGN_CENTER
+            : style.align == Align::Right ? LXW_ALIGN_RIGHT
+                                          : LXW_ALIGN_LEFT);
+    format_set_align(f,
+        style.vAlign == VAlign::Top          ? LXW_ALIGN_VERTICAL_TOP
+            : style.vAlign == VAlign::Bottom ? LXW_ALIGN_VERTICAL_BOTTOM
+                                             : LXW_ALIGN_VERTICAL_CENTER);
+    if (style.wrap)
+        format_set_text_wrap(f);
+    if (style.left)
+        format_set_left(f, LXW_BORDER_THIN);
+    if (style.top)
+        format_set_top(f, LXW_BORDER_THIN);
+    if (style.right)
+        format_set_right(f, LXW_BORDER_THIN);
+    if (style.bottom)
+        format_set_bottom(f, LXW_BORDER_THIN);
+    if (!style.numberFormat.isEmpty())
+        format_set_num_format(f, style.numberFormat.toUtf8().constData());
+    m_formats.insert(key, f);
+    return f;
+}
+
+void XlsxWorkbook::setPageSetup(int s, bool landscape, double left, double top, double right, double bottom)
+{
+    lxw_worksheet *ws = sheet(s);
+    if (!ws)
+        return;
+    worksheet_set_paper(ws, 9); // A4
+    if (landscape)
+        worksheet_set_landscape(ws);
+    else
+        worksheet_set_portrait(ws);
+    constexpr double inch = 25.4;
+    worksheet_set_margins(ws, left / inch, right / inch, top / inch, bottom / inch);
+    worksheet_fit_to_pages(ws, 1, 0);
+}
+
+void XlsxWorkbook::setColumnWidth(int s, int column, double width)
+{
+    if (lxw_worksheet *ws = sheet(s))
+        note(worksheet_set_column(
+            ws, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), width, nullptr));
+}
+
+void XlsxWorkbook::setRowHeight(int s, int row, double height)
+{
+    if (lxw_worksheet *ws = sheet(s))
+        note(worksheet_set_row(ws, static_cast<lxw_row_t>(row), height, nullptr));
+}
+
+void XlsxWorkbook::writeText(int s, int row, int column, const QString &text, const CellStyle &style)
+{
+    if (lxw_worksheet *ws = sheet(s))
+        note(worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+            text.toUtf8().constData(), format(style)));
+}
+
+void XlsxWorkbook::writeNumber(int s, int row, int column, double value, const CellStyle &style)
+{
+    if (lxw_worksheet *ws = sheet(s))
+        note(worksheet_write_number(
+            ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value, format(style)));
+}
+
+void XlsxWorkbook::mergeText(
+    int s, int r1, int c1, int r2, int c2, const QString &text, const CellStyle &style)
+{
+    if (lxw_worksheet *ws = sheet(s))
+        note(worksheet_merge_range(ws, static_cast<lxw_row_t>(r1), static_cast<lxw_col_t>(c1),
+            static_cast<lxw_row_t>(r2), static_cast<lxw_col_t>(c2), text.toUtf8().constData(),
+            format(style)));
+}
+
+void XlsxWorkbook::mergeNumber(int s, int r1, int c1, int r2, int c2, double value, const CellStyle &style)
+{
+    mergeText(s, r1, c1, r2, c2, QString(), style);
+    writeNumber(s, r1, c1, value, style);
+}
+
+Status XlsxWorkbook::close()
+{
+    if (!m_book)
+        return fail(ErrorKind::Failed, QStringLiteral("Excel文件已经关闭。"));
+    if (m_sheets.empty())
+        addSheet(QStringLiteral("Sheet1"));
+    const lxw_error closed = workbook_close(m_book);
+    m_book = nullptr;
+    if (m_firstError != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
+        QFile::remove(m_temporary);
+        const int e = m_firstError != LXW_NO_ERROR ? m_firstError : closed;
+        return fail(ErrorKind::Io,
+            QStringLiteral("写入Excel文件%1失败：%2")
+                .arg(m_path, QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(e)))));
+    }
+    // POSIX rename replaces the old file in one step.
+    if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_path).constData()) != 0) {
+        QFile::remove(m_temporary);
+        return fail(ErrorKind::Io, QStringLiteral("无法写入Excel文件%1").arg(m_path));
+    }
+    return {};
+}
+
+} // namespace jss::excel

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/base/Expected.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace jss::excel {
+
+enum class Align { Left, Center, Right };
+enum class VAlign { Top, Center, Bottom };
+
+struct CellStyle
+{
+    QString font = QStringLiteral("宋体");
+    double size = 10.5;
+    bool bold = false;
+    Align align = Align::Left;
+    VAlign vAlign = VAlign::Center;
+    bool wrap = false;
+    bool left = false, top = false, right = false, bottom = false;
+    // Excel's number format text ("0.000"); empty for "General".
+    QString numberFormat;
+
+    QString key() const;
+};
+
+// An .xlsx workbook on libxlsxwriter. Everything is written to a temporary file beside the
+// target, which replaces the target only when the whole workbook was written, so a failed
+// export never leaves half a file under the name the user chose.
+class XlsxWorkbook
+{
+public:
+    ~XlsxWorkbook();
+    XlsxWorkbook(const XlsxWorkbook &) = delete;
+    XlsxWorkbook &operator=(const XlsxWorkbook &) = delete;
+
+    static Expected<std::unique_ptr<XlsxWorkbook>> create(const QString &path);
+
+    // Sheets are numbered from 0 in the order they are added; names are made unique and short
+    // enough for Excel.
+    int addSheet(const QString &name);
+    // A4, the orientation given, margins in millimetres, printed one page wide.
+    void setPageSetup(int sheet, bool landscape, double left, double top, double right, double bottom);
+    // Width in Excel's character units, height in points.
+    void setColumnWidth(int sheet, int column, double width);
+    void setRowHeight(int sheet, int row, double height);
+    void writeText(int sheet, int row, int column, const QString &text, const CellStyle &style);
+    void writeNumber(int sheet, int row, int column, double value, const CellStyle &style);
+    // A merged block showing the text (or number) of its top left cell.
+    void mergeText(int sheet, int firstRow, int firstColumn, int lastRow, int lastColumn, const QString &text,
+        const CellStyle &style);
+    void mergeNumber(int sheet, int firstRow, int firstColumn, int lastRow, int lastColumn, double value,
+        const CellStyle &style);
+
+    // Writes the workbook and puts it in place.
+    Status close();
+
+private:
+    XlsxWorkbook() = default;
+    lxw_format *format(const CellStyle &style);
+    lxw_worksheet *sheet(int index) const;
+    void note(int error);
+
+    QString m_path;
+    QString m_temporary;
+    lxw_workbook *m_book = nullptr;
+    std::vector<lxw_worksheet *> m_sheets;
+    QHash<QString, lxw_format *> m_formats;
+    int m_firstError = 0;
+};
+
+} // namespace jss::excel

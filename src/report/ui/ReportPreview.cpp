@@ -1,0 +1,127 @@
+#include "report/ui/ReportPreview.h"
+
+#include "platform/ui/DialogService.h"
+#include "report/ui/PageRenderer.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace jss::report {
+
+ReportPreview::ReportPreview(QWidget *parent)
+    : QWidget(parent)
+    , m_printer(std::make_unique<QPrinter>(QPrinter::ScreenResolution))
+{
+    m_printer->setOutputFormat(QPrinter::PdfFormat); // never spooled: the preview only records pages
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("tbPreview"));
+    m_view = new QPrintPreviewWidget(m_printer.get(), this);
+    m_view->setObjectName(QStringLiteral("pvPages"));
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_view, 1);
+
+    const auto add = [this](const QString &name, const QString &text, auto slot) {
+        QAction *a = m_toolBar->addAction(text);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add(QStringLiteral("acZoomIn"), QStringLiteral("放大"), [this] { m_view->zoomIn(); });
+    add(QStringLiteral("acZoomOut"), QStringLiteral("缩小"), [this] { m_view->zoomOut(); });
+    add(QStringLiteral("acFitWidth"), QStringLiteral("页宽"), [this] { m_view->fitToWidth(); });
+    add(QStringLiteral("acWholePage"), QStringLiteral("整页"), [this] { m_view->fitInView(); });
+    m_toolBar->addSeparator();
+    add(QStringLiteral("acFirstPage"), QStringLiteral("首页"), [this] { setCurrentPage(1); });
+    add(QStringLiteral("acPriorPage"), QStringLiteral("上一页"),
+        [this] { setCurrentPage(currentPage() - 1); });
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("lblPage"));
+    m_toolBar->addWidget(m_pageLabel);
+    add(QStringLiteral("acNextPage"), QStringLiteral("下一页"),
+        [this] { setCurrentPage(currentPage() + 1); });
+    add(QStringLiteral("acLastPage"), QStringLiteral("末页"), [this] { setCurrentPage(pageCount()); });
+    m_toolBar->addSeparator();
+    add(QStringLiteral("acPreviewPrint"), QStringLiteral("打印"), [this] { Q_EMIT printRequested(); });
+    add(QStringLiteral("acSavePdf"), QStringLiteral("保存PDF"), [this] { savePdf(); });
+
+    connect(m_view, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paint);
+    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageLabel);
+    m_view->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    updatePageLabel();
+}
+
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::setReport(std::shared_ptr<const PreparedReport> report)
+{
+    m_report = std::move(report);
+    if (m_report)
+        setupPrinter(*m_printer, *m_report);
+    m_view->updatePreview();
+    setCurrentPage(1);
+    updatePageLabel();
+}
+
+void ReportPreview::clear()
+{
+    setReport(nullptr);
+}
+
+int ReportPreview::pageCount() const
+{
+    return m_report ? static_cast<int>(m_report->pages.size()) : 0;
+}
+
+int ReportPreview::currentPage() const
+{
+    return m_view->currentPage();
+}
+
+void ReportPreview::setCurrentPage(int page)
+{
+    if (pageCount() == 0)
+        return;
+    m_view->setCurrentPage(std::clamp(page, 1, pageCount()));
+    updatePageLabel();
+}
+
+void ReportPreview::paint(QPrinter *printer)
+{
+    if (!m_report || m_report->pages.empty())
+        return;
+    QPainter p(printer);
+    for (int i = 0; i < static_cast<int>(m_report->pages.size()); ++i) {
+        if (i > 0)
+            printer->newPage();
+        const QRect page = printer->pageLayout().fullRectPixels(printer->resolution());
+        renderPage(p, *m_report, i, QRectF(0, 0, page.width(), page.height()));
+    }
+}
+
+void ReportPreview::updatePageLabel()
+{
+    m_pageLabel->setText(pageCount() ? QStringLiteral(" %1 / %2 ").arg(currentPage()).arg(pageCount())
+                                     : QStringLiteral(" 0 / 0 "));
+}
+
+void ReportPreview::savePdf()
+{
+    if (!m_report)
+        return;
+    const QString path = ui::DialogService::instance().saveFileName(
+        this, QStringLiteral("保存PDF"), QString(), QStringLiteral("PDF文件(*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (Status s = exportPdf(*m_report, path); !s)
+        ui::DialogService::instance().information(this, s.message());
+}
+
+} // namespace jss::report

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "report/core/PageModel.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QPrintPreviewWidget;
+class QPrinter;
+class QToolBar;
+
+namespace jss::report {
+
+// The prepared pages on screen: a tool bar (zoom, pages, print, PDF) over the pages drawn by
+// the same renderer as the printer's.
+class ReportPreview : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ReportPreview(QWidget *parent = nullptr);
+    ~ReportPreview() override;
+
+    void setReport(std::shared_ptr<const PreparedReport> report);
+    const PreparedReport *report() const { return m_report.get(); }
+    void clear();
+
+    int pageCount() const;
+    int currentPage() const;
+    void setCurrentPage(int page);
+    QToolBar *toolBar() const { return m_toolBar; }
+    QPrintPreviewWidget *view() const { return m_view; }
+
+Q_SIGNALS:
+    void printRequested();
+
+private:
+    void paint(QPrinter *printer);
+    void updatePageLabel();
+    void savePdf();
+
+    std::shared_ptr<const PreparedReport> m_report;
+    std::unique_ptr<QPrinter> m_printer;
+    QPrintPreviewWidget *m_view = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QLabel *m_pageLabel = nullptr;
+};
+
+} // namespace jss::report

@@ -1,0 +1,7 @@
+#include "workspace/reports/ReportBusy.h"
+
+namespace jss {
+
+bool ReportBusy = false;
+
+} // namespace jss

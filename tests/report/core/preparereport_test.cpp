@@ -1,0 +1,229 @@
+#include "report/core/PrepareReport.h"
+
+#include "ReportFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+using namespace jss;
+using namespace jss::report;
+using namespace jss::test;
+
+namespace {
+
+// 编号/名称/数量 rows; 类型 3 rows are bills, 5 lines.
+struct Sheet
+{
+    RowsDataSource rows { { QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("数量"),
+        QStringLiteral("类型"), QStringLiteral("分部名称") } };
+    ReportTemplate tpl;
+    PrepareOptions options;
+
+    Sheet()
+    {
+        tpl.dataSet = QStringLiteral("工程量计算式");
+        tpl.bands.push_back(
+            band(BandKind::Title, 12, { cell(0, 180, QStringLiteral("[工程名称]工程量计算书"), false) }));
+        tpl.bands.push_back(band(BandKind::PageHeader, 8,
+            { cell(0, 180, QStringLiteral("第[PAGE#]页 共[TOTALPAGES]页"), false) }));
+        tpl.bands.push_back(band(BandKind::ColumnHeader, 6,
+            { cell(0, 30, QStringLiteral("编号")), cell(30, 120, QStringLiteral("名称")),
+                cell(150, 30, QStringLiteral("数量")) }));
+        tpl.bands.push_back(band(BandKind::Detail, 6,
+            { cell(0, 30, QStringLiteral("[编号]")), cell(30, 120, QStringLiteral("[名称]")),
+                cell(150, 30, QStringLiteral("[数量]")) }));
+        tpl.bands.back().cells[2].format = QStringLiteral("0.000");
+        tpl.bands.push_back(band(BandKind::PageFooter, 6, { cell(0, 180, QStringLiteral("[DATE]"), false) }));
+        options.variables.insert(QStringLiteral("工程名称"), QStringLiteral("教学楼"));
+        options.dataSet = [this](const QString &alias) -> jet::DataSource * {
+            return alias == QStringLiteral("工程量计算式") ? &rows : nullptr;
+        };
+        options.date = QDate(2026, 3, 1);
+    }
+
+    void addRows(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            rows.add({ QStringLiteral("B%1").arg(i + 1), QStringLiteral("项目%1").arg(i + 1), 1.5 * i, 3,
+                QStringLiteral("D") });
+    }
+
+    PreparedReport prepare()
+    {
+        Expected<PreparedReport> r = prepareReport(tpl, options);
+        EXPECT_TRUE(r.ok()) << (r ? QString() : r.message()).toStdString();
+        return r ? std::move(*r) : PreparedReport {};
+    }
+};
+
+QStringList textsOf(const PreparedReport &r, int page)
+{
+    QStringList out;
+    for (const PageItem &i : r.pages[static_cast<size_t>(page)].items)
+        out << i.text;
+    return out;
+}
+
+TEST(PrepareReport, ManyRowsBreakPagesWithHeadersAndFootersOnEach)
+{
+    Sheet s;
+    s.addRows(200);
+    const PreparedReport r = s.prepare();
+    // A4 297 mm - margins 30 - page header 8 - footer 6 - column header 6 = 247 mm: 41 rows a page,
+    // two rows fewer on the first page for its title.
+    ASSERT_EQ(r.pages.size(), 5u);
+    const double bottom = 297 - 15 - 6;
+    int details = 0;
+    for (size_t p = 0; p < r.pages.size(); ++p) {
+        const QStringList texts = textsOf(r, static_cast<int>(p));
+        EXPECT_EQ(texts[p == 0 ? 1 : 0], QStringLiteral("第%1页 共5页").arg(p + 1))
+            << "title first on page 1";
+        EXPECT_TRUE(texts.contains(QStringLiteral("编号"))) << "column header on page " << p + 1;
+        EXPECT_EQ(texts.back(), QStringLiteral("2026-03-01"));
+        for (const PageItem &i : r.pages[p].items) {
+            if (i.band != 3)
+                continue;
+            EXPECT_LE(i.rect.bottom(), bottom + 1e-6);
+            details += i.cell == 0;
+        }
+    }
+    EXPECT_EQ(details, 200);
+    EXPECT_EQ(textsOf(r, 0)[0], QStringLiteral("教学楼工程量计算书"));
+    // Rows continue on the next page in order: the first row of page 2 follows the last of page 1.
+    const QStringList p1 = textsOf(r, 0), p2 = textsOf(r, 1);
+    const int last1 = p1.lastIndexOf(QRegularExpression(QStringLiteral("^B\\d+$")));
+    const int first2 = p2.indexOf(QRegularExpression(QStringLiteral("^B\\d+$")));
+    EXPECT_EQ(p1[last1].mid(1).toInt() + 1, p2[first2].mid(1).toInt());
+}
+
+TEST(PrepareReport, ValuesFollowTheCellsFormat)
+{
+    Sheet s;
+    s.tpl.bands[3].cells.push_back(cell(180, 10, QStringLiteral("[LINE#]")));
+    s.tpl.bands[3].cells.push_back(cell(190, 10, QStringLiteral("[数量]")));
+    s.tpl.bands[3].cells.back().blankZero = true;
+    s.rows.add({ QStringLiteral("B1"), QStringLiteral("x"), 2.0, 3, QStringLiteral("D") });
+    s.rows.add({ QStringLiteral("B2"), QStringLiteral("y"), 0.0, 3, QStringLiteral("D") });
+    s.rows.add({ QStringLiteral("B3"), QStringLiteral("z"), 2.6745, 3, QStringLiteral("D") });
+    const PreparedReport r = s.prepare();
+    std::vector<const PageItem *> qty, line, blank;
+    for (const PageItem &i : r.pages[0].items)
+        if (i.band == 3 && i.cell == 2)
+            qty.push_back(&i);
+        else if (i.band == 3 && i.cell == 3)
+            line.push_back(&i);
+        else if (i.band == 3 && i.cell == 4)
+            blank.push_back(&i);
+    ASSERT_EQ(qty.size(), 3u);
+    const struct
+    {
+        QString qty, line, blank;
+        double value;
+    } expected[]
+        = { { "2.000", "1", "2", 2.0 }, { "0.000", "2", "", 0.0 }, { "2.675", "3", "2.6745", 2.675 } };
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(qty[k]->text, expected[k].qty);
+        EXPECT_TRUE(qty[k]->numeric);
+        EXPECT_DOUBLE_EQ(qty[k]->value, expected[k].value);
+        EXPECT_EQ(line[k]->text, expected[k].line);
+        EXPECT_EQ(blank[k]->text, expected[k].blank);
+    }
+}
+
+TEST(PrepareReport, ConditionsAndGroupsChooseTheBands)
+{
+    Sheet s;
+    s.tpl.bands[3].condition = QStringLiteral("[类型]=3");
+    s.tpl.bands.insert(s.tpl.bands.begin() + 4,
+        band(BandKind::Detail, 6, { cell(0, 180, QStringLiteral("  [名称]")) }, QStringLiteral("类型<>3")));
+    s.tpl.bands.insert(s.tpl.bands.begin() + 3,
+        band(BandKind::GroupHeader, 6, { cell(0, 180, QStringLiteral("分部：[分部名称]")) }, {},
+            QStringLiteral("分部名称")));
+    s.tpl.bands.insert(s.tpl.bands.begin() + 6,
+        band(BandKind::GroupFooter, 6, { cell(0, 180, QStringLiteral("[分部名称]小计")) }, {},
+            QStringLiteral("分部名称")));
+    s.rows.add({ QStringLiteral("B1"), QStringLiteral("挖土"), 1.0, 3, QStringLiteral("土方") });
+    s.rows.add({ QString(), QStringLiteral("2*3"), 6.0, 5, QStringLiteral("土方") });
+    s.rows.add({ QStringLiteral("B2"), QStringLiteral("砌墙"), 2.0, 3, QStringLiteral("砌筑") });
+    const QStringList body = textsOf(s.prepare(), 0).mid(5, 12);
+    EXPECT_EQ(body,
+        (QStringList { "分部：土方", "B1", "挖土", "1.000", "  2*3", "土方小计", "分部：砌筑", "B2", "砌墙",
+            "2.000", "砌筑小计", "2026-03-01" }));
+}
+
+TEST(PrepareReport, WrappedTextStretchesTheBandAndItsFrames)
+{
+    Sheet s;
+    s.tpl.bands[3].cells[1].wrap = true;
+    s.rows.add({ QStringLiteral("B1"), QString(60, QChar(0x571F)), 1.0, 3, QString() });
+    s.rows.add({ QStringLiteral("B2"), QStringLiteral("短"), 1.0, 3, QString() });
+    const PreparedReport r = s.prepare();
+    std::vector<QRectF> code;
+    for (const PageItem &i : r.pages[0].items)
+        if (i.band == 3 && i.cell == 0)
+            code.push_back(i.rect);
+    ASSERT_EQ(code.size(), 2u);
+    EXPECT_GT(code[0].height(), 6.0);
+    EXPECT_DOUBLE_EQ(code[1].top(), code[0].bottom());
+    EXPECT_DOUBLE_EQ(code[1].height(), 6.0);
+}
+
+TEST(PrepareReport, StopsWhenTold)
+{
+    Sheet s;
+    s.addRows(2000);
+    int calls = 0;
+    s.options.progress = [&](int done, int total) {
+        EXPECT_EQ(total, 2000);
+        return ++calls < 3 && done < total;
+    };
+    const Expected<PreparedReport> r = prepareReport(s.tpl, s.options);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.kind(), ErrorKind::Cancelled);
+    EXPECT_EQ(calls, 3);
+}
+
+TEST(PrepareReport, HeadersTallerThanThePageDoNotOpenPagesWithoutEnd)
+{
+    Sheet s;
+    s.addRows(3);
+    const struct
+    {
+        const char *name;
+        BandKind kind;
+        double height;
+        int copies;
+    } cases[] = {
+        { "two column headers, each most of a page", BandKind::ColumnHeader, 200, 2 },
+        { "one column header taller than the page", BandKind::ColumnHeader, 400, 1 },
+        { "a page header taller than the page", BandKind::PageHeader, 400, 1 },
+        { "a title taller than the page", BandKind::Title, 400, 2 },
+    };
+    for (const auto &c : cases) {
+        ReportTemplate tpl = s.tpl;
+        for (int k = 0; k < c.copies; ++k)
+            tpl.bands.insert(tpl.bands.begin(), band(c.kind, c.height, { cell(0, 10, QStringLiteral("x")) }));
+        const Expected<PreparedReport> r = prepareReport(tpl, s.options);
+        ASSERT_TRUE(r.ok()) << c.name;
+        EXPECT_LE(r->pages.size(), 8u) << c.name;
+        int details = 0;
+        for (const PreparedPage &p : r->pages)
+            for (const PageItem &i : p.items)
+                details += tpl.bands[static_cast<size_t>(i.band)].kind == BandKind::Detail && i.cell == 0;
+        EXPECT_EQ(details, 3) << c.name;
+    }
+}
+
+TEST(PrepareReport, ACoverWithoutDataPrintsOnce)
+{
+    Sheet s;
+    s.tpl.dataSet.clear();
+    s.tpl.bands[3].cells = { cell(0, 180, QStringLiteral("[工程名称]")) };
+    s.addRows(5);
+    const PreparedReport r = s.prepare();
+    ASSERT_EQ(r.pages.size(), 1u);
+    EXPECT_EQ(textsOf(r, 0).count(QStringLiteral("教学楼")), 1);
+}
+
+} // namespace

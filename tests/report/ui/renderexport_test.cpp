@@ -1,0 +1,165 @@
+#include "report/core/ExcelExport.h"
+#include "report/core/PrepareReport.h"
+#include "report/ui/PageRenderer.h"
+
+#include "../core/ReportFixtures.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace jss;
+using namespace jss::report;
+using namespace jss::test;
+
+namespace {
+
+QString shipped(const QString &name)
+{
+    return dataPath(QStringLiteral("../../data/report/") + name);
+}
+
+// The calculation sheet's rows as the report tables hold them.
+RowsDataSource calculationRows(int bills)
+{
+    RowsDataSource rows(
+        { QStringLiteral("序号"), QStringLiteral("部位"), QStringLiteral("编号"), QStringLiteral("名称"),
+            QStringLiteral("单位"), QStringLiteral("数量"), QStringLiteral("备注"), QStringLiteral("类型") });
+    rows.add(
+        { QString(), QString(), QString(), QStringLiteral("土建工程"), QString(), QVariant(), QString(), 1 });
+    rows.add({ QString(), QString(), QString(), QStringLiteral("土石方工程"), QString(), QVariant(),
+        QString(), 2 });
+    for (int b = 1; b <= bills; ++b) {
+        rows.add({ QString::number(b), QString(), QStringLiteral("010101%1").arg(b, 3, 10, QLatin1Char('0')),
+            QStringLiteral("挖一般土方，三类土，挖土深度2m以内，弃土运距1km"), QStringLiteral("m3"),
+            125.5 * b, QString(), 3 });
+        rows.add({ QStringLiteral("%1.1").arg(b), QString(), QStringLiteral("1-1"),
+            QStringLiteral("人工挖土方"), QStringLiteral("100m3"), 1.255 * b, QString(), 4 });
+        rows.add({ QString(), QStringLiteral("J%1").arg(b), QString(),
+            QStringLiteral("(12.5+0.3×2)×(8.4+0.3×2)×1.5"), QString(), 176.85, QString(), 5 });
+    }
+    return rows;
+}
+
+Expected<PreparedReport> prepareShipped(const QString &file, jet::DataSource *rows)
+{
+    Expected<ReportTemplate> tpl = loadTemplateFile(shipped(file));
+    if (!tpl)
+        return tpl.failure();
+    PrepareOptions o;
+    o.variables.insert(QStringLiteral("工程名称"), QStringLiteral("某某学校教学楼"));
+    o.variables.insert(QStringLiteral("分项名称"), QString());
+    o.dataSet = [rows](const QString &) { return rows; };
+    o.measure = fontTextHeight;
+    return prepareReport(*tpl, o);
+}
+
+// Pages a person can look at, when JSS_REPORT_PNG names a folder.
+void keepImages(const PreparedReport &r, const QString &stem)
+{
+    const QString dir = qEnvironmentVariable("JSS_REPORT_PNG");
+    if (dir.isEmpty())
+        return;
+    for (int p = 0; p < static_cast<int>(r.pages.size()) && p < 3; ++p)
+        renderPageImage(r, p, 110).save(QDir(dir).filePath(QStringLiteral("%1-%2.png").arg(stem).arg(p + 1)));
+}
+
+TEST(RenderExport, ShippedTemplatesPrepareAndDraw)
+{
+    RowsDataSource rows = calculationRows(40);
+    const char *files[]
+        = { "工程量计算式(含计算式).rmf", "工程量计算式.rmf", "封面.rmf", "工程量汇总表.rmf" };
+    for (const char *f : files) {
+        const Expected<PreparedReport> r = prepareShipped(QString::fromUtf8(f), &rows);
+        ASSERT_TRUE(r.ok()) << f << r.message().toStdString();
+        ASSERT_FALSE(r->pages.empty()) << f;
+        const QImage page = renderPageImage(*r, 0, 50);
+        // Something was drawn: not every pixel is white.
+        bool ink = false;
+        for (int y = 0; y < page.height() && !ink; y += 2)
+            for (int x = 0; x < page.width() && !ink; ++x)
+                ink = page.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_TRUE(ink) << f;
+        keepImages(*r, QFileInfo(QString::fromUtf8(f)).completeBaseName());
+    }
+}
+
+TEST(RenderExport, PdfHasEveryPage)
+{
+    RowsDataSource rows = calculationRows(60);
+    const Expected<PreparedReport> r = prepareShipped(QStringLiteral("工程量计算式(含计算式).rmf"), &rows);
+    ASSERT_TRUE(r.ok());
+    ASSERT_GT(r->pages.size(), 2u);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+    ASSERT_TRUE(exportPdf(*r, pdf).ok());
+    const QByteArray bytes = readAll(pdf);
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "),
+        static_cast<qsizetype>(r->pages.size()));
+    EXPECT_FALSE(exportPdf(*r, dir.filePath(QStringLiteral("no/such/r.pdf"))).ok());
+}
+
+// openpyxl, a reader that is not ours, reads the workbook back.
+TEST(RenderExport, WorkbookReadsBackWithTheSameTextsAndNumbers)
+{
+    // Debian's own interpreter, which has the packaged openpyxl.
+    QString python
+        = QStandardPaths::findExecutable(QStringLiteral("python3"), { QStringLiteral("/usr/bin") });
+    if (python.isEmpty())
+        python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    RowsDataSource rows = calculationRows(3);
+    const Expected<PreparedReport> r = prepareShipped(QStringLiteral("工程量计算式(含计算式).rmf"), &rows);
+    ASSERT_TRUE(r.ok());
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("计算式.xlsx"));
+    ASSERT_TRUE(exportWorkbook(*r, xlsx).ok());
+    QProcess py;
+    py.start(python,
+        { QStringLiteral("-c"),
+            QStringLiteral("import sys, openpyxl\n"
+                           "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                           "ws = wb.worksheets[0]\n"
+                           "for row in ws.iter_rows():\n"
+                           "  for c in row:\n"
+                           "    if c.value is not None:\n"
+                           "      b = c.border\n"
+                           "      framed = 'F' if b.left.style and b.top.style else ''\n"
+                           "      print(('N%r' % c.value if isinstance(c.value, float) else 'T' + "
+                           "str(c.value)) + '|' + framed)\n"),
+            xlsx });
+    ASSERT_TRUE(py.waitForFinished(60000));
+    if (py.exitCode() != 0 && py.readAllStandardError().contains("No module named"))
+        GTEST_SKIP() << "openpyxl is not installed";
+    const QStringList cells = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QStringList expected = { "T工程量计算书|", "T工程名称：某某学校教学楼|", "T序号|F", "T编号|F",
+        "T项目名称|F", "T工程量|F", "T土建工程|F", "T土石方工程|F", "T1|F", "T010101001|F", "N125.5|F",
+        "T1.1|F", "N1.255|F", "TJ1|F", "T(12.5+0.3×2)×(8.4+0.3×2)×1.5|F", "N176.85|F" };
+    for (const QString &e : expected)
+        EXPECT_TRUE(cells.contains(e)) << e.toStdString() << "\n" << cells.join('\n').toStdString();
+    // scripts/check-office.sh converts the workbook with another program and compares.
+    if (const QString out = qEnvironmentVariable("JSS_XLSX_OUT"); !out.isEmpty()) {
+        QDir().mkpath(out);
+        QFile::remove(QDir(out).filePath(QStringLiteral("calculation.xlsx")));
+        QFile::copy(xlsx, QDir(out).filePath(QStringLiteral("calculation.xlsx")));
+        QStringList texts;
+        for (const PageItem &i : r->pages[0].items)
+            if (!i.text.isEmpty())
+                texts << i.text;
+        writeAll(QDir(out).filePath(QStringLiteral("calculation.expected")), texts.join(QLatin1Char('\n')).toUtf8());
+    }
+    // A failed export leaves nothing under the chosen name.
+    const QString blocked = dir.filePath(QStringLiteral("missing/x.xlsx"));
+    EXPECT_FALSE(exportWorkbook(*r, blocked).ok());
+    EXPECT_FALSE(QFile::exists(blocked));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+} // namespace
