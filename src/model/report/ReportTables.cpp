@@ -90,13 +90,13 @@ public:
         }
         TFBList *divisions = dw->GetFBList();
         int billsBefore = 0;
-        for (int i = 0, n = divisions ? divisions->Count() : 0; i < n; ++i) {
+        for (int i = 0, n = divisions ? divisions->childCount() : 0; i < n; ++i) {
             TFBItem *fb = divisions->GetItem(i);
             if (!fb)
                 continue;
             division(fb, DivisionContext { u, fb->MC(), i + 1, billsBefore }, true);
             if (TQDList *bills = fb->GetQDList())
-                billsBefore += bills->Count();
+                billsBefore += bills->childCount();
         }
     }
 
@@ -113,7 +113,7 @@ public:
             m_q.post();
         }
         TQDList *bills = fb->GetQDList();
-        for (int i = 0, n = bills ? bills->Count() : 0; i < n; ++i)
+        for (int i = 0, n = bills ? bills->childCount() : 0; i < n; ++i)
             if (TQDItem *qd = bills->GetItem(i))
                 bill(qd, d, i + 1);
     }
@@ -146,7 +146,7 @@ private:
         common(d, qd->BW(), qd->BH(), qd->MC(), qd->DW(), qd->SL(), qd->BZ(), BillRow, number, 0);
         m_q.post();
         TDEList *quotas = qd->GetDEList();
-        for (int i = 0, n = quotas ? quotas->Count() : 0; i < n; ++i) {
+        for (int i = 0, n = quotas ? quotas->childCount() : 0; i < n; ++i) {
             TDEItem *de = quotas->GetItem(i);
             if (!de)
                 continue;
@@ -164,7 +164,7 @@ private:
     void lines(TDEItem *de, const DivisionContext &d, int qdNumber, int deId)
     {
         TGSList *lines = de->GetGSList();
-        for (int i = 0, n = lines ? lines->Count() : 0; i < n; ++i) {
+        for (int i = 0, n = lines ? lines->childCount() : 0; i < n; ++i) {
             TGSItem *gs = lines->GetItem(i);
             if (!gs)
                 continue;
@@ -188,7 +188,7 @@ void totalRows(TFBItem *fb, int fbNumber, int unitNumber, jet::Query &q, Columns
 {
     TQDList *bills = fb->GetQDList();
     const QString fbName = fb->MC();
-    for (int i = 0, n = bills ? bills->Count() : 0; i < n; ++i) {
+    for (int i = 0, n = bills ? bills->childCount() : 0; i < n; ++i) {
         TQDItem *qd = bills->GetItem(i);
         if (!qd)
             continue;
@@ -211,7 +211,7 @@ void totalRows(TFBItem *fb, int fbNumber, int unitNumber, jet::Query &q, Columns
 void totalUnit(TDWGCItem *dw, int unitNumber, jet::Query &q, Columns &c)
 {
     TFBList *divisions = dw->GetFBList();
-    for (int i = 0, n = divisions ? divisions->Count() : 0; i < n; ++i)
+    for (int i = 0, n = divisions ? divisions->childCount() : 0; i < n; ++i)
         if (TFBItem *fb = divisions->GetItem(i))
             totalRows(fb, i + 1, unitNumber, q, c);
 }
@@ -227,7 +227,7 @@ void FillJSSReport(TDXGCItem *project, jet::Query &dataset, bool withLines)
 {
     JssWriter w(dataset, withLines);
     TDWGCList *units = project->DWGCList();
-    for (int i = 0, n = units ? units->Count() : 0; i < n; ++i)
+    for (int i = 0, n = units ? units->childCount() : 0; i < n; ++i)
         if (TDWGCItem *dw = units->GetItem(i))
             w.unit(dw, i + 1, true);
 }
@@ -249,7 +249,7 @@ void FillTotalReport(TDXGCItem *project, jet::Query &dataset)
 {
     Columns c(dataset, true);
     TDWGCList *units = project->DWGCList();
-    for (int i = 0, n = units ? units->Count() : 0; i < n; ++i)
+    for (int i = 0, n = units ? units->childCount() : 0; i < n; ++i)
         if (TDWGCItem *dw = units->GetItem(i))
             totalUnit(dw, i + 1, dataset, c);
 }

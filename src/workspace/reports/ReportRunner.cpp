@@ -124,7 +124,7 @@ void ReportRunner::SetReportVariables()
     m_engine->clearVariables();
     if (m_project)
         if (TGCGKList *rows = m_project->GCGKList())
-            for (int i = 0; i < rows->Count(); ++i)
+            for (int i = 0; i < rows->childCount(); ++i)
                 if (const TGCGKItem *row = rows->GetItem(i))
                     m_engine->setVariable(row->MC(), row->NR());
     QString part;

@@ -1,7 +1,0 @@
-#include "workspace/reports/ReportBusy.h"
-
-namespace jss {
-
-bool ReportBusy = false;
-
-} // namespace jss
