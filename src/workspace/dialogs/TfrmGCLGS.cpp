@@ -1,0 +1,502 @@
+#include "workspace/dialogs/TfrmGCLGS.h"
+
+#include "model/tree/TDEItem.h"
+#include "model/tree/TGSItem.h"
+#include "model/tree/TQDItem.h"
+#include "model/tree/TypedAttributes.h"
+#include "platform/ui/ErrorBoundary.h"
+#include "platform/util/NumberText.h"
+#include "services/config/TSysConfig.h"
+#include "services/ui/GridWindowLayouts.h"
+#include "workspace/dialogs/DialogLook.h"
+
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace jss {
+
+namespace {
+
+// The quantity box shows this whenever the typed formula does not evaluate.
+const QString failedQuantity = QStringLiteral("0.000");
+
+struct Key
+{
+    const char *caption;
+    const char *hint;
+    const char *inserted; // nullptr: the caption
+    bool function; // caret between the brackets
+};
+
+// Two rows, as the keypad shows them.
+constexpr Key operatorRow[] = {
+    { "1", nullptr, nullptr, false },
+    { "2", nullptr, nullptr, false },
+    { "3", nullptr, nullptr, false },
+    { "4", nullptr, nullptr, false },
+    { "5", nullptr, nullptr, false },
+    { "6", nullptr, nullptr, false },
+    { "7", nullptr, nullptr, false },
+    { "8", nullptr, nullptr, false },
+    { "9", nullptr, nullptr, false },
+    { "0", nullptr, nullptr, false },
+    { ".", nullptr, nullptr, false },
+    { "+", "加号", nullptr, false },
+    { "-", "减号", nullptr, false },
+    { "×", "乘号", nullptr, false },
+    { "÷", "除号", nullptr, false },
+    { "^", "平方", nullptr, false },
+    { "(", nullptr, nullptr, false },
+    { ")", nullptr, nullptr, false },
+    { "[", nullptr, nullptr, false },
+    { "]", nullptr, nullptr, false },
+    { "{", nullptr, nullptr, false },
+    { "}", nullptr, nullptr, false },
+};
+
+constexpr Key functionRow[] = {
+    { "sqrt", "平方根", nullptr, true },
+    { "sin", "正弦函数", nullptr, true },
+    { "cos", "余弦函数", nullptr, true },
+    { "tan", "正切", nullptr, true },
+    { "asin", "反正弦函数arcsin", "arcsin", true },
+    { "acos", "反余弦函数arccos", "arccos", true },
+    { "atan", "反正切Arctan", nullptr, true },
+    { "exp", "e的x次幂", nullptr, true },
+    { "log", "10的对数", nullptr, true },
+    { "ln", "对数", nullptr, true },
+    { "sqr", "平方", nullptr, true },
+    { "abs", "取绝对值", nullptr, true },
+};
+
+QPushButton *keyButton(const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMinimumWidth(28);
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return b;
+}
+
+QPlainTextEdit *memo(const QString &name, QWidget *parent)
+{
+    auto *m = new QPlainTextEdit(parent);
+    m->setObjectName(name);
+    // Formulas and notes are typed as plain characters, never through an input method.
+    m->setAttribute(Qt::WA_InputMethodEnabled, false);
+    return m;
+}
+
+} // namespace
+
+TfrmGCLGS::TfrmGCLGS(const TSysConfig *config, QWidget *parent)
+    : QDialog(parent)
+    , m_config(config)
+{
+    setObjectName(QStringLiteral("frmGCLGS"));
+    setWindowTitle(QStringLiteral("工程量公式"));
+    setFont(songFont(12));
+    resize(690, 519);
+    setSizeGripEnabled(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(buildKeypad());
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("dfsSplitter2"));
+    auto *group = new QGroupBox(QStringLiteral("公式表达式"), splitter);
+    group->setObjectName(QStringLiteral("RzGroupBox1"));
+    MemGS = memo(QStringLiteral("MemGS"), group);
+    MemGS->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemGS->installEventFilter(this);
+    (new QVBoxLayout(group))->addWidget(MemGS);
+
+    RzPageControl1 = new QTabWidget(splitter);
+    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
+    auto *tab1 = new QWidget;
+    tab1->setObjectName(QStringLiteral("TabSheet1"));
+    MemBZ = memo(QStringLiteral("MemBZ"), tab1);
+    (new QVBoxLayout(tab1))->addWidget(MemBZ);
+    RzPageControl1->addTab(tab1, QStringLiteral("备注信息"));
+    auto *tab2 = new QWidget;
+    tab2->setObjectName(QStringLiteral("TabSheet2"));
+    MemGSBZ = new QPlainTextEdit(tab2);
+    MemGSBZ->setObjectName(QStringLiteral("MemGSBZ"));
+    MemGSBZ->setReadOnly(true);
+    MemGSBZ->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemGSBZ->setPlainText(FormulaUsageNotes(config ? config->GetCalcBrackets() : QStringLiteral("{}"),
+        config ? config->GetNoteBrackets() : QStringLiteral("[]")));
+    (new QVBoxLayout(tab2))->addWidget(MemGSBZ);
+    RzPageControl1->addTab(tab2, QStringLiteral("公式说明"));
+    RzPageControl1->addTab(buildDayCounter(), QStringLiteral("计算天数"));
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    layout->addWidget(splitter, 1);
+
+    auto *bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("Panel3"));
+    auto *row = new QHBoxLayout(bottom);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(QStringLiteral("工程量:"), bottom);
+    label->setObjectName(QStringLiteral("Label1"));
+    edtSL = new QLineEdit(failedQuantity, bottom);
+    edtSL->setObjectName(QStringLiteral("edtSL"));
+    edtSL->setReadOnly(true);
+    btnOK = new QPushButton(QStringLiteral("确定(&O)"), bottom);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), bottom);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    // Enter belongs to the formula memo (a line break), never to a default button.
+    btnOK->setAutoDefault(false);
+    btnCancel->setAutoDefault(false);
+    row->addWidget(label);
+    row->addWidget(edtSL);
+    row->addStretch(1);
+    row->addWidget(btnOK);
+    row->addWidget(btnCancel);
+    layout->addWidget(bottom);
+
+    connect(btnOK, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { accept(); }, this); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { reject(); }, this); });
+    connect(RzPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (RzPageControl1->widget(index)->objectName() != QLatin1String("TabSheet3"))
+            return;
+        const QDateTime now = QDateTime::currentDateTime();
+        RzDateTimeEdit1->setDateTime(now);
+        RzDateTimeEdit2->setDateTime(now);
+        countDays();
+    });
+}
+
+TfrmGCLGS::~TfrmGCLGS()
+{
+    // A dialog freed without an answer (its parent went) leaves the item as it found it.
+    if (!m_answered) {
+        try {
+            restoreOpening();
+        } catch (...) {
+        }
+    }
+}
+
+QWidget *TfrmGCLGS::buildKeypad()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
+    int col = 0;
+    for (const Key &k : operatorRow) {
+        const QString caption = QString::fromUtf8(k.caption);
+        QPushButton *b = keyButton(caption, panel);
+        if (k.hint)
+            b->setToolTip(QString::fromUtf8(k.hint));
+        connect(b, &QPushButton::clicked, this, [this, caption] { keypadPressed(caption, 0); });
+        grid->addWidget(b, 0, col++);
+    }
+    col = 0;
+    for (const Key &k : functionRow) {
+        const QString caption = QString::fromUtf8(k.caption);
+        const QString name = k.inserted ? QString::fromUtf8(k.inserted) : caption;
+        QPushButton *b = keyButton(caption, panel);
+        b->setToolTip(QString::fromUtf8(k.hint));
+        connect(
+            b, &QPushButton::clicked, this, [this, name] { keypadPressed(name + QStringLiteral("()"), 1); });
+        grid->addWidget(b, 1, col, 1, 1);
+        ++col;
+    }
+    auto command = [&](const char *caption, auto handler) {
+        QPushButton *b = keyButton(QString::fromUtf8(caption), panel);
+        connect(
+            b, &QPushButton::clicked, this, [this, handler] { ui::runGuarded([&] { handler(); }, this); });
+        grid->addWidget(b, 1, col, 1, 2);
+        col += 2;
+    };
+    command("退格键", [this] {
+        backspace();
+        MemGS->setFocus();
+        EvaluateFormula();
+    });
+    command("删除全部", [this] {
+        MemGS->clear();
+        MemGS->setFocus();
+        EvaluateFormula();
+    });
+    command("全选公式", [this] {
+        MemGS->selectAll();
+        MemGS->setFocus();
+    });
+    command("全选注释", [this] {
+        MemBZ->selectAll();
+        MemBZ->setFocus();
+    });
+    return panel;
+}
+
+QWidget *TfrmGCLGS::buildDayCounter()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet3"));
+    auto *grid = new QGridLayout(page);
+    grid->addWidget(new QLabel(QStringLiteral("计算从开始日期到结束日期之间相隔的天数."), page), 0, 0, 1, 2);
+    RzDateTimeEdit1 = new QDateTimeEdit(page);
+    RzDateTimeEdit1->setObjectName(QStringLiteral("RzDateTimeEdit1"));
+    RzDateTimeEdit2 = new QDateTimeEdit(page);
+    RzDateTimeEdit2->setObjectName(QStringLiteral("RzDateTimeEdit2"));
+    for (QDateTimeEdit *e : { RzDateTimeEdit1, RzDateTimeEdit2 }) {
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setCalendarPopup(true);
+        connect(e, &QDateTimeEdit::dateTimeChanged, this, [this] { countDays(); });
+    }
+    RzEdit1 = new QLineEdit(page);
+    RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
+    RzEdit1->setReadOnly(true);
+    grid->addWidget(new QLabel(QStringLiteral("开始日期："), page), 1, 0);
+    grid->addWidget(RzDateTimeEdit1, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("结束日期："), page), 2, 0);
+    grid->addWidget(RzDateTimeEdit2, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("相隔天数："), page), 3, 0);
+    grid->addWidget(RzEdit1, 3, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(4, 1);
+    return page;
+}
+
+void TfrmGCLGS::SetQDItem(TQDItem *item)
+{
+    m_qd = item;
+    m_openingText = item->GS();
+    MemGS->setPlainText(m_openingText);
+    MemBZ->setPlainText(item->BZ());
+    edtSL->setText(FormatNumber(QuantityDecimal(), true, item->RealSL()));
+    MemGS->setFocus();
+}
+
+void TfrmGCLGS::SetDEItem(TDEItem *item)
+{
+    m_de = item;
+    m_openingText = item->DEGS();
+    MemGS->setPlainText(m_openingText);
+    MemBZ->setPlainText(item->BZ());
+    edtSL->setText(FormatNumber(QuantityDecimal(), true, item->RealSL()));
+    // A quota item's quantity comes from its lines: their formulas are shown, not edited here.
+    MemGS->setReadOnly(true);
+    QPalette p = MemGS->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Button));
+    MemGS->setPalette(p);
+    MemGS->setFocus();
+}
+
+void TfrmGCLGS::SetGSItem(TGSItem *item)
+{
+    m_gs = item;
+    m_openingText = item->MC();
+    MemGS->setPlainText(m_openingText);
+    MemBZ->setPlainText(item->BZ());
+    edtSL->setText(FormatNumber(QuantityDecimal(), true, item->SL()));
+    MemGS->setFocus();
+}
+
+void TfrmGCLGS::EvaluateFormula()
+{
+    const QString typed = MemGS->toPlainText();
+    bool failed = false;
+    if (m_qd) {
+        const QString kept = m_qd->GS();
+        m_qd->SetGS(typed);
+        m_qd->Calculate(false);
+        failed = m_qd->IsCalcError();
+        if (failed) {
+            m_qd->SetGS(kept);
+            m_qd->Calculate(false);
+        } else {
+            showQuantity(m_qd->RealSL());
+        }
+    } else if (m_gs) {
+        const QString kept = m_gs->MC();
+        m_gs->SetMC(typed);
+        m_gs->Calculate();
+        failed = m_gs->IsCalcError();
+        if (failed) {
+            m_gs->SetMC(kept);
+            m_gs->Calculate();
+        } else {
+            showQuantity(m_gs->SL());
+        }
+    } else {
+        return;
+    }
+    if (failed)
+        edtSL->setText(failedQuantity);
+    paintFormula(failed);
+}
+
+void TfrmGCLGS::showQuantity(double value)
+{
+    edtSL->setText(FloatToText(value));
+}
+
+void TfrmGCLGS::paintFormula(bool failed)
+{
+    QPalette p = MemGS->palette();
+    const QColor error = colorFromSettings(
+        m_config ? m_config->FErrorColor : sysconfig::ErrorColor.fallback, QColor(Qt::red));
+    p.setColor(QPalette::Text, failed ? error : palette().color(QPalette::WindowText));
+    MemGS->setPalette(p);
+}
+
+void TfrmGCLGS::insertAtCaret(const QString &text, int caretBack)
+{
+    QTextCursor c = MemGS->textCursor();
+    const int at = c.selectionStart();
+    c.clearSelection();
+    c.setPosition(at);
+    c.insertText(text);
+    c.setPosition(at + int(text.size()) - caretBack);
+    MemGS->setTextCursor(c);
+}
+
+void TfrmGCLGS::backspace()
+{
+    QTextCursor c = MemGS->textCursor();
+    const int at = c.position();
+    if (at == 0)
+        return;
+    // The cursor steps over a surrogate pair as one character.
+    c.clearSelection();
+    c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    MemGS->setTextCursor(c);
+}
+
+void TfrmGCLGS::keypadPressed(const QString &text, int caretBack)
+{
+    ui::runGuarded(
+        [&] {
+            insertAtCaret(text, caretBack);
+            MemGS->setFocus();
+            EvaluateFormula();
+        },
+        this);
+}
+
+bool TfrmGCLGS::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == MemGS && event->type() == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        ui::runGuarded([&] { memoKeyReleased(key->key(), key->modifiers()); }, this);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmGCLGS::memoKeyReleased(int key, Qt::KeyboardModifiers modifiers)
+{
+    // Only the numeric keypad's × and ÷ keys turn the signs into their written forms; the main
+    // keyboard's "*" and "/" stay as typed (both evaluate alike).
+    if ((modifiers & Qt::KeypadModifier) && (key == Qt::Key_Asterisk || key == Qt::Key_Slash)
+        && !MemGS->isReadOnly()) {
+        QString text = MemGS->toPlainText();
+        if (text.contains(u'*') || text.contains(u'/')) {
+            const int caret = MemGS->textCursor().position();
+            text.replace(u'*', u'×').replace(u'/', u'÷');
+            MemGS->setPlainText(text);
+            QTextCursor c = MemGS->textCursor();
+            c.setPosition(qMin(caret, int(text.size())));
+            MemGS->setTextCursor(c);
+        }
+    }
+    EvaluateFormula();
+}
+
+void TfrmGCLGS::countDays()
+{
+    QDateTime a = RzDateTimeEdit1->dateTime();
+    QDateTime b = RzDateTimeEdit2->dateTime();
+    if (b < a)
+        std::swap(a, b);
+    // Whole days from the calendar, so a day that daylight saving shortens still counts.
+    qint64 days = a.date().daysTo(b.date());
+    if (days > 0 && b.time() < a.time())
+        --days;
+    RzEdit1->setText(QString::number(days));
+}
+
+void TfrmGCLGS::accept()
+{
+    const QString typed = MemGS->toPlainText();
+    const QString note = MemBZ->toPlainText();
+    if (m_qd) {
+        m_qd->SetGS(typed);
+        m_qd->SetBZ(note);
+        m_qd->Calculate(false);
+    } else if (m_de) {
+        m_de->SetBZ(note);
+    } else if (m_gs) {
+        m_gs->SetMC(typed);
+        m_gs->SetBZ(note);
+        m_gs->CalculateWithDE();
+    }
+    m_answered = true;
+    QDialog::accept();
+}
+
+void TfrmGCLGS::reject()
+{
+    m_answered = true;
+    restoreOpening();
+    QDialog::reject();
+}
+
+void TfrmGCLGS::restoreOpening()
+{
+    if (m_qd) {
+        m_qd->SetGS(m_openingText);
+        m_qd->Calculate(false);
+    } else if (m_gs) {
+        m_gs->SetMC(m_openingText);
+        m_gs->Calculate();
+    }
+}
+
+namespace {
+
+template<class Item>
+bool runEditor(void (TfrmGCLGS::*set)(Item *), Item *item, const TSysConfig *config, QWidget *parent)
+{
+    if (!item)
+        return false;
+    TfrmGCLGS dialog(config, parent);
+    (dialog.*set)(item);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+bool EditQDFormula(TQDItem *item, const TSysConfig *config, QWidget *parent)
+{
+    return runEditor(&TfrmGCLGS::SetQDItem, item, config, parent);
+}
+
+bool EditDEFormula(TDEItem *item, const TSysConfig *config, QWidget *parent)
+{
+    return runEditor(&TfrmGCLGS::SetDEItem, item, config, parent);
+}
+
+bool EditGSFormula(TGSItem *item, const TSysConfig *config, QWidget *parent)
+{
+    return runEditor(&TfrmGCLGS::SetGSItem, item, config, parent);
+}
+
+} // namespace jss
