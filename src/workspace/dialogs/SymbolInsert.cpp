@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 namespace jss {
 
@@ -58,12 +59,39 @@ bool insertIntoEditor(QWidget *editor, const QString &text)
     return false;
 }
 
-// Hands the editor's text to the view's model, as Enter would, without closing the editor.
+int caretOf(QWidget *editor)
+{
+    if (QLineEdit *line = lineOf(editor))
+        return line->cursorPosition();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(editor))
+        return memo->textCursor().position();
+    return 0;
+}
+
+// Hands the editor's text to the view's model, as Enter would, without closing the editor. The
+// view writes the cell back into an open editor, which moves its caret and clears its modified
+// flag: both are put back.
 void commitEditor(QAbstractItemView &view, QWidget *editor)
 {
     const QModelIndex index = view.currentIndex();
-    if (QAbstractItemDelegate *delegate = view.itemDelegateForIndex(index))
-        delegate->setModelData(editor, view.model(), index);
+    QAbstractItemDelegate *delegate = view.itemDelegateForIndex(index);
+    if (!delegate)
+        return;
+    const int caret = caretOf(editor);
+    const QPointer<QWidget> alive(editor);
+    delegate->setModelData(editor, view.model(), index);
+    // The commit may have rebuilt the view and closed the editor.
+    if (!alive || view.indexWidget(view.currentIndex()) != editor)
+        return;
+    if (QLineEdit *line = lineOf(editor)) {
+        line->setCursorPosition(caret);
+        line->setModified(true);
+    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor)) {
+        QTextCursor c = memo->textCursor();
+        c.setPosition(caret);
+        memo->setTextCursor(c);
+        memo->document()->setModified(true);
+    }
 }
 
 bool insertIntoSheet(ui::TreeList &list, const QString &text)
@@ -74,13 +102,7 @@ bool insertIntoSheet(ui::TreeList &list, const QString &text)
         return false;
     if (!insertIntoEditor(editor, text))
         return false;
-    const int caret = list.editorCaret();
     commitEditor(list, editor);
-    // The commit may have rebuilt the sheet and closed the editor.
-    if (list.cellEditor() == editor) {
-        list.setEditorCaret(caret);
-        list.setEditorModified(true);
-    }
     return true;
 }
 

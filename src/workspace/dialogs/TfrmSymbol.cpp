@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -233,8 +234,11 @@ void TfrmSymbol::fillGrid(QTableWidget *grid, const QString &title)
         item->setTextAlignment(Qt::AlignCenter);
         grid->setItem(n / GridColumns, n % GridColumns, item);
     }
-    if (grid->currentRow() < 0)
+    // Refilling changes nothing the user typed into the character box.
+    if (grid->currentRow() < 0) {
+        const QSignalBlocker quiet(grid);
         grid->setCurrentCell(0, 0);
+    }
 }
 
 void TfrmSymbol::showCell(QTableWidget *grid)
@@ -296,6 +300,7 @@ void TfrmSymbol::deleteTitle()
 
 void TfrmSymbol::addChar()
 {
+    const QString ch = edtChar->text();
     QString title = cmbTitle->currentText().trimmed();
     if (title.isEmpty())
         return;
@@ -305,7 +310,7 @@ void TfrmSymbol::addChar()
     }
     const int count = groupCount(title) + 1;
     m_file.writeInteger(title, countKey, count);
-    m_file.writeString(title, QString::number(count), edtChar->text());
+    m_file.writeString(title, QString::number(count), ch);
     if (QTableWidget *grid = groupGrid(title))
         fillGrid(grid, title);
 }
