@@ -19,8 +19,8 @@ QString FormulaUsageNotes(const QString &calcBrackets, const QString &noteBracke
           << QStringLiteral("1、计算括号和注释符号按系统设置：现在计算括号是\"%1\"，注释符号是\"%2\"。")
                  .arg(calc, note)
           << QStringLiteral("   计算括号在计算时当作圆括号；注释符号之间的文字是说明，不参加计算，可以嵌套。")
-          << QStringLiteral("   例：") + calcOpen + QStringLiteral("3.6+0.24") + calcClose + QStringLiteral("×2")
-                + noteOpen + QStringLiteral("外墙") + noteClose + QStringLiteral(" = 7.68")
+          << QStringLiteral("   例：") + calcOpen + QStringLiteral("3.6+0.24") + calcClose
+            + QStringLiteral("×2") + noteOpen + QStringLiteral("外墙") + noteClose + QStringLiteral(" = 7.68")
           << QStringLiteral("2、sin、cos、tan 的参数以度为单位；arcsin、arccos 的结果是弧度；")
           << QStringLiteral("   atan 的参数以度为单位，结果是弧度。")
           << QStringLiteral("   例：sin(30) = 0.5") << QStringLiteral("   例：arcsin(0.5) = 0.5236")

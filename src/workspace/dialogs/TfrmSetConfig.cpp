@@ -97,8 +97,11 @@ QWidget *TfrmSetConfig::buildSystemPage()
     auto *decimals = new QGroupBox(QStringLiteral("计算小数位"), page);
     auto *decimalsForm = new QFormLayout(decimals);
     seQuality = spinFor(sysconfig::QuantityDecimal, QStringLiteral("seQuality"), decimals);
+    seQuality->setMinimumWidth(64);
     decimalsForm->addRow(QStringLiteral("工程量："), seQuality);
-    layout->addWidget(decimals);
+    // The two small groups side by side leave the project group room at the dialog's size.
+    auto *top = new QHBoxLayout;
+    top->addWidget(decimals, 0, Qt::AlignTop);
 
     auto *signs = new QGroupBox(QStringLiteral("计算符号"), page);
     auto *signsForm = new QFormLayout(signs);
@@ -106,7 +109,8 @@ QWidget *TfrmSetConfig::buildSystemPage()
     cmbNoteKH = bracketCombo(QStringLiteral("cmbNoteKH"), signs);
     signsForm->addRow(QStringLiteral("计算括号："), cmbCalcKH);
     signsForm->addRow(QStringLiteral("注释符号："), cmbNoteKH);
-    layout->addWidget(signs);
+    top->addWidget(signs, 1);
+    layout->addLayout(top);
 
     auto *project = new QGroupBox(QStringLiteral("工程设置"), page);
     auto *projectForm = new QFormLayout(project);

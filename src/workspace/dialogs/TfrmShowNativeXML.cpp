@@ -37,6 +37,8 @@ QString ElementNodeText(const xml::XmlNode &element)
     text += QLatin1Char(' ');
     for (const xml::XmlAttribute &a : element.attributes())
         text += a.name + QStringLiteral("=\"") + a.value + QStringLiteral("\"\n");
+    // The last line break would only add an empty line to the node.
+    text.chop(1);
     return text;
 }
 

@@ -65,8 +65,8 @@ private:
     int m_added = 0;
 };
 
-// The text of an element's node: its name, then a blank and one name="value" line per
-// attribute.
+// The text of an element's node: its name, then a blank and the attributes, one name="value"
+// per line.
 QString ElementNodeText(const xml::XmlNode &element);
 
 // Creates the viewer over the element (the root of the project document), shows it (as a

@@ -63,7 +63,7 @@ TfrmSymbol::TfrmSymbol(std::function<QWidget *()> insertTarget, const QString &f
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setFrameShape(QFrame::Box);
-    Shape1->setFixedSize(72, 64);
+    Shape1->setFixedSize(104, 72);
     lblChar = new QLabel(Shape1);
     lblChar->setObjectName(QStringLiteral("lblChar"));
     lblChar->setFont(songFont(48));
@@ -208,8 +208,10 @@ QTableWidget *TfrmSymbol::addGroupTab(const QString &title)
     grid->setColumnCount(GridColumns);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setDefaultSectionSize(cellSize);
-    grid->verticalHeader()->setDefaultSectionSize(cellSize);
+    for (QHeaderView *header : { grid->horizontalHeader(), grid->verticalHeader() }) {
+        header->setMinimumSectionSize(cellSize / 2);
+        header->setDefaultSectionSize(cellSize);
+    }
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     QFont font = grid->font();

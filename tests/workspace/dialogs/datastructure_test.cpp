@@ -42,7 +42,8 @@ protected:
         DialogsFixture::SetUp();
         project.root->setName(QStringLiteral("jsswj"));
         TFBItem *fb = test::addDivision(test::addUnit(project.dx, QStringLiteral("土建")));
-        qd = test::addBill(fb, QStringLiteral("3.6*2"), QStringLiteral("Q1"), QStringLiteral("m2"), QStringLiteral("010101001001"));
+        qd = test::addBill(fb, QStringLiteral("3.6*2"), QStringLiteral("Q1"), QStringLiteral("m2"),
+            QStringLiteral("010101001001"));
         links.project = &projectWindow;
         links.aboutToDelete = [this](xml::XmlNode *e) { toldBefore.push_back(e); };
         links.deleted = [this] { ++rebuilds; };
@@ -75,7 +76,7 @@ TEST_F(DataViewerTest, TheTreeIsEmptyUntilRebuiltThenWholeAndExpanded)
     QTreeWidgetItem *bill = findNode(viewer.tvXML, QStringLiteral("qd "));
     ASSERT_TRUE(bill);
     EXPECT_EQ(viewer.nodeElement(bill), qd);
-    EXPECT_TRUE(bill->text(0).contains(QStringLiteral("bh=\"010101001001\"\n")));
+    EXPECT_TRUE(bill->text(0).contains(QStringLiteral("bh=\"010101001001\"")));
     EXPECT_TRUE(bill->text(0).contains(QStringLiteral("gs=\"3.6*2\"\n")));
 }
 
@@ -86,7 +87,7 @@ TEST_F(DataViewerTest, NodeTextIsTheNameAndOneLinePerAttribute)
     xml::XmlNode gs(QStringLiteral("gs"), nullptr);
     gs.setAttribute(QStringLiteral("mc"), QStringLiteral("3×2"));
     gs.setAttribute(QStringLiteral("sl"), QStringLiteral("6"));
-    EXPECT_EQ(ElementNodeText(gs), QStringLiteral("gs mc=\"3×2\"\nsl=\"6\"\n"));
+    EXPECT_EQ(ElementNodeText(gs), QStringLiteral("gs mc=\"3×2\"\nsl=\"6\""));
 }
 
 TEST_F(DataViewerTest, DeletingABillRemovesItAndTellsTheProjectWindows)

@@ -309,7 +309,8 @@ TEST_F(FormulaEditorTest, UsageNotesDescribeWhatTheEvaluatorAccepts)
     EXPECT_GE(checked, 20);
     // The operators the notes list are the ones that evaluate; "%" is not one of them.
     EXPECT_FALSE(notes.contains(QLatin1Char('%')));
-    EXPECT_TRUE(FormulaUsageNotes(QStringLiteral("()"), QStringLiteral("<>")).contains(QStringLiteral("(3.6+0.24)×2<")));
+    EXPECT_TRUE(FormulaUsageNotes(QStringLiteral("()"), QStringLiteral("<>"))
+                    .contains(QStringLiteral("(3.6+0.24)×2<")));
 }
 
 } // namespace

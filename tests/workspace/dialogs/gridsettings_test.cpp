@@ -65,7 +65,10 @@ protected:
         return list;
     }
 
-    void select(TfrmSetGridInfo &d, int index) { d.tvGridInfo->setCurrentItem(d.tvGridInfo->topLevelItem(index)); }
+    void select(TfrmSetGridInfo &d, int index)
+    {
+        d.tvGridInfo->setCurrentItem(d.tvGridInfo->topLevelItem(index));
+    }
 
     ui::StringGrid grid;
 };
@@ -150,11 +153,13 @@ TEST_F(GridSettingsTest, ATickBoxClickTogglesShownAClickBesideItDoesNot)
     option.initFrom(d.tvGridInfo);
     option.rect = row;
     option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-    const QRect box = d.tvGridInfo->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, d.tvGridInfo);
+    const QRect box
+        = d.tvGridInfo->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, d.tvGridInfo);
     QTest::mouseClick(d.tvGridInfo->viewport(), Qt::LeftButton, {}, box.center());
     EXPECT_EQ(node->checkState(0), Qt::Unchecked);
     EXPECT_FALSE(d.columnProps(1)->Showed);
-    QTest::mouseClick(d.tvGridInfo->viewport(), Qt::LeftButton, {}, QPoint(row.right() - 5, row.center().y()));
+    QTest::mouseClick(
+        d.tvGridInfo->viewport(), Qt::LeftButton, {}, QPoint(row.right() - 5, row.center().y()));
     EXPECT_EQ(node->checkState(0), Qt::Unchecked);
     EXPECT_FALSE(d.columnProps(1)->Showed);
 }
@@ -274,7 +279,8 @@ TEST_F(GridSettingsTest, TreeListColumnsKeepTheirKindsMemoIncluded)
 {
     ui::TreeList list;
     list.setObjectName(QStringLiteral("dxtlQD"));
-    const quint8 kinds[] = { TGridColProp::Text, TGridColProp::CheckBox, TGridColProp::PickList, TGridColProp::Memo };
+    const quint8 kinds[]
+        = { TGridColProp::Text, TGridColProp::CheckBox, TGridColProp::PickList, TGridColProp::Memo };
     for (quint8 k : kinds) {
         auto p = column("列", "X", 50);
         p->EditorType = k;

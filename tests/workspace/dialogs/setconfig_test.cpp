@@ -21,12 +21,12 @@
 namespace jss {
 namespace {
 
-const QString settings = QStringLiteral(
-    "[颜色设置]\n错误颜色=$00123456\n奇数行颜色=clAqua\n"
-    "[小数位设置]\n工程量=3\n"
-    "[其他设置]\n自动保存时间间隔=5\n保留删除文件天数=9\n自动备份工程=0\n"
-    "[界面设置]\n显示工具栏=1\n显示工具栏文字标签=0\n工具栏标签位置=1\nGrid风格=4\n使用皮肤=1\n皮肤文件=Blue.skn\n"
-    "[功能设置]\n导出时压缩工程=1\n计算括号={}\n注释符号=[]\n");
+const QString settings = QStringLiteral("[颜色设置]\n错误颜色=$00123456\n奇数行颜色=clAqua\n"
+                                        "[小数位设置]\n工程量=3\n"
+                                        "[其他设置]\n自动保存时间间隔=5\n保留删除文件天数=9\n自动备份工程=0\n"
+                                        "[界面设置]\n显示工具栏=1\n显示工具栏文字标签=0\n工具栏标签位置="
+                                        "1\nGrid风格=4\n使用皮肤=1\n皮肤文件=Blue.skn\n"
+                                        "[功能设置]\n导出时压缩工程=1\n计算括号={}\n注释符号=[]\n");
 
 class SetConfigTest : public test::DialogsFixture
 {

@@ -61,15 +61,17 @@ protected:
 
 TEST_F(SymbolPaletteTest, GridRowsRoundHalvesToEven)
 {
-    const int cases[][2] = { { 0, 1 }, { 6, 1 }, { 7, 2 }, { 12, 2 }, { 18, 3 }, { 30, 3 }, { 42, 5 }, { 13, 2 } };
+    const int cases[][2]
+        = { { 0, 1 }, { 6, 1 }, { 7, 2 }, { 12, 2 }, { 18, 3 }, { 30, 3 }, { 42, 5 }, { 13, 2 } };
     for (const auto &c : cases)
         EXPECT_EQ(TfrmSymbol::gridRows(c[0]), c[1]) << c[0];
 }
 
 TEST_F(SymbolPaletteTest, GroupsInFileOrderCharactersInKeyOrder)
 {
-    writeFile(QStringLiteral("[单位]\nCount=3\n1=m²\n3=㎥\n2=㎡\n[空组]\n[负数]\nCount=-4\n1=x\n[Greek]\nCount=13\n"
-                             "1=α\n13=ω\n"));
+    writeFile(
+        QStringLiteral("[单位]\nCount=3\n1=m²\n3=㎥\n2=㎡\n[空组]\n[负数]\nCount=-4\n1=x\n[Greek]\nCount=13\n"
+                       "1=α\n13=ω\n"));
     auto p = palette();
     EXPECT_EQ(tabTitles(*p), QStringList({ "单位", "空组", "负数", "Greek" }));
     EXPECT_EQ(p->cmbTitle->count(), 4);
@@ -93,7 +95,8 @@ TEST_F(SymbolPaletteTest, GroupsInFileOrderCharactersInKeyOrder)
 
     p->pgcSymbol->setCurrentIndex(3);
     EXPECT_EQ(p->cmbTitle->currentText(), QStringLiteral("Greek"));
-    QTest::mouseClick(greek->viewport(), Qt::LeftButton, {}, greek->visualItemRect(greek->item(1, 0)).center());
+    QTest::mouseClick(
+        greek->viewport(), Qt::LeftButton, {}, greek->visualItemRect(greek->item(1, 0)).center());
     EXPECT_EQ(p->lblChar->text(), QStringLiteral("ω"));
     EXPECT_EQ(p->edtChar->text(), QStringLiteral("ω"));
 }
@@ -148,7 +151,8 @@ TEST_F(SymbolPaletteTest, DeletingACharacterMovesTheLaterOnesUp)
         QTest::mouseClick(p->btnDeleteChar, Qt::LeftButton);
         m_dialogs.service().clearQueue();
         EXPECT_EQ(p->groupChars(QStringLiteral("希腊")), c.left) << c.deleted;
-        EXPECT_EQ(key(QStringLiteral("希腊"), QStringLiteral("3")), c.left.size() == 3 ? c.left[2] : "<none>");
+        EXPECT_EQ(
+            key(QStringLiteral("希腊"), QStringLiteral("3")), c.left.size() == 3 ? c.left[2] : "<none>");
         QStringList grid;
         QTableWidget *g = p->groupGrid(QStringLiteral("希腊"));
         for (int i = 0; i < 3; ++i)
