@@ -7,11 +7,8 @@
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
-#include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPointer>
 
 namespace jss {
 
@@ -25,84 +22,36 @@ template<class View> View *viewAbove(QWidget *w)
     return nullptr;
 }
 
-// The line of a text editor: a line edit, or the edit line of a combo.
-QLineEdit *lineOf(QWidget *editor)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(editor))
-        return line;
-    if (auto *combo = qobject_cast<QComboBox *>(editor))
-        return combo->lineEdit();
-    return nullptr;
-}
-
-// Inserts at the caret (before any selection) and leaves the caret after the text.
-bool insertIntoEditor(QWidget *editor, const QString &text)
-{
-    if (QLineEdit *line = lineOf(editor)) {
-        const int at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
-        QString s = line->text();
-        s.insert(at, text);
-        line->setText(s);
-        line->setCursorPosition(at + int(text.size()));
-        line->setModified(true);
-        return true;
-    }
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(editor)) {
-        QTextCursor c = memo->textCursor();
-        const int at = c.selectionStart();
-        c.setPosition(at);
-        c.insertText(text);
-        memo->setTextCursor(c);
-        memo->document()->setModified(true);
-        return true;
-    }
-    return false;
-}
-
-int caretOf(QWidget *editor)
-{
-    if (QLineEdit *line = lineOf(editor))
-        return line->cursorPosition();
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(editor))
-        return memo->textCursor().position();
-    return 0;
-}
-
-// Hands the editor's text to the view's model, as Enter would, without closing the editor. The
-// view writes the cell back into an open editor, which moves its caret and clears its modified
-// flag: both are put back.
-void commitEditor(QAbstractItemView &view, QWidget *editor)
+// Hands the editor's text to the view's model, as Enter would, without closing the editor.
+// True when the editor is still open afterwards (a commit may rebuild the view).
+bool commitEditor(QAbstractItemView &view, QWidget *editor)
 {
     const QModelIndex index = view.currentIndex();
     QAbstractItemDelegate *delegate = view.itemDelegateForIndex(index);
     if (!delegate)
-        return;
-    const int caret = caretOf(editor);
+        return false;
     const QPointer<QWidget> alive(editor);
     delegate->setModelData(editor, view.model(), index);
-    // The commit may have rebuilt the view and closed the editor.
-    if (!alive || view.indexWidget(view.currentIndex()) != editor)
-        return;
-    if (QLineEdit *line = lineOf(editor)) {
-        line->setCursorPosition(caret);
-        line->setModified(true);
-    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor)) {
-        QTextCursor c = memo->textCursor();
-        c.setPosition(caret);
-        memo->setTextCursor(c);
-        memo->document()->setModified(true);
-    }
+    return alive && view.indexWidget(view.currentIndex()) == editor;
 }
 
+// The text goes in at the caret (before any selection); the caret follows it. Writing the cell
+// back into the open editor moves the caret and clears the modified flag: both are put back.
 bool insertIntoSheet(ui::TreeList &list, const QString &text)
 {
     QWidget *editor = list.cellEditor();
     const ui::TreeNodeId node = list.focusedNode();
     if (!editor || node == ui::NoNode || !list.canEdit(node, list.focusedColumn()))
         return false;
-    if (!insertIntoEditor(editor, text))
-        return false;
-    commitEditor(list, editor);
+    const int at = list.editorCaret();
+    list.setEditorText(list.editorText().insert(at, text));
+    const int caret = at + int(text.size());
+    list.setEditorCaret(caret);
+    list.setEditorModified(true);
+    if (commitEditor(list, editor)) {
+        list.setEditorCaret(caret);
+        list.setEditorModified(true);
+    }
     return true;
 }
 
@@ -114,12 +63,15 @@ bool insertIntoGrid(ui::StringGrid &grid, const QString &text)
     if (!props || props->Decimal >= 0 || row < 1 || !grid.canEditCell(col, row))
         return false;
     // An open cell editor is the current cell's index widget.
-    QWidget *editor = grid.indexWidget(grid.currentIndex());
-    if (editor) {
-        if (!insertIntoEditor(editor, text))
-            return false;
+    if (auto *editor = qobject_cast<QLineEdit *>(grid.indexWidget(grid.currentIndex()))) {
+        const int at = editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
+        editor->setText(editor->text().insert(at, text));
+        const int caret = at + int(text.size());
         // The model's write tells the grid's edit-done handler.
-        commitEditor(grid, editor);
+        if (commitEditor(grid, editor)) {
+            editor->setCursorPosition(caret);
+            editor->setModified(true);
+        }
         return true;
     }
     grid.setCellText(col, row, grid.cellText(col, row) + text);

@@ -79,16 +79,7 @@ TfrmFindText::TfrmFindText(ui::StringGrid &grid, QWidget *parent)
     groups->addWidget(rgScope);
     layout->addLayout(groups);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancelRow(this, btnOK, btnCancel));
 
     auto restart = [this] { m_newSearch = true; };
     connect(edtFintText, &QLineEdit::textChanged, this, restart);

@@ -70,14 +70,7 @@ TfrmSetConfig::TfrmSetConfig(TSysConfig &config, QWidget *parent)
     pgcConfig->setTabVisible(1, false);
     pgcConfig->setTabVisible(2, false);
     layout->addWidget(pgcConfig, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = named(new QPushButton(QStringLiteral("确定(&O)"), this), QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = named(new QPushButton(QStringLiteral("取消(&C)"), this), QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancelRow(this, btnOK, btnCancel));
 
     connect(btnOK, &QPushButton::clicked, this, [this] {
         if (ui::runGuarded([this] { btnOKClick(); }, this))

@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace jss {
 
 namespace {
@@ -47,22 +49,14 @@ std::shared_ptr<TGridColProp> copyOf(const TGridColProp &p)
     return copy;
 }
 
-ui::TreeListColumn::Kind columnKind(quint8 editorType)
+// A copy as the grid takes it: width and decimals within what a column can show, whatever a
+// stored layout held.
+std::shared_ptr<TGridColProp> appliedCopy(const TGridColProp &p)
 {
-    using Kind = ui::TreeListColumn::Kind;
-    switch (editorType) {
-    case TGridColProp::CheckBox:
-        return Kind::CheckBox;
-    case TGridColProp::Button:
-        return Kind::Button;
-    case TGridColProp::PickList:
-        return Kind::PickList;
-    case TGridColProp::Memo:
-        // A memo column stays one: its texts run over several lines.
-        return Kind::Memo;
-    default:
-        return Kind::Text;
-    }
+    auto copy = copyOf(p);
+    copy->ColWidth = std::clamp(copy->ColWidth, 0, TfrmSetGridInfo::MaxColWidth);
+    copy->Decimal = std::clamp(copy->Decimal, TfrmSetGridInfo::MinDecimal, TfrmSetGridInfo::MaxDecimal);
+    return copy;
 }
 
 QPushButton *flatButton(const QString &caption, const QString &name, QWidget *parent)
@@ -90,16 +84,7 @@ TfrmSetGridInfo::TfrmSetGridInfo(QColor selectedNodeColor, QWidget *parent)
     top->addWidget(buildColumnList(), 1);
     top->addWidget(buildColumnFields());
     layout->addLayout(top);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancelRow(this, btnOK, btnCancel));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     if (selectedNodeColor.isValid())
@@ -380,7 +365,7 @@ void TfrmSetGridInfo::applyTo(ui::StringGrid &grid) const
             target = created.get();
             grid.setCellObject(c, 0, std::move(created));
         }
-        target->Assign(columnProps(c));
+        target->Assign(appliedCopy(*columnProps(c)).get());
     }
     grid.endUpdate();
     ApplyGridColProps(grid);
@@ -393,10 +378,11 @@ void TfrmSetGridInfo::applyTo(ui::TreeList &list, const QStringList &unitList) c
     ClearTreeListColumns(list);
     for (int i = 0; i < columnCount(); ++i) {
         const TGridColProp *p = columnProps(i);
-        const int c = list.addColumn(columnKind(p->EditorType));
+        // A memo column stays one: its texts run over several lines.
+        const int c = list.addColumn(TreeListColumnKind(p->EditorType));
         if (p->EditorType == TGridColProp::PickList)
             list.setPickListItems(c, unitList);
-        list.columnForWrite(c).object = copyOf(*p);
+        list.columnForWrite(c).object = appliedCopy(*p);
     }
     list.endUpdate();
     ApplyTreeListColProps(list);

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace jss {
@@ -146,6 +147,25 @@ TEST_F(DataViewerTest, TheViewerClosesWithItsProject)
     other.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(top.isNull());
+}
+
+// The walk lets no events run: a project window closing meanwhile (a queued close, a timer)
+// waits until the walk is done, so the viewer never reads a project being taken down.
+TEST_F(DataViewerTest, NothingRunsDuringTheWalk)
+{
+    TFBItem *fb = project.dx->DWGCList()->GetItem(0)->GetFBList()->GetItem(0);
+    for (int i = 0; i < 500; ++i)
+        test::addBill(fb, QStringLiteral("1"));
+    auto window = std::make_unique<QObject>();
+    links.project = window.get();
+    QPointer<TfrmShowNativeXML> viewer = ShowDataStructure(project.root.get(), links);
+    QObject *closing = window.release();
+    QTimer::singleShot(0, closing, [closing] { delete closing; });
+    viewer->UpdateTV();
+    EXPECT_EQ(viewer->nodesAdded(), countElements(project.root.get()));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(viewer.isNull());
 }
 
 TEST_F(DataViewerTest, ADeepDocumentIsWalkedWhole)

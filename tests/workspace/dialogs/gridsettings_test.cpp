@@ -259,6 +259,8 @@ TEST_F(GridSettingsTest, WidthAndDecimalsStayInRange)
 {
     gridColProp(grid, 2)->Decimal = 99;
     gridColProp(grid, 2)->ColWidth = -40;
+    gridColProp(grid, 1)->Decimal = -7;
+    gridColProp(grid, 1)->ColWidth = 90000;
     TfrmSetGridInfo d;
     d.loadColumns(grid);
     select(d, 2);
@@ -273,6 +275,11 @@ TEST_F(GridSettingsTest, WidthAndDecimalsStayInRange)
     EXPECT_GE(d.columnProps(2)->ColWidth, 0);
     EXPECT_GE(d.columnProps(2)->Decimal, TfrmSetGridInfo::MinDecimal);
     EXPECT_LE(d.columnProps(2)->Decimal, TfrmSetGridInfo::MaxDecimal);
+    // A column never selected goes to the grid within range too; a text column stays one.
+    d.applyTo(grid);
+    EXPECT_EQ(gridColProp(grid, 1)->ColWidth, TfrmSetGridInfo::MaxColWidth);
+    EXPECT_EQ(gridColProp(grid, 1)->Decimal, -1);
+    EXPECT_EQ(grid.colWidth(1), TfrmSetGridInfo::MaxColWidth);
 }
 
 TEST_F(GridSettingsTest, TreeListColumnsKeepTheirKindsMemoIncluded)
