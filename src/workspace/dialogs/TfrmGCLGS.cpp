@@ -274,67 +274,71 @@ QWidget *TfrmGCLGS::buildDayCounter()
     return page;
 }
 
+void TfrmGCLGS::showItem(const QString &formula, const QString &note, double quantity)
+{
+    m_openingText = formula;
+    MemGS->setPlainText(formula);
+    MemBZ->setPlainText(note);
+    edtSL->setText(FormatNumber(QuantityDecimal(), true, quantity));
+    MemGS->setFocus();
+}
+
 void TfrmGCLGS::SetQDItem(TQDItem *item)
 {
     m_qd = item;
-    m_openingText = item->GS();
-    MemGS->setPlainText(m_openingText);
-    MemBZ->setPlainText(item->BZ());
-    edtSL->setText(FormatNumber(QuantityDecimal(), true, item->RealSL()));
-    MemGS->setFocus();
+    showItem(item->GS(), item->BZ(), item->RealSL());
 }
 
 void TfrmGCLGS::SetDEItem(TDEItem *item)
 {
     m_de = item;
-    m_openingText = item->DEGS();
-    MemGS->setPlainText(m_openingText);
-    MemBZ->setPlainText(item->BZ());
-    edtSL->setText(FormatNumber(QuantityDecimal(), true, item->RealSL()));
+    showItem(item->DEGS(), item->BZ(), item->RealSL());
     // A quota item's quantity comes from its lines: their formulas are shown, not edited here.
     MemGS->setReadOnly(true);
     QPalette p = MemGS->palette();
     p.setColor(QPalette::Base, p.color(QPalette::Button));
     MemGS->setPalette(p);
-    MemGS->setFocus();
 }
 
 void TfrmGCLGS::SetGSItem(TGSItem *item)
 {
     m_gs = item;
-    m_openingText = item->MC();
-    MemGS->setPlainText(m_openingText);
-    MemBZ->setPlainText(item->BZ());
-    edtSL->setText(FormatNumber(QuantityDecimal(), true, item->SL()));
-    MemGS->setFocus();
+    showItem(item->MC(), item->BZ(), item->SL());
 }
+
+namespace {
+
+// Puts the typed formula into an item and calculates it; a formula that fails goes out again
+// and the kept one is calculated back. Whether the typed formula stayed.
+// The property accessors may belong to a base class of the item.
+template<class Item, class Get, class Set, class Calculate>
+bool keepIfEvaluates(Item *item, Get get, Set set, const QString &typed, Calculate calculate)
+{
+    const QString kept = (item->*get)();
+    (item->*set)(typed);
+    calculate();
+    if (!item->IsCalcError())
+        return true;
+    (item->*set)(kept);
+    calculate();
+    return false;
+}
+
+} // namespace
 
 void TfrmGCLGS::EvaluateFormula()
 {
     const QString typed = MemGS->toPlainText();
     bool failed = false;
     if (m_qd) {
-        const QString kept = m_qd->GS();
-        m_qd->SetGS(typed);
-        m_qd->Calculate(false);
-        failed = m_qd->IsCalcError();
-        if (failed) {
-            m_qd->SetGS(kept);
-            m_qd->Calculate(false);
-        } else {
+        failed = !keepIfEvaluates(
+            m_qd, &TQDItem::GS, &TQDItem::SetGS, typed, [this] { m_qd->Calculate(false); });
+        if (!failed)
             showQuantity(m_qd->RealSL());
-        }
     } else if (m_gs) {
-        const QString kept = m_gs->MC();
-        m_gs->SetMC(typed);
-        m_gs->Calculate();
-        failed = m_gs->IsCalcError();
-        if (failed) {
-            m_gs->SetMC(kept);
-            m_gs->Calculate();
-        } else {
+        failed = !keepIfEvaluates(m_gs, &TGSItem::MC, &TGSItem::SetMC, typed, [this] { m_gs->Calculate(); });
+        if (!failed)
             showQuantity(m_gs->SL());
-        }
     } else {
         return;
     }

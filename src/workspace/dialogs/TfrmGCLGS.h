@@ -66,6 +66,7 @@ private:
     QWidget *buildDayCounter();
     void keypadPressed(const QString &text, int caretBack);
     void memoKeyReleased(int key, Qt::KeyboardModifiers modifiers);
+    void showItem(const QString &formula, const QString &note, double quantity);
     void showQuantity(double value);
     void paintFormula(bool failed);
     void countDays();

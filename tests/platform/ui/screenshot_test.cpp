@@ -1,8 +1,6 @@
 // Renders a filled string grid and a tree list with Chinese text to PNG files so a person can
 // look at them: <build>/screenshots/stringgrid.png and treelist.png (JSS_BUILD_DIR), or the
 // temporary folder.
-#include "ScreenshotSupport.h"
-
 #include "platform/ui/AppFonts.h"
 #include "platform/ui/StringGrid.h"
 #include "platform/ui/TreeList.h"
@@ -16,8 +14,29 @@
 
 using jss::ui::NoNode;
 
-using jss::test::inkPixels;
-using jss::test::shotPath;
+namespace {
+
+QString shotPath(const QString &name)
+{
+    QString base = qEnvironmentVariable("JSS_BUILD_DIR");
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    QDir(base).mkpath(QStringLiteral("screenshots"));
+    return base + QStringLiteral("/screenshots/") + name;
+}
+
+// Pixels that are neither the background nor a grid line: text was drawn.
+int inkPixels(const QImage &image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                ++ink;
+    return ink;
+}
+
+} // namespace
 
 TEST(Screenshot, StringGridAndTreeListWithChineseText)
 {
