@@ -79,7 +79,8 @@ TEST_F(FindTextTest, OptionsShapeTheSearch)
     const Case cases[] = {
         { "wall", false, false, false, 0, 0, { { 1, 3 }, { 1, 4 } } },
         { "wall", true, false, false, 0, 0, { { 1, 4 }, { 1, 4 } } },
-        { "墙", false, false, false, 1, 0, { { 1, 1 }, { 2, 1 }, { 2, 2 } } },
+        { "门", false, false, false, 0, 0, { { 2, 3 }, { 3, 1 } } },
+        { "门", false, false, false, 1, 0, { { 3, 1 }, { 2, 3 } } },
         { "墙?", false, true, true, 0, 0, { { 1, 1 }, { 2, 1 }, { 3, 2 } } },
         // The current cell is (2, 1): its column, then its row.
         { "墙", false, false, false, 0, 1, { { 2, 1 }, { 2, 2 }, { 2, 2 } } },
