@@ -95,7 +95,7 @@ TfrmShowNativeXML::TfrmShowNativeXML(xml::XmlNode *element, DataViewerLinks link
     layout->addLayout(buttons);
 
     if (m_links.project)
-        connect(m_links.project.data(), &QObject::destroyed, this, [this] { projectGone(); });
+        connect(m_links.project.data(), &QObject::destroyed, this, [this] { projectClosed(); });
 }
 
 xml::XmlNode *TfrmShowNativeXML::nodeElement(const QTreeWidgetItem *node) const
@@ -177,7 +177,7 @@ bool TfrmShowNativeXML::DeleteNode()
     return true;
 }
 
-void TfrmShowNativeXML::projectGone()
+void TfrmShowNativeXML::projectClosed()
 {
     m_element = nullptr;
     tvXML->clear();

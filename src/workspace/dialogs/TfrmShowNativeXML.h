@@ -56,8 +56,11 @@ public:
     QAction *acUpdateTV = nullptr;
     QAction *acDeleteNode = nullptr;
 
+    // The project is closing: the viewer lets go of its elements and closes. Called by itself
+    // when the project object of its links goes; the frame may call it sooner.
+    void projectClosed();
+
 private:
-    void projectGone();
     void showCount();
 
     xml::XmlNode *m_element;
