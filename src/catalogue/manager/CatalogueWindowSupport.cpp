@@ -6,6 +6,7 @@
 #include "services/config/TSysConfig.h"
 #include "services/grid/DefaultGridLayouts.h"
 #include "services/grid/TRowSign.h"
+#include "services/ui/GridWindowLayouts.h"
 #include "workspace/dialogs/TfrmSetGridInfo.h"
 
 #include <QAction>
@@ -119,7 +120,8 @@ QMenu *addGridLayoutCommand(QWidget *window, ui::StringGrid &grid, const char *a
     QAction *action = makeAction(window, actionName, QStringLiteral("表格设置..."), category);
     QObject::connect(
         action, &QAction::triggered, window, ui::guarded([window, &grid, reload = std::move(reload)] {
-            if (EditGridColumns(grid, window))
+            const QColor selected = colorFromSettings(catalogueConfig().GetSelectedNodeColor(), QColor());
+            if (EditGridColumns(grid, selected, window))
                 reload();
         }));
     auto *menu = new QMenu(window);

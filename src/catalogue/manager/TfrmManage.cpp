@@ -183,7 +183,7 @@ void TfrmManage::buildManagerPanel(QWidget *panel)
         this, *m_grid, "acSetManageGridInfo", "pmManage", category, [this] { LoadProjectList(); });
     layout->addSpacing(12);
     QAction *find = makeAction(this, "acManageFindText", QStringLiteral("查找(&F)"), category);
-    connect(find, &QAction::triggered, this, [this] { ShowFindText(m_grid); });
+    connect(find, &QAction::triggered, this, [this] { ShowFindText(*m_grid, this); });
     add("btnFindText", QStringLiteral("查找(&F)"), find);
     add("btnResumeDelete", QStringLiteral("恢复删除"),
         command("acResumDelete", QStringLiteral("恢复删除"), &TfrmManage::acResumDeleteExecute));

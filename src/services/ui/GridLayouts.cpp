@@ -141,9 +141,7 @@ void ApplyTreeListColProps(ui::TreeList &list)
     list.endUpdate();
 }
 
-namespace {
-
-ui::TreeListColumn::Kind columnKind(quint8 editorType)
+ui::TreeListColumn::Kind TreeListColumnKind(quint8 editorType)
 {
     using Kind = ui::TreeListColumn::Kind;
     switch (editorType) {
@@ -160,15 +158,13 @@ ui::TreeListColumn::Kind columnKind(quint8 editorType)
     }
 }
 
-} // namespace
-
 void LoadTreeList(const TGridProp &store, ui::TreeList &list)
 {
     const auto columns = store.columns(list.objectName());
     list.beginUpdate();
     ClearTreeListColumns(list);
     for (const auto &p : columns) {
-        const int c = list.addColumn(columnKind(p->EditorType));
+        const int c = list.addColumn(TreeListColumnKind(p->EditorType));
         list.columnForWrite(c).object = p;
     }
     list.endUpdate();

@@ -46,6 +46,10 @@ TGridColProp *treeColProp(const ui::TreeList &list, int col);
 
 void ClearTreeListColumns(ui::TreeList &list);
 
+// The tree-list column kind of a stored editor type (0 text, 1 check box, 2 button, 3 pick
+// list, 4 memo; any other value text).
+ui::TreeListColumn::Kind TreeListColumnKind(quint8 editorType);
+
 // Caption, width, centred header, alignment and visibility from each column's properties.
 void ApplyTreeListColProps(ui::TreeList &list);
 

@@ -1,13 +1,13 @@
 #include "workspace/dialogs/TfrmFindText.h"
 
-#include "platform/ui/GridFind.h"
 #include "platform/ui/StringGrid.h"
+#include "workspace/dialogs/DialogLook.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,106 +17,117 @@ namespace jss {
 
 namespace {
 
-QButtonGroup *radioGroup(QWidget *parent, QVBoxLayout *layout, const char *name, const QStringList &items)
+QGroupBox *radioGroup(const QString &title, const QString &name, const QStringList &items,
+    QButtonGroup *&group, QWidget *parent)
 {
-    auto *group = new QButtonGroup(parent);
-    group->setObjectName(QLatin1String(name));
+    auto *box = new QGroupBox(title, parent);
+    box->setObjectName(name);
+    auto *layout = new QVBoxLayout(box);
+    group = new QButtonGroup(box);
     for (int i = 0; i < items.size(); ++i) {
-        auto *button = new QRadioButton(items[i], parent);
-        group->addButton(button, i);
-        layout->addWidget(button);
+        auto *radio = new QRadioButton(items[i], box);
+        group->addButton(radio, i);
+        layout->addWidget(radio);
     }
     group->button(0)->setChecked(true);
-    return group;
+    layout->addStretch(1);
+    return box;
 }
 
 } // namespace
 
-TfrmFindText::TfrmFindText(ui::StringGrid *grid, QWidget *parent)
+TfrmFindText::TfrmFindText(ui::StringGrid &grid, QWidget *parent)
     : QDialog(parent)
-    , m_grid(grid)
+    , m_grid(&grid)
 {
     setObjectName(QStringLiteral("frmFindText"));
     setWindowTitle(QStringLiteral("查找"));
-    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
-    m_text = new QLineEdit(this);
-    m_text->setObjectName(QStringLiteral("edtFintText"));
-    m_case = new QCheckBox(QStringLiteral("大小写敏感"), this);
-    m_case->setObjectName(QStringLiteral("cbCase"));
-    m_full = new QCheckBox(QStringLiteral("完全匹配"), this);
-    m_full->setObjectName(QStringLiteral("cbFull"));
-    m_wildcards = new QCheckBox(QStringLiteral("通配符(*,?)"), this);
-    m_wildcards->setObjectName(QStringLiteral("cbRegular"));
+    setFont(songFont(12));
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint);
+    setModal(false);
 
-    auto *direction = new QGroupBox(QStringLiteral("方向"), this);
-    direction->setObjectName(QStringLiteral("rgDirection"));
-    m_direction = radioGroup(direction, new QVBoxLayout(direction), "rgDirectionButtons",
-        { QStringLiteral("从上到下"), QStringLiteral("从左到右") });
-    auto *scope = new QGroupBox(QStringLiteral("范围"), this);
-    scope->setObjectName(QStringLiteral("rgScope"));
-    m_scope = radioGroup(scope, new QVBoxLayout(scope), "rgScopeButtons",
-        { QStringLiteral("所有单元格"), QStringLiteral("当前列"), QStringLiteral("当前行") });
-
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(ok, &QPushButton::clicked, this, &TfrmFindText::btnOKClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
-
-    const auto restart = [this] { m_newSearch = true; };
-    connect(m_text, &QLineEdit::textChanged, this, restart);
-    for (QCheckBox *box : { m_case, m_full, m_wildcards })
-        connect(box, &QCheckBox::toggled, this, restart);
-    connect(m_direction, &QButtonGroup::idToggled, this, restart);
-    connect(m_scope, &QButtonGroup::idToggled, this, restart);
-
-    auto *text = new QFormLayout;
-    text->addRow(QStringLiteral("查找文本："), m_text);
-    auto *options = new QHBoxLayout;
-    options->addWidget(m_case);
-    options->addWidget(m_full);
-    options->addWidget(m_wildcards);
-    auto *groups = new QHBoxLayout;
-    groups->addWidget(direction);
-    groups->addWidget(scope);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(text);
-    layout->addLayout(options);
+    auto *textRow = new QHBoxLayout;
+    auto *label = new QLabel(QStringLiteral("查找文本："), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    edtFintText = new QLineEdit(this);
+    edtFintText->setObjectName(QStringLiteral("edtFintText"));
+    textRow->addWidget(label);
+    textRow->addWidget(edtFintText, 1);
+    layout->addLayout(textRow);
+
+    auto *optionRow = new QHBoxLayout;
+    cbCase = new QCheckBox(QStringLiteral("大小写敏感"), this);
+    cbCase->setObjectName(QStringLiteral("cbCase"));
+    cbFull = new QCheckBox(QStringLiteral("完全匹配"), this);
+    cbFull->setObjectName(QStringLiteral("cbFull"));
+    cbRegular = new QCheckBox(QStringLiteral("通配符(*,?)"), this);
+    cbRegular->setObjectName(QStringLiteral("cbRegular"));
+    optionRow->addWidget(cbCase);
+    optionRow->addWidget(cbFull);
+    optionRow->addWidget(cbRegular);
+    layout->addLayout(optionRow);
+
+    auto *groups = new QHBoxLayout;
+    rgDirection = radioGroup(QStringLiteral("方向"), QStringLiteral("rgDirection"),
+        { QStringLiteral("从上到下"), QStringLiteral("从左到右") }, directionGroup, this);
+    rgScope = radioGroup(QStringLiteral("范围"), QStringLiteral("rgScope"),
+        { QStringLiteral("所有单元格"), QStringLiteral("当前列"), QStringLiteral("当前行") }, scopeGroup,
+        this);
+    groups->addWidget(rgDirection);
+    groups->addWidget(rgScope);
     layout->addLayout(groups);
-    layout->addLayout(buttons);
+
+    layout->addLayout(okCancelRow(this, btnOK, btnCancel));
+
+    auto restart = [this] { m_newSearch = true; };
+    connect(edtFintText, &QLineEdit::textChanged, this, restart);
+    for (QCheckBox *box : { cbCase, cbFull, cbRegular })
+        connect(box, &QCheckBox::toggled, this, restart);
+    connect(directionGroup, &QButtonGroup::idToggled, this, restart);
+    connect(scopeGroup, &QButtonGroup::idToggled, this, restart);
+    connect(btnOK, &QPushButton::clicked, this, [this] { findNext(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    // The window searches its grid only: without the grid it has nothing left to do.
+    connect(&grid, &QObject::destroyed, this, &QObject::deleteLater);
 }
 
-void TfrmFindText::btnOKClick()
+ui::GridFindOptions TfrmFindText::options() const
+{
+    ui::GridFindOptions o;
+    o.caseSensitive = cbCase->isChecked();
+    o.wholeCell = cbFull->isChecked();
+    o.wildcards = cbRegular->isChecked();
+    o.leftToRight = directionGroup->checkedId() == 1;
+    switch (scopeGroup->checkedId()) {
+    case 1:
+        o.scope = ui::GridFindOptions::Scope::CurrentColumn;
+        break;
+    case 2:
+        o.scope = ui::GridFindOptions::Scope::CurrentRow;
+        break;
+    default:
+        o.scope = ui::GridFindOptions::Scope::AllCells;
+    }
+    return o;
+}
+
+bool TfrmFindText::findNext()
 {
     if (!m_grid)
-        return;
+        return false;
     if (m_newSearch) {
-        ui::GridFindOptions options;
-        options.caseSensitive = m_case->isChecked();
-        options.wholeCell = m_full->isChecked();
-        options.wildcards = m_wildcards->isChecked();
-        options.leftToRight = m_direction->checkedId() == 1;
-        const int scope = m_scope->checkedId();
-        options.scope = scope == 1 ? ui::GridFindOptions::Scope::CurrentColumn
-            : scope == 2           ? ui::GridFindOptions::Scope::CurrentRow
-                                   : ui::GridFindOptions::Scope::AllCells;
         m_newSearch = false;
-        (void)m_grid->findFirst(m_text->text(), options);
-    } else {
-        (void)m_grid->findNext();
+        return m_grid->findFirst(edtFintText->text(), options());
     }
+    return m_grid->findNext();
 }
 
-TfrmFindText *ShowFindText(ui::StringGrid *grid)
+TfrmFindText *ShowFindText(ui::StringGrid &grid, QWidget *parent)
 {
-    auto *window = new TfrmFindText(grid, grid ? grid->window() : nullptr);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto *window = new TfrmFindText(grid, parent ? parent : grid.window());
+    window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;
 }

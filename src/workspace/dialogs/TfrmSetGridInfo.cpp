@@ -1,9 +1,12 @@
 #include "workspace/dialogs/TfrmSetGridInfo.h"
 
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/StringGrid.h"
+#include "platform/ui/TreeList.h"
 #include "services/grid/TGridColProp.h"
 #include "services/ui/GridLayouts.h"
+#include "workspace/dialogs/DialogLook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,310 +20,392 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <climits>
 
 namespace jss {
 
 namespace {
 
-constexpr int kPropRole = Qt::UserRole + 1;
-
-QSpinBox *unlimitedSpin(QWidget *parent, const char *name)
+// A node of the column list owns the copy of its column's properties.
+class ColumnNode : public QTreeWidgetItem
 {
-    auto *spin = new QSpinBox(parent);
-    spin->setObjectName(QLatin1String(name));
-    spin->setRange(INT_MIN, INT_MAX);
-    return spin;
+public:
+    explicit ColumnNode(std::shared_ptr<TGridColProp> props)
+        : props(std::move(props))
+    {
+        setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    }
+    std::shared_ptr<TGridColProp> props;
+};
+
+ColumnNode *nodeAt(const QTreeWidget *tree, int index)
+{
+    return static_cast<ColumnNode *>(tree->topLevelItem(index));
+}
+
+std::shared_ptr<TGridColProp> copyOf(const TGridColProp &p)
+{
+    auto copy = std::make_shared<TGridColProp>();
+    copy->Assign(&p);
+    return copy;
+}
+
+// A copy as the grid takes it: width and decimals within what a column can show, whatever a
+// stored layout held.
+std::shared_ptr<TGridColProp> appliedCopy(const TGridColProp &p)
+{
+    auto copy = copyOf(p);
+    copy->ColWidth = std::clamp(copy->ColWidth, 0, TfrmSetGridInfo::MaxColWidth);
+    copy->Decimal = std::clamp(copy->Decimal, TfrmSetGridInfo::MinDecimal, TfrmSetGridInfo::MaxDecimal);
+    return copy;
+}
+
+QPushButton *flatButton(const QString &caption, const QString &name, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setFlat(true);
+    b->setAutoDefault(false);
+    return b;
 }
 
 } // namespace
 
-TfrmSetGridInfo::TfrmSetGridInfo(ui::StringGrid &grid, QWidget *parent)
+TfrmSetGridInfo::TfrmSetGridInfo(QColor selectedNodeColor, QWidget *parent)
     : QDialog(parent)
-    , m_grid(grid)
 {
     setObjectName(QStringLiteral("frmSetGridInfo"));
     setWindowTitle(QStringLiteral("表格设置"));
+    setFont(songFont(12));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-    auto *gridBox = new QGroupBox(QStringLiteral("表格信息"), this);
-    gridBox->setObjectName(QStringLiteral("gbGridInfo"));
-    m_tree = new QTreeWidget(gridBox);
-    m_tree->setObjectName(QStringLiteral("tvGridInfo"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setRootIsDecorated(false);
-    auto *treeButtons = new QHBoxLayout;
-    const auto flat = [&](const char *name, const QString &caption, void (TfrmSetGridInfo::*run)()) {
-        auto *b = new QPushButton(caption, gridBox);
-        b->setObjectName(QLatin1String(name));
-        b->setFlat(true);
-        connect(b, &QPushButton::clicked, this, [this, run] { (this->*run)(); });
-        treeButtons->addWidget(b);
-    };
-    flat("sbAdd", QStringLiteral("增加"), &TfrmSetGridInfo::sbAddClick);
-    flat("sbDel", QStringLiteral("删除"), &TfrmSetGridInfo::sbDelClick);
-    flat("sbUp", QStringLiteral("上移"), &TfrmSetGridInfo::sbUpClick);
-    flat("sbDown", QStringLiteral("下移"), &TfrmSetGridInfo::sbDownClick);
-    flat("sbSelectAll", QStringLiteral("全选"), &TfrmSetGridInfo::sbSelectAllClick);
-    flat("sbDeSelect", QStringLiteral("反选"), &TfrmSetGridInfo::sbDeSelectClick);
-    auto *gridLayout = new QVBoxLayout(gridBox);
-    gridLayout->addWidget(m_tree, 1);
-    gridLayout->addLayout(treeButtons);
-
-    auto *colBox = new QGroupBox(QStringLiteral("列信息"), this);
-    colBox->setObjectName(QStringLiteral("gbColInfo"));
-    m_caption = new QLineEdit(colBox);
-    m_caption->setObjectName(QStringLiteral("edtColName"));
-    m_alignment = new QComboBox(colBox);
-    m_alignment->setObjectName(QStringLiteral("cmbAlignment"));
-    m_alignment->addItems({ QStringLiteral("左对齐"), QStringLiteral("右对齐"), QStringLiteral("居中") });
-    m_width = unlimitedSpin(colBox, "seColWidth");
-    m_decimal = unlimitedSpin(colBox, "seDecimal");
-    m_attrName = new QLineEdit(colBox);
-    m_attrName->setObjectName(QStringLiteral("edtColxmlAttrName"));
-    m_colId = new QLineEdit(colBox);
-    m_colId->setObjectName(QStringLiteral("edtColID"));
-    m_show = new QCheckBox(QStringLiteral("显示"), colBox);
-    m_show->setObjectName(QStringLiteral("cbShow"));
-    m_canEdit = new QCheckBox(QStringLiteral("可编辑"), colBox);
-    m_canEdit->setObjectName(QStringLiteral("cbCanEdit"));
-    m_total = new QCheckBox(QStringLiteral("统计列"), colBox);
-    m_total->setObjectName(QStringLiteral("cbTotalCol"));
-    auto *form = new QFormLayout(colBox);
-    form->addRow(QStringLiteral("名称:"), m_caption);
-    form->addRow(QStringLiteral("对齐方式:"), m_alignment);
-    form->addRow(QStringLiteral("宽度:"), m_width);
-    form->addRow(QStringLiteral("保留小数位:"), m_decimal);
-    form->addRow(QStringLiteral("对应变量:"), m_attrName);
-    form->addRow(QStringLiteral("列标识:"), m_colId);
-    auto *checks = new QHBoxLayout;
-    checks->addWidget(m_show);
-    checks->addWidget(m_canEdit);
-    checks->addWidget(m_total);
-    form->addRow(checks);
-
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(ok, &QPushButton::clicked, this, &TfrmSetGridInfo::btnOKClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
-    auto *panes = new QHBoxLayout;
-    panes->addWidget(gridBox, 1);
-    panes->addWidget(colBox, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(panes, 1);
-    layout->addLayout(buttons);
+    auto *top = new QHBoxLayout;
+    top->addWidget(buildColumnList(), 1);
+    top->addWidget(buildColumnFields());
+    layout->addLayout(top);
+    layout->addLayout(okCancelRow(this, btnOK, btnCancel));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    for (int c = 0; c < grid.columnCount(); ++c) {
-        if (const TGridColProp *p = gridColProp(grid, c)) {
-            auto copy = std::make_unique<TGridColProp>();
-            copy->Assign(p);
-            addNode(std::move(copy));
-        }
-    }
+    if (selectedNodeColor.isValid())
+        tvGridInfo->setStyleSheet(
+            QStringLiteral("QTreeWidget::item:selected { background: %1; color: black; }")
+                .arg(selectedNodeColor.name()));
 
-    const auto changed = [this] {
-        if (m_updating && m_tree->currentItem()) {
-            storeFields();
-            showNode();
-        }
-    };
-    for (QLineEdit *e : { m_caption, m_attrName, m_colId })
-        connect(e, &QLineEdit::textChanged, this, changed);
-    for (QSpinBox *s : { m_width, m_decimal })
-        connect(s, &QSpinBox::valueChanged, this, changed);
-    connect(m_alignment, &QComboBox::currentIndexChanged, this, changed);
-    for (QCheckBox *b : { m_show, m_canEdit, m_total })
-        connect(b, &QCheckBox::clicked, this, changed);
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] {
-        m_updating = false;
-        showNode();
-    });
-    connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) {
-        TGridColProp *p = propOf(item);
-        if (!p || !m_updating || p->Showed == (item->checkState(0) == Qt::Checked))
+    connect(btnOK, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { accept(); }, this); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(sbAdd, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { addColumn(); }, this); });
+    connect(sbDel, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { deleteColumn(); }, this); });
+    connect(sbUp, &QPushButton::clicked, this, [this] { moveUp(); });
+    connect(sbDown, &QPushButton::clicked, this, [this] { moveDown(); });
+    connect(sbSelectAll, &QPushButton::clicked, this, [this] { selectAll(); });
+    connect(sbDeSelect, &QPushButton::clicked, this, [this] { invertShown(); });
+    connect(tvGridInfo, &QTreeWidget::currentItemChanged, this, [this] { showNode(); });
+    connect(tvGridInfo, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int) {
+        if (m_showing)
             return;
-        p->Showed = item->checkState(0) == Qt::Checked;
-        showNode();
+        // A click on the tick box: the column is shown exactly when ticked.
+        auto *node = static_cast<ColumnNode *>(item);
+        node->props->Showed = node->checkState(0) == Qt::Checked;
+        if (node == tvGridInfo->currentItem())
+            showNode();
     });
-    m_updating = true;
+    auto store = [this] { storeFields(); };
+    connect(edtColName, &QLineEdit::textChanged, this, store);
+    connect(edtColxmlAttrName, &QLineEdit::textChanged, this, store);
+    connect(edtColID, &QLineEdit::textChanged, this, store);
+    connect(seColWidth, &QSpinBox::valueChanged, this, store);
+    connect(seDecimal, &QSpinBox::valueChanged, this, store);
+    connect(cmbAlignment, &QComboBox::currentIndexChanged, this, store);
+    connect(cbShow, &QCheckBox::clicked, this, store);
+    connect(cbCanEdit, &QCheckBox::clicked, this, store);
+    connect(cbTotalCol, &QCheckBox::clicked, this, store);
 }
 
 TfrmSetGridInfo::~TfrmSetGridInfo() = default;
 
-TGridColProp *TfrmSetGridInfo::propOf(QTreeWidgetItem *item) const
+QWidget *TfrmSetGridInfo::buildColumnList()
 {
-    return item ? reinterpret_cast<TGridColProp *>(item->data(0, kPropRole).value<quintptr>()) : nullptr;
+    auto *group = new QGroupBox(QStringLiteral("表格信息"), this);
+    group->setObjectName(QStringLiteral("gbGridInfo"));
+    auto *layout = new QVBoxLayout(group);
+    tvGridInfo = new QTreeWidget(group);
+    tvGridInfo->setObjectName(QStringLiteral("tvGridInfo"));
+    tvGridInfo->setHeaderHidden(true);
+    tvGridInfo->setRootIsDecorated(false);
+    tvGridInfo->setMinimumSize(200, 300);
+    layout->addWidget(tvGridInfo);
+    auto *row1 = new QHBoxLayout;
+    sbAdd = flatButton(QStringLiteral("增加"), QStringLiteral("sbAdd"), group);
+    sbDel = flatButton(QStringLiteral("删除"), QStringLiteral("sbDel"), group);
+    sbUp = flatButton(QStringLiteral("上移"), QStringLiteral("sbUp"), group);
+    sbDown = flatButton(QStringLiteral("下移"), QStringLiteral("sbDown"), group);
+    for (QPushButton *b : { sbAdd, sbDel, sbUp, sbDown })
+        row1->addWidget(b);
+    layout->addLayout(row1);
+    auto *row2 = new QHBoxLayout;
+    sbSelectAll = flatButton(QStringLiteral("全选"), QStringLiteral("sbSelectAll"), group);
+    sbDeSelect = flatButton(QStringLiteral("反选"), QStringLiteral("sbDeSelect"), group);
+    row2->addWidget(sbSelectAll);
+    row2->addWidget(sbDeSelect);
+    row2->addStretch(1);
+    layout->addLayout(row2);
+    return group;
 }
 
-QTreeWidgetItem *TfrmSetGridInfo::addNode(std::unique_ptr<TGridColProp> prop)
+QWidget *TfrmSetGridInfo::buildColumnFields()
 {
-    const bool updating = std::exchange(m_updating, false);
-    auto *item = new QTreeWidgetItem(m_tree);
-    item->setText(0, prop->Caption);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(0, prop->Showed ? Qt::Checked : Qt::Unchecked);
-    item->setData(0, kPropRole, QVariant::fromValue(quintptr(prop.get())));
-    m_props.push_back(std::move(prop));
-    m_updating = updating;
-    return item;
+    auto *group = new QGroupBox(QStringLiteral("列信息"), this);
+    group->setObjectName(QStringLiteral("gbColInfo"));
+    auto *form = new QFormLayout(group);
+    edtColName = new QLineEdit(group);
+    edtColName->setObjectName(QStringLiteral("edtColName"));
+    cmbAlignment = new QComboBox(group);
+    cmbAlignment->setObjectName(QStringLiteral("cmbAlignment"));
+    cmbAlignment->addItems({ QStringLiteral("左对齐"), QStringLiteral("右对齐"), QStringLiteral("居中") });
+    seColWidth = new QSpinBox(group);
+    seColWidth->setObjectName(QStringLiteral("seColWidth"));
+    seColWidth->setRange(0, MaxColWidth);
+    seDecimal = new QSpinBox(group);
+    seDecimal->setObjectName(QStringLiteral("seDecimal"));
+    seDecimal->setRange(MinDecimal, MaxDecimal);
+    edtColxmlAttrName = new QLineEdit(group);
+    edtColxmlAttrName->setObjectName(QStringLiteral("edtColxmlAttrName"));
+    edtColID = new QLineEdit(group);
+    edtColID->setObjectName(QStringLiteral("edtColID"));
+    cbShow = new QCheckBox(QStringLiteral("显示"), group);
+    cbShow->setObjectName(QStringLiteral("cbShow"));
+    cbCanEdit = new QCheckBox(QStringLiteral("可编辑"), group);
+    cbCanEdit->setObjectName(QStringLiteral("cbCanEdit"));
+    cbTotalCol = new QCheckBox(QStringLiteral("统计列"), group);
+    cbTotalCol->setObjectName(QStringLiteral("cbTotalCol"));
+    form->addRow(QStringLiteral("名称:"), edtColName);
+    form->addRow(QStringLiteral("对齐方式:"), cmbAlignment);
+    form->addRow(QStringLiteral("宽度:"), seColWidth);
+    form->addRow(QStringLiteral("保留小数位:"), seDecimal);
+    form->addRow(QStringLiteral("对应变量:"), edtColxmlAttrName);
+    form->addRow(QStringLiteral("列标识:"), edtColID);
+    form->addRow(cbShow);
+    form->addRow(cbCanEdit);
+    form->addRow(cbTotalCol);
+    return group;
+}
+
+void TfrmSetGridInfo::loadColumns(const ui::StringGrid &grid)
+{
+    tvGridInfo->clear();
+    for (int c = 0; c < grid.columnCount(); ++c)
+        if (const TGridColProp *p = gridColProp(grid, c))
+            addNode(copyOf(*p));
+}
+
+void TfrmSetGridInfo::loadColumns(const ui::TreeList &list)
+{
+    tvGridInfo->clear();
+    for (int c = 0; c < list.columnCount(); ++c)
+        if (const TGridColProp *p = treeColProp(list, c))
+            addNode(copyOf(*p));
+}
+
+void TfrmSetGridInfo::addNode(std::shared_ptr<TGridColProp> props)
+{
+    auto *node = new ColumnNode(std::move(props));
+    m_showing = true;
+    node->setText(0, node->props->Caption);
+    node->setCheckState(0, node->props->Showed ? Qt::Checked : Qt::Unchecked);
+    tvGridInfo->addTopLevelItem(node);
+    m_showing = false;
+}
+
+int TfrmSetGridInfo::columnCount() const
+{
+    return tvGridInfo->topLevelItemCount();
+}
+
+TGridColProp *TfrmSetGridInfo::columnProps(int index) const
+{
+    ColumnNode *node = nodeAt(tvGridInfo, index);
+    return node ? node->props.get() : nullptr;
+}
+
+TGridColProp *TfrmSetGridInfo::selectedProps() const
+{
+    auto *node = static_cast<ColumnNode *>(tvGridInfo->currentItem());
+    return node ? node->props.get() : nullptr;
 }
 
 void TfrmSetGridInfo::showNode()
 {
-    QTreeWidgetItem *item = m_tree->currentItem();
-    const TGridColProp *p = propOf(item);
-    if (!p)
-        return;
+    auto *node = static_cast<ColumnNode *>(tvGridInfo->currentItem());
     m_updating = false;
-    m_caption->setText(p->Caption);
-    m_alignment->setCurrentIndex(std::clamp(p->Alignment, 0, 2));
-    m_width->setValue(p->ColWidth);
-    m_attrName->setText(p->xmlAttrName);
-    m_canEdit->setChecked(p->CanEdit);
-    m_show->setChecked(p->Showed);
-    m_total->setChecked(p->IsSum);
-    m_decimal->setValue(p->Decimal);
-    m_colId->setText(p->ColID);
-    item->setCheckState(0, p->Showed ? Qt::Checked : Qt::Unchecked);
-    item->setText(0, p->Caption);
+    if (!node)
+        return;
+    const TGridColProp &p = *node->props;
+    edtColName->setText(p.Caption);
+    cmbAlignment->setCurrentIndex(p.Alignment >= 0 && p.Alignment < cmbAlignment->count() ? p.Alignment : -1);
+    seColWidth->setValue(p.ColWidth);
+    edtColxmlAttrName->setText(p.xmlAttrName);
+    cbCanEdit->setChecked(p.CanEdit);
+    cbShow->setChecked(p.Showed);
+    cbTotalCol->setChecked(p.IsSum);
+    seDecimal->setValue(p.Decimal);
+    edtColID->setText(p.ColID);
+    m_showing = true;
+    node->setCheckState(0, p.Showed ? Qt::Checked : Qt::Unchecked);
+    node->setText(0, p.Caption);
+    m_showing = false;
     m_updating = true;
 }
 
 void TfrmSetGridInfo::storeFields()
 {
-    TGridColProp *p = propOf(m_tree->currentItem());
-    if (!p)
+    TGridColProp *p = selectedProps();
+    if (!p || !m_updating)
         return;
-    p->Caption = m_caption->text();
-    p->ColWidth = m_width->value();
-    p->Alignment = m_alignment->currentIndex();
-    p->xmlAttrName = m_attrName->text();
-    p->CanEdit = m_canEdit->isChecked();
-    p->Showed = m_show->isChecked();
-    p->Decimal = m_decimal->value();
-    p->IsSum = m_total->isChecked();
-    p->ColID = m_colId->text();
+    p->Caption = edtColName->text();
+    p->ColWidth = seColWidth->value();
+    if (cmbAlignment->currentIndex() >= 0)
+        p->Alignment = cmbAlignment->currentIndex();
+    p->xmlAttrName = edtColxmlAttrName->text();
+    p->CanEdit = cbCanEdit->isChecked();
+    p->Showed = cbShow->isChecked();
+    p->Decimal = seDecimal->value();
+    p->IsSum = cbTotalCol->isChecked();
+    p->ColID = edtColID->text();
+    showNode();
 }
 
-void TfrmSetGridInfo::sbAddClick()
+void TfrmSetGridInfo::addColumn()
 {
-    auto prop = std::make_unique<TGridColProp>();
-    prop->Caption = QStringLiteral("新列");
-    prop->Showed = true;
-    addNode(std::move(prop));
+    auto props = std::make_shared<TGridColProp>();
+    props->Caption = QStringLiteral("新列");
+    addNode(std::move(props));
 }
 
-void TfrmSetGridInfo::sbDelClick()
+void TfrmSetGridInfo::deleteColumn()
 {
-    QTreeWidgetItem *item = m_tree->currentItem();
-    ui::DialogService &dialogs = ui::DialogService::instance();
-    if (!item) {
-        dialogs.information(this, QStringLiteral("请选择一个节点!"));
+    QTreeWidgetItem *node = tvGridInfo->currentItem();
+    if (!node) {
+        ui::DialogService::instance().information(this, QStringLiteral("请选择一个节点!"));
         return;
     }
-    if (dialogs.question(this, QStringLiteral("是否确定要删除当前选择的列?"))
+    if (ui::DialogService::instance().question(this, QStringLiteral("是否确定要删除当前选择的列?"))
         != ui::DialogService::Answer::Yes)
         return;
-    const TGridColProp *p = propOf(item);
-    m_updating = false;
-    delete item;
-    std::erase_if(m_props, [p](const auto &owned) { return owned.get() == p; });
-    m_updating = true;
+    delete node;
     showNode();
 }
 
-void TfrmSetGridInfo::moveSelected(int to)
+void TfrmSetGridInfo::moveSelected(int step)
 {
-    QTreeWidgetItem *item = m_tree->currentItem();
-    if (!item)
+    QTreeWidgetItem *node = tvGridInfo->currentItem();
+    const int n = columnCount();
+    if (!node || n < 2)
         return;
-    m_updating = false;
-    m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(item));
-    m_tree->insertTopLevelItem(to, item);
-    m_tree->setCurrentItem(item);
-    m_updating = true;
-    showNode();
+    const int from = tvGridInfo->indexOfTopLevelItem(node);
+    // Past either end the column goes round to the other end.
+    const int to = (from + step + n) % n;
+    m_showing = true;
+    tvGridInfo->takeTopLevelItem(from);
+    tvGridInfo->insertTopLevelItem(to, node);
+    m_showing = false;
+    tvGridInfo->setCurrentItem(node);
 }
 
-void TfrmSetGridInfo::sbUpClick()
+void TfrmSetGridInfo::moveUp()
 {
-    const int at = m_tree->indexOfTopLevelItem(m_tree->currentItem());
-    if (at > 0)
-        moveSelected(at - 1);
+    moveSelected(-1);
 }
 
-void TfrmSetGridInfo::sbDownClick()
+void TfrmSetGridInfo::moveDown()
 {
-    const int at = m_tree->indexOfTopLevelItem(m_tree->currentItem());
-    if (at < 0)
-        return;
-    moveSelected(at + 1 < m_tree->topLevelItemCount() ? at + 1 : 0);
+    moveSelected(1);
 }
 
-void TfrmSetGridInfo::sbSelectAllClick()
+void TfrmSetGridInfo::selectAll()
 {
-    m_updating = false;
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = m_tree->topLevelItem(i);
-        propOf(item)->Showed = true;
-        item->setCheckState(0, Qt::Checked);
+    m_showing = true;
+    for (int i = 0; i < columnCount(); ++i) {
+        ColumnNode *node = nodeAt(tvGridInfo, i);
+        node->props->Showed = true;
+        node->setCheckState(0, Qt::Checked);
     }
-    m_updating = true;
+    m_showing = false;
     showNode();
 }
 
-void TfrmSetGridInfo::sbDeSelectClick()
+void TfrmSetGridInfo::invertShown()
 {
-    m_updating = false;
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = m_tree->topLevelItem(i);
-        TGridColProp *p = propOf(item);
-        p->Showed = !p->Showed;
-        item->setCheckState(0, p->Showed ? Qt::Checked : Qt::Unchecked);
+    m_showing = true;
+    for (int i = 0; i < columnCount(); ++i) {
+        ColumnNode *node = nodeAt(tvGridInfo, i);
+        node->props->Showed = !node->props->Showed;
+        node->setCheckState(0, node->props->Showed ? Qt::Checked : Qt::Unchecked);
     }
-    m_updating = true;
+    m_showing = false;
     showNode();
 }
 
-void TfrmSetGridInfo::btnOKClick()
+void TfrmSetGridInfo::accept()
 {
-    if (m_updating)
-        storeFields();
-    accept();
+    storeFields();
+    QDialog::accept();
 }
 
-void TfrmSetGridInfo::applyToGrid()
+void TfrmSetGridInfo::applyTo(ui::StringGrid &grid) const
 {
-    const int n = m_tree->topLevelItemCount();
-    m_grid.beginUpdate();
-    m_grid.unhideAllColumns();
-    m_grid.setColumnCount(n);
-    for (int i = 0; i < n; ++i) {
-        TGridColProp *column = gridColProp(m_grid, i);
-        if (!column) {
+    const int n = columnCount();
+    grid.beginUpdate();
+    grid.unhideAllColumns();
+    grid.setColumnCount(n);
+    for (int c = 0; c < n; ++c) {
+        TGridColProp *target = gridColProp(grid, c);
+        if (!target) {
             auto created = std::make_shared<TGridColProp>();
-            column = created.get();
-            m_grid.setCellObject(i, 0, created);
+            target = created.get();
+            grid.setCellObject(c, 0, std::move(created));
         }
-        column->Assign(propOf(m_tree->topLevelItem(i)));
+        target->Assign(appliedCopy(*columnProps(c)).get());
     }
-    m_grid.endUpdate();
-    ApplyGridColProps(m_grid);
+    grid.endUpdate();
+    ApplyGridColProps(grid);
 }
 
-bool EditGridColumns(ui::StringGrid &grid, QWidget *parent)
+void TfrmSetGridInfo::applyTo(ui::TreeList &list, const QStringList &unitList) const
 {
-    TfrmSetGridInfo dialog(grid, parent);
+    list.beginUpdate();
+    list.clear();
+    ClearTreeListColumns(list);
+    for (int i = 0; i < columnCount(); ++i) {
+        const TGridColProp *p = columnProps(i);
+        // A memo column stays one: its texts run over several lines.
+        const int c = list.addColumn(TreeListColumnKind(p->EditorType));
+        if (p->EditorType == TGridColProp::PickList)
+            list.setPickListItems(c, unitList);
+        list.columnForWrite(c).object = appliedCopy(*p);
+    }
+    list.endUpdate();
+    ApplyTreeListColProps(list);
+}
+
+bool EditGridColumns(ui::StringGrid &grid, QColor selectedNodeColor, QWidget *parent)
+{
+    TfrmSetGridInfo dialog(selectedNodeColor, parent);
+    dialog.loadColumns(grid);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    dialog.applyToGrid();
+    dialog.applyTo(grid);
+    return true;
+}
+
+bool EditTreeListColumns(
+    ui::TreeList &list, const QStringList &unitList, QColor selectedNodeColor, QWidget *parent)
+{
+    TfrmSetGridInfo dialog(selectedNodeColor, parent);
+    dialog.loadColumns(list);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.applyTo(list, unitList);
     return true;
 }
 

@@ -76,7 +76,8 @@ TEST_F(Screenshots, ManagerNewProjectAndProperties)
     {
         TfrmManage manager(host, TfrmManage::Mode::Manager);
         save(manager, QStringLiteral("catalogue-manager.png"));
-        TfrmSetGridInfo layout(*manager.grid());
+        TfrmSetGridInfo layout;
+        layout.loadColumns(*manager.grid());
         layout.tree()->setCurrentItem(layout.tree()->topLevelItem(2));
         save(layout, QStringLiteral("grid-settings.png"));
     }
