@@ -180,8 +180,11 @@ TEST_F(Dialogs, TheRecycleListsLayoutIsEditedFromItsPopupMenu)
     QTimer::singleShot(0, [] {
         auto *layout = qobject_cast<TfrmSetGridInfo *>(QApplication::activeModalWidget());
         ASSERT_NE(layout, nullptr);
-        layout->tree()->setCurrentItem(layout->tree()->topLevelItem(3));
-        QTest::mouseClick(layout->findChild<QCheckBox *>(QStringLiteral("cbShow")), Qt::LeftButton);
+        {
+            auto *tree = layout->findChild<QTreeWidget *>(QStringLiteral("tvGridInfo"));
+            tree->setCurrentItem(tree->topLevelItem(3));
+        }
+        layout->findChild<QCheckBox *>(QStringLiteral("cbShow"))->click();
         QTest::mouseClick(layout->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
     });
     dialog.findChild<QAction *>(QStringLiteral("acSetResumeGCInfo"))->trigger();

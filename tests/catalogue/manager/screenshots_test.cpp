@@ -78,7 +78,10 @@ TEST_F(Screenshots, ManagerNewProjectAndProperties)
         save(manager, QStringLiteral("catalogue-manager.png"));
         TfrmSetGridInfo layout;
         layout.loadColumns(*manager.grid());
-        layout.tree()->setCurrentItem(layout.tree()->topLevelItem(2));
+        {
+            auto *tree = layout.findChild<QTreeWidget *>(QStringLiteral("tvGridInfo"));
+            tree->setCurrentItem(tree->topLevelItem(2));
+        }
         save(layout, QStringLiteral("grid-settings.png"));
     }
     {

@@ -100,7 +100,7 @@ TEST_F(DataViewerTest, DeletingABillRemovesItAndTellsTheProjectWindows)
     EXPECT_EQ(toldBefore, std::vector<xml::XmlNode *>({ qd }));
     EXPECT_EQ(rebuilds, 1);
     TFBItem *fb = project.dx->DWGCList()->GetItem(0)->GetFBList()->GetItem(0);
-    EXPECT_EQ(fb->GetQDList()->Count(), 0);
+    EXPECT_EQ(fb->GetQDList()->childCount(), 0);
     EXPECT_EQ(findNode(viewer.tvXML, QStringLiteral("qd ")), nullptr);
     viewer.UpdateTV();
     EXPECT_EQ(findNode(viewer.tvXML, QStringLiteral("qd ")), nullptr);
