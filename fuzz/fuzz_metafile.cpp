@@ -1,0 +1,31 @@
+#include "platform/metafile/Metafile.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+
+#include <cstdlib>
+
+// Any bytes as a picture: reading either refuses them or gives a metafile, and drawing it
+// stays inside its bytes and its image.
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz_metafile";
+    static char *argv[] = { name, nullptr };
+    static QGuiApplication *app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)app;
+
+    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const auto picture = jss::metafile::Metafile::fromBytes(bytes);
+    if (!picture)
+        return 0;
+    if (picture->size().isEmpty())
+        std::abort();
+    const QImage image = picture->toImage(QSize(64, 48));
+    if (image.size() != QSize(64, 48))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "TestSupport.h"
+
+#include <QString>
+
+namespace jss::test {
+
+// A small component library: folder 1 with component 2 (a trench: L, L1, B, H, K with
+// explanations) and component 3 without parameters or picture.
+inline void makeComponentLibrary(const QString &path)
+{
+    runSql(path, R"sql(
+CREATE TABLE gj (id INTEGER PRIMARY KEY AUTOINCREMENT, ParentID INTEGER, gjmc TEXT COLLATE NOCASE,
+  sort REAL, imageBlob BLOB);
+CREATE TABLE gjcs (ID INTEGER PRIMARY KEY AUTOINCREMENT, gjid INTEGER, csmc TEXT, Explain TEXT,
+  cs_value REAL, sort REAL);
+CREATE TABLE gjgs (ID INTEGER PRIMARY KEY AUTOINCREMENT, gjid INTEGER, gsmc TEXT, gs TEXT,
+  generated_gs TEXT, result REAL, sort REAL);
+INSERT INTO gj VALUES (1, NULL, '土方', 1, NULL);
+INSERT INTO gj VALUES (2, 1, '沟槽', 1, NULL);
+INSERT INTO gj VALUES (3, 1, '空构件', 2, NULL);
+INSERT INTO gjcs VALUES (1, 2, 'L', '长度', 10, 1);
+INSERT INTO gjcs VALUES (2, 2, 'L1', '附加长度', 2, 2);
+INSERT INTO gjcs VALUES (3, 2, 'B', '宽度', 1.5, 3);
+INSERT INTO gjcs VALUES (4, 2, 'H', '深度', 2, 4);
+INSERT INTO gjgs VALUES (1, 2, '土方', 'B*H*(L+L1)', '', 0, 1);
+INSERT INTO gjgs VALUES (2, 2, '斜长', 'sqrt(B*B+H*H)', '', 0, 2);
+INSERT INTO gjgs VALUES (3, 2, '面积', '(B+H)*L', '', 0, 3);
+)sql");
+}
+
+} // namespace jss::test
