@@ -4,6 +4,8 @@
 
 #include "platform/metafile/GdiObjects.h"
 
+#include <algorithm>
+
 namespace jss::tools {
 
 using metafile::TaCenter;
@@ -38,7 +40,7 @@ void trench(PictureCanvas &c, const QStringList &l, bool sloped)
     c.dimV(left - work - spread - 150, ground, bottom, at(l, 3));
     if (sloped)
         c.label(right + work + spread / 2 + 80, (ground + bottom) / 2, QStringLiteral("1:") + at(l, 4));
-    c.label(2750, 2250, QStringLiteral("沟槽长 ") + at(l, 0), TaRight);
+    c.label(2750, 2200, QStringLiteral("沟槽长 ") + at(l, 0), TaRight);
 }
 
 void pit(PictureCanvas &c, const QStringList &l)
@@ -60,7 +62,7 @@ void pit(PictureCanvas &c, const QStringList &l)
 
 void prism(PictureCanvas &c, const QStringList &l, int w, int h, int d, const QColor &color = concrete)
 {
-    const int x = (pictureWidth - w - depthX(d)) / 2;
+    const int x = std::max(500, (pictureWidth - w - depthX(d)) / 2);
     const int y = 1950;
     c.box(x, y, w, h, d, color);
     c.dimH(x, x + w, y + 200, at(l, 0));
@@ -74,7 +76,7 @@ void cylinderPicture(PictureCanvas &c, const QStringList &l, int w, int h)
     c.dimH(1500 - w / 2, 1500 + w / 2, 2250, at(l, 0));
     c.dimV(1500 - w / 2 - 200, 1950 - h, 1950, at(l, 1));
     if (l.size() > 2)
-        c.label(2700, 2250, QStringLiteral("根数 ") + at(l, 2), TaRight);
+        c.label(2700, 2200, QStringLiteral("根数 ") + at(l, 2), TaRight);
 }
 
 void stepped(PictureCanvas &c, const QStringList &l)
@@ -115,7 +117,7 @@ void stripFooting(PictureCanvas &c, const QStringList &l, bool brickFooting)
         c.dimH(800, 2200, 2150, at(l, 1));
         c.dimV(600, 1500, 1900, at(l, 2));
     }
-    c.label(2750, 2250, QStringLiteral("基础长 ") + at(l, 0), TaRight);
+    c.label(2750, 2200, QStringLiteral("基础长 ") + at(l, 0), TaRight);
 }
 
 void beamSection(PictureCanvas &c, const QStringList &l, bool withSlab)
@@ -127,7 +129,7 @@ void beamSection(PictureCanvas &c, const QStringList &l, bool withSlab)
         c.dimH(1250, 1750, 1950, at(l, 3));
         c.dimV(1950, 800, 1720, at(l, 4));
         c.dimH(300, 2700, 650, at(l, 0) + QStringLiteral("×") + at(l, 1));
-        c.label(2750, 2250, QStringLiteral("梁长 ") + at(l, 5), TaRight);
+        c.label(2750, 2200, QStringLiteral("梁长 ") + at(l, 5), TaRight);
         return;
     }
     c.box(500, 1700, 1500, 600, 500);
@@ -160,7 +162,7 @@ void steps(PictureCanvas &c, const QStringList &l)
         c.box(600 + i * 300, 1900 - i * 220, 1500 - i * 300, 220, 700);
     c.dimH(600, 2100, 2100, at(l, 0));
     c.label(2500, 1700, at(l, 1));
-    c.label(450, 1300, QStringLiteral("踏步 ") + at(l, 2) + QStringLiteral(" 级, 高 ") + at(l, 3));
+    c.label(300, 700, QStringLiteral("踏步 ") + at(l, 2) + QStringLiteral(" 级, 高 ") + at(l, 3));
 }
 
 void wall(PictureCanvas &c, const QStringList &l, int h, bool openings, const QColor &color, int hatch)
@@ -197,7 +199,7 @@ void roof(PictureCanvas &c, const QStringList &l)
     c.rect(400, 1800, 2200, 200, concrete);
     c.dimH(300, 2700, 2150, at(l, 0));
     c.label(1500, 600, QStringLiteral("坡度 ") + at(l, 2), TaCenter);
-    c.label(2750, 2300, QStringLiteral("进深 ") + at(l, 1), TaRight);
+    c.label(2750, 2200, QStringLiteral("进深 ") + at(l, 1), TaRight);
 }
 
 } // namespace
@@ -244,10 +246,10 @@ QByteArray drawComponent(Picture kind, const QString &title, const QStringList &
         cone(c, l);
         break;
     case Picture::Blinding:
-        prism(c, l, 1800, 200, 900);
+        prism(c, l, 1600, 200, 900);
         break;
     case Picture::Raft:
-        prism(c, l, 1800, 400, 1200);
+        prism(c, l, 1500, 400, 1000);
         break;
     case Picture::PileCap:
         prism(c, l, 1200, 700, 1000);
@@ -259,23 +261,30 @@ QByteArray drawComponent(Picture kind, const QString &title, const QStringList &
         cylinderPicture(c, l, 600, 1500);
         break;
     case Picture::TieColumn:
-        wall(c, l.mid(0, 0), 1500, false, brick, hatchBrick);
-        c.rect(1300, 500, 400, 1500, concrete);
+        c.rect(400, 500, 2200, 1500, brick, hatchBrick);
+        c.polygon(QPolygon({ QPoint(1300, 500), QPoint(1700, 500), QPoint(1700, 800), QPoint(1760, 800),
+                      QPoint(1760, 1100), QPoint(1700, 1100), QPoint(1700, 1400), QPoint(1760, 1400),
+                      QPoint(1760, 1700), QPoint(1700, 1700), QPoint(1700, 2000), QPoint(1300, 2000),
+                      QPoint(1300, 1700), QPoint(1240, 1700), QPoint(1240, 1400), QPoint(1300, 1400),
+                      QPoint(1300, 1100), QPoint(1240, 1100), QPoint(1240, 800), QPoint(1300, 800) }),
+            concrete);
         c.dimH(1300, 1700, 350, at(l, 0));
-        c.label(1750, 1200, QStringLiteral("马牙槎 ") + at(l, 3));
-        c.dimV(2800, 500, 2000, at(l, 2));
+        c.label(2000, 2150, QStringLiteral("马牙槎边数 ") + at(l, 3) + QStringLiteral("  墙厚 ") + at(l, 1),
+            TaCenter);
+        c.dimV(250, 500, 2000, at(l, 2));
         break;
     case Picture::Beam:
         beamSection(c, l, false);
         break;
     case Picture::RingBeam:
-        wall(c, l.mid(0, 0), 1200, false, brick, hatchBrick);
-        c.rect(400, 680, 2200, 120, concrete);
-        c.dimV(2750, 680, 800, at(l, 1));
-        c.label(1500, 600, at(l, 0) + QStringLiteral("  长 ") + at(l, 2), TaCenter);
+        c.rect(400, 800, 2200, 1200, brick, hatchBrick);
+        c.rect(400, 560, 2200, 240, concrete);
+        c.dimV(300, 560, 800, at(l, 1));
+        c.dimH(400, 2600, 2200, QStringLiteral("梁长 ") + at(l, 2));
+        c.label(1500, 420, QStringLiteral("梁宽 ") + at(l, 0), TaCenter);
         break;
     case Picture::Lintel:
-        wall(c, l.mid(0, 0), 1400, false, brick, hatchBrick);
+        c.rect(400, 600, 2200, 1400, brick, hatchBrick);
         c.rect(1100, 1000, 800, 1000, QColor(200, 230, 255));
         c.rect(850, 850, 1300, 150, concrete);
         c.dimH(1100, 1900, 2150, at(l, 2));
@@ -286,7 +295,7 @@ QByteArray drawComponent(Picture kind, const QString &title, const QStringList &
         beamSection(c, l, true);
         break;
     case Picture::Slab:
-        prism(c, l, 1900, 150, 1300);
+        prism(c, l, 1500, 150, 1000);
         break;
     case Picture::Stairs:
         stairs(c, l);
@@ -329,7 +338,7 @@ QByteArray drawComponent(Picture kind, const QString &title, const QStringList &
         c.line(1500, 600, 1500, 1900, 20);
         c.dimH(900, 2100, 2200, at(l, 0));
         c.dimV(700, 500, 2000, at(l, 1));
-        c.label(2700, 2250, QStringLiteral("樘数 ") + at(l, 2), TaRight);
+        c.label(2700, 2200, QStringLiteral("樘数 ") + at(l, 2), TaRight);
         break;
     case Picture::PitchedRoof:
         roof(c, l);
