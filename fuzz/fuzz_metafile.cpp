@@ -5,6 +5,10 @@
 
 #include <cstdlib>
 
+// Fontconfig keeps the patterns of every face looked up for the life of the process; that is
+// its cache, not a leak of the player.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 // Any bytes as a picture: reading either refuses them or gives a metafile, and drawing it
 // stays inside its bytes and its image.
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
