@@ -3,6 +3,7 @@
 #include "platform/util/FindFiles.h"
 #include "services/store/Folders.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -14,7 +15,7 @@ QList<ComponentLibraryFile> FindComponentLibraries(const QString &folder)
     FindFiles(folder.isEmpty() ? GetLibraryPath() : folder, QStringLiteral("x.gjk"), paths, true, true);
     QList<ComponentLibraryFile> out;
     for (const QString &path : paths)
-        out.append({ QFileInfo(path).completeBaseName(), path });
+        out.append({ QFileInfo(path).completeBaseName(), QDir::cleanPath(path) });
     return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace jss;
@@ -33,8 +34,12 @@ int ink(const QImage &image)
 TEST(ShippedComponents, EveryComponentHasParametersFormulasAndAPicture)
 {
     ASSERT_TRUE(QFileInfo::exists(shippedLibrary())) << shippedLibrary().toStdString();
+    // Generation writes into the library: work on a copy, the program folder stays as built.
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("shipped.gjk"));
+    ASSERT_TRUE(QFile::copy(shippedLibrary(), copy));
     jet::Database db;
-    db.setDatabaseName(shippedLibrary());
+    db.setDatabaseName(copy);
     db.open();
     jet::Query q(db);
     q.setSql(QStringLiteral("Select * from gj Where ParentID is not null order by sort,ID"));
