@@ -108,10 +108,11 @@ void ShowGJImage(jet::Database &library, TSysConfig &config, qint64 componentId,
     if (!popup())
         popup() = new TfrmGJImage(library, config);
     TfrmGJImage *form = popup();
-    form->setGeometry(screenPoint.x(), 0, std::max(form->width(), 200),
-        std::max(screenPoint.y(), TfrmGJImage::minimumStripHeight));
     form->setComponent(library, componentId);
     form->LoadGJImage();
+    // Wide enough for the picture and a vertical scroll bar.
+    const int width = std::max(200, form->pictureView()->width() + 24);
+    form->setGeometry(screenPoint.x(), 0, width, std::max(screenPoint.y(), TfrmGJImage::minimumStripHeight));
     form->show();
 }
 

@@ -47,8 +47,9 @@ TEST_F(PopupTest, StripEndsAtThePointButNeverBelowTheMinimum)
         QPoint point;
         int height;
     };
-    for (const Case &c : { Case { QPoint(120, 500), 500 }, Case { QPoint(40, 30), TfrmGJImage::minimumStripHeight },
-             Case { QPoint(0, -10), TfrmGJImage::minimumStripHeight } }) {
+    for (const Case &c :
+        { Case { QPoint(120, 500), 500 }, Case { QPoint(40, 30), TfrmGJImage::minimumStripHeight },
+            Case { QPoint(0, -10), TfrmGJImage::minimumStripHeight } }) {
         ShowGJImage(db, *config, 2, c.point);
         TfrmGJImage *form = GJImageForm();
         ASSERT_TRUE(form);
