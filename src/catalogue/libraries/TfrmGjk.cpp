@@ -6,12 +6,12 @@
 #include "platform/ui/StringGrid.h"
 #include "services/config/TSysConfig.h"
 #include "services/grid/TRowSign.h"
-#include "services/ui/GridFill.h"
 #include "services/ui/GridWindowLayouts.h"
 #include "workspace/components/ComponentGridLayouts.h"
 #include "workspace/components/ComponentLibrary.h"
 #include "workspace/components/ComponentPicture.h"
 #include "workspace/components/ComponentPictureView.h"
+#include "workspace/components/ComponentViews.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -54,11 +54,7 @@ TfrmGjk::TfrmGjk(TSysConfig &config, QWidget *parent)
     connect(m_formulas, &ui::StringGrid::cellEdited, this,
         ui::guarded([this](int col, int row, const QString &id) { storeEdit(m_formulas, col, row, id); }));
     m_libraries = FindComponentLibraries();
-    const QString remembered = m_config.GetGJKName();
-    for (const ComponentLibraryFile &f : m_libraries)
-        m_combo->addItem(f.name);
-    const int index = m_combo->findText(remembered);
-    m_combo->setCurrentIndex(index >= 0 ? index : (m_combo->count() > 0 ? 0 : -1));
+    FillLibraryCombo(*m_combo, m_libraries, m_config.GetGJKName());
     ui::runGuarded([this] { cmbGJKChange(); }, this);
     connect(m_combo, &QComboBox::currentIndexChanged, this, ui::guarded([this] { cmbGJKChange(); }));
     connect(m_tree, &QTreeWidget::currentItemChanged, this, ui::guarded([this] { dxdtGJKChange(); }));
@@ -87,12 +83,7 @@ void TfrmGjk::buildWindow()
     auto *split2 = new QSplitter(Qt::Vertical, left);
     split2->setObjectName(QStringLiteral("cxSplitter2"));
     m_tree = new ui::DBTreeView(split2);
-    m_tree->setObjectName(QStringLiteral("dxdtGJK"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setDataSet(&m_components);
-    m_tree->setKeyField(QStringLiteral("id"));
-    m_tree->setParentField(QStringLiteral("ParentID"));
-    m_tree->setListField(QStringLiteral("gjmc"));
+    SetUpComponentTree(*m_tree, m_components);
     auto *tools = new QToolBar(split2);
     tools->setObjectName(QStringLiteral("RzToolbar3"));
     // The tree is read-only here: its editing commands are shown and disabled.
@@ -169,21 +160,8 @@ void TfrmGjk::cmbGJKChange()
 {
     const QString name = m_combo->currentIndex() >= 0 ? m_combo->currentText() : QString();
     m_config.SetGJKName(name);
-    const QString path = ComponentLibraryPath(m_libraries, name);
-    // A missing file leaves the library attached before in use.
-    if (!path.isEmpty() && QFile::exists(path)) {
-        m_db.close();
-        m_db.setDatabaseName(path);
-        m_db.open();
-    }
-    if (!m_db.isOpen())
+    if (!OpenComponentLibrary(m_db, m_components, *m_tree, m_libraries, name))
         return;
-    m_components.close();
-    m_components.setSql(QStringLiteral("Select * from gj order by sort,ID"));
-    m_components.open();
-    m_tree->refresh();
-    m_tree->expandAll();
-    ui::SelectFirstDBLeaf(*m_tree);
     dxdtGJKChange();
     Q_EMIT libraryChanged(name);
 }
@@ -196,21 +174,7 @@ void TfrmGjk::dxdtGJKChange()
         m_picture->clearPicture();
         return;
     }
-    ComponentLibrary library(m_db);
-    const auto picture = LoadComponentPicture(library.pictureBlob(m_current));
-    // A component without a picture shows none, not the one shown before.
-    m_picture->setPicture(picture ? *picture : metafile::Metafile());
-    jet::Query q(m_db);
-    q.setSql(QStringLiteral("Select * from gjcs Where gjid=") + key + QStringLiteral(" Order by sort"));
-    q.open();
-    FillGridFromQuery(*m_params, q, true, false, 0);
-    q.close();
-    q.setSql(QStringLiteral("Select * from gjgs Where gjid=") + key + QStringLiteral(" Order by sort"));
-    q.open();
-    FillGridFromQuery(*m_formulas, q, true, false, 0);
-    m_formulas->resizeRowsToContents();
-    for (int r = 1; r < m_formulas->rowCount(); ++r)
-        m_formulas->setRowHeight(r - 1, m_formulas->rowHeight(r - 1) + 5);
+    ShowComponent(m_db, m_current, *m_picture, *m_params, *m_formulas);
 }
 
 qint64 TfrmGjk::rowKey(ui::StringGrid *grid) const

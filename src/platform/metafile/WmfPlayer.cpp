@@ -228,6 +228,55 @@ void drawDib(GdiCanvas &canvas, QByteArrayView dib, const QRectF &dest, double x
     canvas.drawBitmap(dest, *image, QRectF(xSrc, top, wSrc, hSrc), rop);
 }
 
+// The records that set or move an origin or an extent by one point.
+void (GdiCanvas::*pointSetter(quint16 function))(double, double)
+{
+    switch (function) {
+    case MetaSetWindowOrg:
+        return &GdiCanvas::setWindowOrg;
+    case MetaSetWindowExt:
+        return &GdiCanvas::setWindowExt;
+    case MetaSetViewportOrg:
+        return &GdiCanvas::setViewportOrg;
+    case MetaSetViewportExt:
+        return &GdiCanvas::setViewportExt;
+    case MetaOffsetWindowOrg:
+        return &GdiCanvas::offsetWindowOrg;
+    default:
+        return &GdiCanvas::offsetViewportOrg;
+    }
+}
+
+// Block transfers: [source height, width when stretched], source y, x, [a reserved word when
+// there is no bitmap], height, width, y, x, then the bitmap. Without a bitmap the record acts
+// on the brush alone; the old device-dependent bitmaps are not drawn.
+void playBlt(quint16 function, ByteReader &in, GdiCanvas &canvas)
+{
+    const bool stretch = function == MetaStretchBlt || function == MetaDibStretchBlt;
+    const bool withBitmap = in.size() != (stretch ? 22 : 18);
+    const quint32 rop = in.u32();
+    int hSrc = 0;
+    int wSrc = 0;
+    if (stretch) {
+        hSrc = in.i16();
+        wSrc = in.i16();
+    }
+    const int ySrc = in.i16();
+    const int xSrc = in.i16();
+    if (!withBitmap)
+        in.i16();
+    const int h = in.i16();
+    const int w = in.i16();
+    const QPointF p = readReversedPoint(in);
+    if (in.failed())
+        return;
+    const QRectF dest(p.x(), p.y(), w, h);
+    if (!withBitmap)
+        canvas.patBlt(dest, rop);
+    else if (function == MetaDibBitBlt || function == MetaDibStretchBlt)
+        drawDib(canvas, in.rest(), dest, xSrc, ySrc, stretch ? wSrc : w, stretch ? hSrc : h, rop);
+}
+
 void playRecord(quint16 function, ByteReader in, GdiCanvas &canvas)
 {
     switch (function) {
@@ -258,34 +307,15 @@ void playRecord(quint16 function, ByteReader in, GdiCanvas &canvas)
     case MetaSetTextColor:
         canvas.setTextColor(colorRef(in.u32()));
         break;
-    case MetaSetWindowOrg: {
-        const QPointF p = readReversedPoint(in);
-        canvas.setWindowOrg(p.x(), p.y());
-        break;
-    }
-    case MetaSetWindowExt: {
-        const QPointF p = readReversedPoint(in);
-        canvas.setWindowExt(p.x(), p.y());
-        break;
-    }
-    case MetaSetViewportOrg: {
-        const QPointF p = readReversedPoint(in);
-        canvas.setViewportOrg(p.x(), p.y());
-        break;
-    }
-    case MetaSetViewportExt: {
-        const QPointF p = readReversedPoint(in);
-        canvas.setViewportExt(p.x(), p.y());
-        break;
-    }
-    case MetaOffsetWindowOrg: {
-        const QPointF p = readReversedPoint(in);
-        canvas.offsetWindowOrg(p.x(), p.y());
-        break;
-    }
+    case MetaSetWindowOrg:
+    case MetaSetWindowExt:
+    case MetaSetViewportOrg:
+    case MetaSetViewportExt:
+    case MetaOffsetWindowOrg:
     case MetaOffsetViewportOrg: {
         const QPointF p = readReversedPoint(in);
-        canvas.offsetViewportOrg(p.x(), p.y());
+        if (!in.failed())
+            (canvas.*pointSetter(function))(p.x(), p.y());
         break;
     }
     case MetaScaleWindowExt:
@@ -525,46 +555,11 @@ void playRecord(quint16 function, ByteReader in, GdiCanvas &canvas)
         break;
     }
     case MetaBitBlt:
-    case MetaDibBitBlt: {
-        // Without a bitmap the record carries one reserved word and acts on the brush alone.
-        const bool withBitmap = in.size() != 18;
-        const quint32 rop = in.u32();
-        const int ySrc = in.i16();
-        const int xSrc = in.i16();
-        if (!withBitmap)
-            in.i16();
-        const int h = in.i16();
-        const int w = in.i16();
-        const QPointF p = readReversedPoint(in);
-        if (in.failed())
-            break;
-        if (!withBitmap)
-            canvas.patBlt(QRectF(p.x(), p.y(), w, h), rop);
-        else if (function == MetaDibBitBlt)
-            drawDib(canvas, in.rest(), QRectF(p.x(), p.y(), w, h), xSrc, ySrc, w, h, rop);
-        break;
-    }
+    case MetaDibBitBlt:
     case MetaStretchBlt:
-    case MetaDibStretchBlt: {
-        const bool withBitmap = in.size() != 22;
-        const quint32 rop = in.u32();
-        const int hSrc = in.i16();
-        const int wSrc = in.i16();
-        const int ySrc = in.i16();
-        const int xSrc = in.i16();
-        if (!withBitmap)
-            in.i16();
-        const int h = in.i16();
-        const int w = in.i16();
-        const QPointF p = readReversedPoint(in);
-        if (in.failed())
-            break;
-        if (!withBitmap)
-            canvas.patBlt(QRectF(p.x(), p.y(), w, h), rop);
-        else if (function == MetaDibStretchBlt)
-            drawDib(canvas, in.rest(), QRectF(p.x(), p.y(), w, h), xSrc, ySrc, wSrc, hSrc, rop);
+    case MetaDibStretchBlt:
+        playBlt(function, in, canvas);
         break;
-    }
     case MetaStretchDib: {
         const quint32 rop = in.u32();
         in.u16(); // colour usage

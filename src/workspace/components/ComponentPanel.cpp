@@ -8,17 +8,15 @@
 #include "platform/ui/StringGrid.h"
 #include "services/config/TSysConfig.h"
 #include "services/grid/TRowSign.h"
-#include "services/ui/GridFill.h"
 #include "services/ui/GridLayouts.h"
 #include "services/ui/GridWindowLayouts.h"
 #include "workspace/components/ComponentGridLayouts.h"
-#include "workspace/components/ComponentPicture.h"
 #include "workspace/components/ComponentPictureView.h"
+#include "workspace/components/ComponentViews.h"
 #include "workspace/components/TfrmGJImage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
@@ -58,10 +56,7 @@ ComponentPanel::ComponentPanel(
     m_params->onCanEditCell = [](int, int row, bool &canEdit) { canEdit = row > 0; };
     m_note->setChecked(m_config.GetNoteGJParam());
     m_libraries = FindComponentLibraries();
-    for (const ComponentLibraryFile &f : m_libraries)
-        m_combo->addItem(f.name);
-    const int index = m_combo->findText(m_config.GetGJKName());
-    m_combo->setCurrentIndex(index >= 0 ? index : (m_combo->count() > 0 ? 0 : -1));
+    FillLibraryCombo(*m_combo, m_libraries, m_config.GetGJKName());
     ui::runGuarded([this] { cmbGJKChange(); }, this);
     m_creating = false;
 
@@ -98,12 +93,7 @@ void ComponentPanel::buildPanel()
     auto *treeLayout = new QVBoxLayout(treePane);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     m_tree = new ui::DBTreeView(treePane);
-    m_tree->setObjectName(QStringLiteral("dxdtGJK"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setDataSet(&m_components);
-    m_tree->setKeyField(QStringLiteral("id"));
-    m_tree->setParentField(QStringLiteral("ParentID"));
-    m_tree->setListField(QStringLiteral("gjmc"));
+    SetUpComponentTree(*m_tree, m_components);
     treeLayout->addWidget(m_tree, 1);
     QWidget *choose = named(new QWidget(treePane), "Panel1");
     auto *chooseLayout = new QHBoxLayout(choose);
@@ -171,23 +161,8 @@ void ComponentPanel::cmbGJKChange()
 {
     const QString name = m_combo->currentIndex() >= 0 ? m_combo->currentText() : QString();
     m_config.SetGJKName(name);
-    // The library is attached where it was found, a subfolder included; a missing file leaves
-    // the library attached before in use.
-    const QString path = ComponentLibraryPath(m_libraries, name);
-    if (!path.isEmpty() && QFile::exists(path)) {
-        m_components.close();
-        m_library.close();
-        m_library.setDatabaseName(path);
-        m_library.open();
-    }
-    if (!m_library.isOpen())
+    if (!OpenComponentLibrary(m_library, m_components, *m_tree, m_libraries, name))
         return;
-    m_components.close();
-    m_components.setSql(QStringLiteral("Select * from gj order by sort,ID"));
-    m_components.open();
-    m_tree->refresh();
-    m_tree->expandAll();
-    ui::SelectFirstDBLeaf(*m_tree);
     dxdtGJKChange();
     Q_EMIT libraryChanged(name);
 }
@@ -200,19 +175,9 @@ void ComponentPanel::dxdtGJKChange()
         m_picture->clearPicture();
         return;
     }
-    const auto picture = LoadComponentPicture(ComponentLibrary(m_library).pictureBlob(m_current));
-    m_picture->setPicture(picture ? *picture : metafile::Metafile());
+    ShowComponent(m_library, m_current, *m_picture, *m_params, *m_formulas);
     if (m_config.GetShowBigImage() && !m_creating)
         imgGJClick();
-    jet::Query q(m_library);
-    q.setSql(QStringLiteral("Select * from gjcs Where gjid=") + key + QStringLiteral(" Order by sort"));
-    q.open();
-    FillGridFromQuery(*m_params, q, true, false, 0);
-    q.close();
-    q.setSql(QStringLiteral("Select * from gjgs Where gjid=") + key + QStringLiteral(" Order by sort"));
-    q.open();
-    FillGridFromQuery(*m_formulas, q, true, false, 0);
-    m_formulas->resizeRowsToContents();
 }
 
 bool ComponentPanel::valueCellShowsZero() const

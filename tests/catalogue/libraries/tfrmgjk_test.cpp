@@ -5,8 +5,6 @@
 #include "ScriptedDialogs.h"
 
 #include "catalogue/libraries/TfrmGjk.h"
-#include "platform/metafile/GdiObjects.h"
-#include "platform/metafile/WmfWriter.h"
 #include "platform/ui/DBTreeView.h"
 #include "platform/ui/StringGrid.h"
 #include "services/config/TSysConfig.h"
@@ -26,10 +24,7 @@ namespace {
 
 QByteArray blueSquare()
 {
-    metafile::WmfWriter w(QRect(0, 0, 1440, 1440));
-    w.selectObject(w.createBrush(metafile::BsSolid, Qt::blue));
-    w.rectangle(QRect(0, 0, 1440, 1440));
-    return w.finish();
+    return test::solidPicture(Qt::blue);
 }
 
 QString shotPath(const QString &name)

@@ -2,6 +2,10 @@
 
 #include "TestSupport.h"
 
+#include "platform/metafile/GdiObjects.h"
+#include "platform/metafile/WmfWriter.h"
+
+#include <QColor>
 #include <QString>
 
 namespace jss::test {
@@ -28,6 +32,15 @@ INSERT INTO gjgs VALUES (1, 2, '土方', 'B*H*(L+L1)', '', 0, 1);
 INSERT INTO gjgs VALUES (2, 2, '斜长', 'sqrt(B*B+H*H)', '', 0, 2);
 INSERT INTO gjgs VALUES (3, 2, '面积', '(B+H)*L', '', 0, 3);
 )sql");
+}
+
+// A placeable metafile filled with one colour, `width` × `height` twips.
+inline QByteArray solidPicture(const QColor &color, int width = 1440, int height = 1440)
+{
+    metafile::WmfWriter w(QRect(0, 0, width, height));
+    w.selectObject(w.createBrush(metafile::BsSolid, color));
+    w.rectangle(QRect(0, 0, width, height));
+    return w.finish();
 }
 
 } // namespace jss::test

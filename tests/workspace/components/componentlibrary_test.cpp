@@ -4,8 +4,6 @@
 #include "ComponentFixture.h"
 
 #include "platform/jet/Database.h"
-#include "platform/metafile/GdiObjects.h"
-#include "platform/metafile/WmfWriter.h"
 #include "platform/util/Compress.h"
 #include "workspace/components/ComponentLibrary.h"
 #include "workspace/components/ComponentLibraryFiles.h"
@@ -22,10 +20,7 @@ namespace {
 
 QByteArray redSquare()
 {
-    metafile::WmfWriter w(QRect(0, 0, 1440, 1440));
-    w.selectObject(w.createBrush(metafile::BsSolid, Qt::red));
-    w.rectangle(QRect(0, 0, 1440, 1440));
-    return w.finish();
+    return test::solidPicture(Qt::red);
 }
 
 QByteArray deflated(const QByteArray &bytes)

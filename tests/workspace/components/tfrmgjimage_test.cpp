@@ -3,8 +3,6 @@
 #include "ComponentFixture.h"
 
 #include "platform/jet/Database.h"
-#include "platform/metafile/GdiObjects.h"
-#include "platform/metafile/WmfWriter.h"
 #include "services/config/TSysConfig.h"
 #include "workspace/components/ComponentLibrary.h"
 #include "workspace/components/ComponentPictureView.h"
@@ -27,10 +25,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(test::makeComponentLibrary(dir.filePath(QStringLiteral("lib.gjk"))));
         db.setDatabaseName(dir.filePath(QStringLiteral("lib.gjk")));
         db.open();
-        metafile::WmfWriter w(QRect(0, 0, 2880, 1440));
-        w.selectObject(w.createBrush(metafile::BsSolid, Qt::green));
-        w.rectangle(QRect(0, 0, 2880, 1440));
-        ASSERT_TRUE(ComponentLibrary(db).importPicture(2, w.finish()).ok());
+        ASSERT_TRUE(ComponentLibrary(db).importPicture(2, test::solidPicture(Qt::green, 2880, 1440)).ok());
         config = std::make_unique<TSysConfig>(dir.filePath(QStringLiteral("系统设置.ini")));
     }
     void TearDown() override { DestroyGJImage(); }
