@@ -2,11 +2,14 @@
 
 #include "TestSupport.h"
 
+#include "platform/jet/Database.h"
 #include "platform/metafile/GdiObjects.h"
 #include "platform/metafile/WmfWriter.h"
 
 #include <QColor>
 #include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace jss::test {
 
@@ -33,6 +36,24 @@ INSERT INTO gjgs VALUES (2, 2, '斜长', 'sqrt(B*B+H*H)', '', 0, 2);
 INSERT INTO gjgs VALUES (3, 2, '面积', '(B+H)*L', '', 0, 3);
 )sql");
 }
+
+// The small library in a temporary folder, open on `db`.
+class ComponentLibraryTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("lib.gjk"));
+        ASSERT_NO_FATAL_FAILURE(makeComponentLibrary(path));
+        db.setDatabaseName(path);
+        db.open();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    jet::Database db;
+};
 
 // A placeable metafile filled with one colour, `width` × `height` twips.
 inline QByteArray solidPicture(const QColor &color, int width = 1440, int height = 1440)

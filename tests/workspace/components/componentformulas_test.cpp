@@ -122,22 +122,7 @@ TEST(ComponentFormulas, TypedValuesMustBeArithmetic)
     }
 }
 
-class GenerationTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(QStringLiteral("lib.gjk"));
-        ASSERT_NO_FATAL_FAILURE(test::makeComponentLibrary(path));
-        db.setDatabaseName(path);
-        db.open();
-    }
-
-    QTemporaryDir dir;
-    QString path;
-    jet::Database db;
-};
+using GenerationTest = test::ComponentLibraryTest;
 
 TEST_F(GenerationTest, GeneratedTextsAndResultsAreStored)
 {

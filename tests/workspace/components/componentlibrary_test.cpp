@@ -69,20 +69,7 @@ TEST(ComponentPicture, StoredFormsUnpackInMemory)
     EXPECT_EQ(QDir::current().entryList(QDir::Files), before);
 }
 
-class LibraryTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_NO_FATAL_FAILURE(test::makeComponentLibrary(dir.filePath(QStringLiteral("lib.gjk"))));
-        db.setDatabaseName(dir.filePath(QStringLiteral("lib.gjk")));
-        db.open();
-    }
-
-    QTemporaryDir dir;
-    jet::Database db;
-};
+using LibraryTest = test::ComponentLibraryTest;
 
 TEST_F(LibraryTest, ImportedPictureIsParsedFirstAndStoredCompressed)
 {

@@ -16,22 +16,17 @@
 
 using namespace jss;
 
-class PopupTest : public testing::Test
+class PopupTest : public test::ComponentLibraryTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_NO_FATAL_FAILURE(test::makeComponentLibrary(dir.filePath(QStringLiteral("lib.gjk"))));
-        db.setDatabaseName(dir.filePath(QStringLiteral("lib.gjk")));
-        db.open();
+        ASSERT_NO_FATAL_FAILURE(ComponentLibraryTest::SetUp());
         ASSERT_TRUE(ComponentLibrary(db).importPicture(2, test::solidPicture(Qt::green, 2880, 1440)).ok());
         config = std::make_unique<TSysConfig>(dir.filePath(QStringLiteral("系统设置.ini")));
     }
     void TearDown() override { DestroyGJImage(); }
 
-    QTemporaryDir dir;
-    jet::Database db;
     std::unique_ptr<TSysConfig> config;
 };
 
