@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace jss::metafile {
 
@@ -600,7 +601,7 @@ void GdiCanvas::arc(const QRectF &rect, const QPointF &start, const QPointF &end
     // The radial through a point, as the parameter angle of the ellipse (counter-clockwise on
     // the screen, as Windows draws by default).
     const auto angle = [&r](const QPointF &v) {
-        return std::atan2(-v.y() * r.width(), v.x() * r.height()) * 180.0 / M_PI;
+        return std::atan2(-v.y() * r.width(), v.x() * r.height()) * 180.0 / std::numbers::pi;
     };
     const double a0 = angle(s);
     double sweep = angle(e) - a0;
