@@ -17,6 +17,7 @@ namespace {
 // arithmetic would overflow, and no real picture draws there.
 constexpr double coordinateLimit = 1.0e6;
 constexpr std::size_t maxSavedStates = 4096;
+constexpr double maxGlyphPixels = 1024;
 
 double unitsPerInchOf(int mode)
 {
@@ -433,7 +434,9 @@ QFont GdiCanvas::qfont(double &pixelSize) const
 {
     const GdiFont &g = m_dc.font;
     QFont font(familyForFace(g.face, g.charset));
-    const double limit = std::max(8.0, 4 * std::hypot(m_target.width(), m_target.height()));
+    // FreeType fails on glyphs of thousands of pixels and Qt does not survive it, so sizes and
+    // stretches stay within what any picture needs.
+    const double limit = std::clamp(4 * std::hypot(m_target.width(), m_target.height()), 8.0, maxGlyphPixels);
     double px = 16;
     if (g.height < 0) {
         px = -g.height * scaleY();
@@ -455,8 +458,11 @@ QFont GdiCanvas::qfont(double &pixelSize) const
     if (g.width != 0) {
         const double natural = QFontMetricsF(font).averageCharWidth();
         const double wanted = std::abs(g.width) * scaleX();
-        if (natural > 0 && std::isfinite(wanted))
-            font.setStretch(std::clamp(static_cast<int>(std::lround(100 * wanted / natural)), 1, 4000));
+        if (natural > 0 && std::isfinite(wanted)) {
+            const double widest = 100 * maxGlyphPixels / std::max(px, 1.0);
+            const double stretch = std::clamp(100 * wanted / natural, 25.0, std::clamp(widest, 25.0, 400.0));
+            font.setStretch(static_cast<int>(std::lround(stretch)));
+        }
     }
     return font;
 }

@@ -6,6 +6,8 @@
 #include "platform/metafile/Metafile.h"
 #include "platform/metafile/WmfWriter.h"
 
+#include "TestSupport.h"
+
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QtEndian>
@@ -418,4 +420,16 @@ TEST(Metafile, DamagedMetafilesPlaySafely)
             bad[random.bounded(static_cast<int>(bad.size()))] = static_cast<char>(random.bounded(256));
         (void)Metafile::fromBytes(bad).valueOr(Metafile()).toImage(QSize(32, 32));
     }
+}
+
+// A font thousands of pixels wide made FreeType fail inside Qt's text drawing, which then
+// read through a null pointer. Glyph sizes and stretches are now bounded.
+TEST(Metafile, HugeStretchedFontDrawsWithinBounds)
+{
+    const QByteArray bytes
+        = jss::test::readAll(jss::test::dataPath(QStringLiteral("metafile/huge_stretched_font.wmf")));
+    ASSERT_FALSE(bytes.isEmpty());
+    const auto m = Metafile::fromBytes(bytes);
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m->toImage(QSize(64, 48)).size(), QSize(64, 48));
 }
