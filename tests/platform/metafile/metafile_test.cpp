@@ -433,3 +433,16 @@ TEST(Metafile, HugeStretchedFontDrawsWithinBounds)
     ASSERT_TRUE(m.ok());
     EXPECT_EQ(m->toImage(QSize(64, 48)).size(), QSize(64, 48));
 }
+
+// An enhanced metafile with a pen, a brush, a polygon, an ellipse and Unicode text in a
+// Chinese face (made by hand, 100 × 100 pixels).
+TEST(Metafile, EnhancedMetafileShapesAndText)
+{
+    const auto m = Metafile::fromBytes(
+        jss::test::readAll(jss::test::dataPath(QStringLiteral("metafile/text_and_shapes.emf"))));
+    ASSERT_TRUE(m.ok()) << m.message().toStdString();
+    const QImage image = m->toImage();
+    EXPECT_EQ(at(image, 30, 30), blue); // inside the ellipse
+    EXPECT_EQ(at(image, 80, 80), QColor(Qt::white));
+    EXPECT_GT(inkIn(image, QRect(0, 38, 60, 30)), 30); // the text below its reference point
+}
