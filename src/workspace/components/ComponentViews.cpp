@@ -1,0 +1,79 @@
+#include "workspace/components/ComponentViews.h"
+
+#include "platform/jet/Database.h"
+#include "platform/jet/Query.h"
+#include "platform/ui/DBTreeView.h"
+#include "platform/ui/StringGrid.h"
+#include "services/ui/GridFill.h"
+#include "workspace/components/ComponentLibrary.h"
+#include "workspace/components/ComponentPicture.h"
+#include "workspace/components/ComponentPictureView.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QSignalBlocker>
+
+namespace jss {
+
+void SetUpComponentTree(ui::DBTreeView &tree, jet::Query &components)
+{
+    tree.setObjectName(QStringLiteral("dxdtGJK"));
+    tree.setHeaderHidden(true);
+    tree.setDataSet(&components);
+    tree.setKeyField(QStringLiteral("id"));
+    tree.setParentField(QStringLiteral("ParentID"));
+    tree.setListField(QStringLiteral("gjmc"));
+}
+
+void FillLibraryCombo(
+    QComboBox &combo, const QList<ComponentLibraryFile> &libraries, const QString &remembered)
+{
+    const QSignalBlocker blocker(combo);
+    combo.clear();
+    for (const ComponentLibraryFile &f : libraries)
+        combo.addItem(f.name);
+    const int index = combo.findText(remembered);
+    combo.setCurrentIndex(index >= 0 ? index : (combo.count() > 0 ? 0 : -1));
+}
+
+bool OpenComponentLibrary(jet::Database &database, jet::Query &components, ui::DBTreeView &tree,
+    const QList<ComponentLibraryFile> &libraries, const QString &name)
+{
+    const QString path = ComponentLibraryPath(libraries, name);
+    if (!path.isEmpty() && QFile::exists(path)) {
+        components.close();
+        database.close();
+        database.setDatabaseName(path);
+        database.open();
+    }
+    if (!database.isOpen())
+        return false;
+    components.close();
+    components.setSql(QStringLiteral("Select * from gj order by sort,ID"));
+    components.open();
+    tree.refresh();
+    tree.expandAll();
+    ui::SelectFirstDBLeaf(tree);
+    return true;
+}
+
+void ShowComponent(jet::Database &database, qint64 id, ComponentPictureView &picture,
+    ui::StringGrid &parameters, ui::StringGrid &formulas)
+{
+    const auto shown = LoadComponentPicture(ComponentLibrary(database).pictureBlob(id));
+    picture.setPicture(shown ? *shown : metafile::Metafile());
+    jet::Query q(database);
+    q.setSql(QStringLiteral("Select * from gjcs Where gjid=%1 Order by sort").arg(id));
+    q.open();
+    FillGridFromQuery(parameters, q, true, false, 0);
+    q.close();
+    q.setSql(QStringLiteral("Select * from gjgs Where gjid=%1 Order by sort").arg(id));
+    q.open();
+    FillGridFromQuery(formulas, q, true, false, 0);
+    // Formula rows sized to their text, a little higher than it needs.
+    formulas.resizeRowsToContents();
+    for (int r = 0; r + 1 < formulas.rowCount(); ++r)
+        formulas.setRowHeight(r, formulas.rowHeight(r) + 5);
+}
+
+} // namespace jss

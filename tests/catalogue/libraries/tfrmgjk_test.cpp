@@ -1,0 +1,179 @@
+// The component-library maintenance window, driven as a maintainer would: choosing a library
+// (one in a subfolder), editing names in the grids, deleting rows, importing pictures.
+#include "../../workspace/components/ComponentFixture.h"
+#include "GuiTestSupport.h"
+#include "ScriptedDialogs.h"
+
+#include "catalogue/libraries/TfrmGjk.h"
+#include "platform/ui/DBTreeView.h"
+#include "platform/ui/StringGrid.h"
+#include "services/config/TSysConfig.h"
+#include "workspace/components/ComponentLibrary.h"
+#include "workspace/components/ComponentPicture.h"
+#include "workspace/components/ComponentPictureView.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace jss;
+
+namespace {
+
+QByteArray blueSquare()
+{
+    return test::solidPicture(Qt::blue);
+}
+
+QString shotPath(const QString &name)
+{
+    const QString base = qEnvironmentVariable("JSS_BUILD_DIR", QDir::tempPath());
+    QDir(base).mkpath(QStringLiteral("screenshots"));
+    return base + QStringLiteral("/screenshots/") + name;
+}
+
+class GjkWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        qputenv("JSS_HOME", QFile::encodeName(home.path()));
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Data/地区")));
+        ASSERT_NO_FATAL_FAILURE(test::makeComponentLibrary(home.filePath(QStringLiteral("Data/first.gjk"))));
+        ASSERT_NO_FATAL_FAILURE(
+            test::makeComponentLibrary(home.filePath(QStringLiteral("Data/地区/地区构件.gjk"))));
+        config = std::make_unique<TSysConfig>(home.filePath(QStringLiteral("系统设置.ini")));
+        config->SetGJKName(QStringLiteral("地区构件"));
+    }
+    void TearDown() override { qunsetenv("JSS_HOME"); }
+
+    QString library() const { return home.filePath(QStringLiteral("Data/地区/地区构件.gjk")); }
+
+    QTemporaryDir home;
+    std::unique_ptr<TSysConfig> config;
+    test::ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(GjkWindowTest, OpensTheRememberedLibraryWhereItWasFound)
+{
+    TfrmGjk window(*config);
+    window.resize(1000, 640);
+    window.show();
+    auto *combo = window.findChild<QComboBox *>(QStringLiteral("cmbGJK"));
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("地区构件"));
+    EXPECT_EQ(window.database().databaseName().toStdString(), library().toStdString());
+    EXPECT_EQ(window.currentComponent(), 2); // the first leaf
+    auto *params = window.findChild<ui::StringGrid *>(QStringLiteral("asgWHGJCS"));
+    auto *formulas = window.findChild<ui::StringGrid *>(QStringLiteral("asgWHGJGS"));
+    ASSERT_TRUE(params && formulas);
+    EXPECT_EQ(params->rowCount(), 5);
+    EXPECT_EQ(params->cellText(1, 2), QStringLiteral("L1"));
+    EXPECT_EQ(formulas->cellText(2, 1), QStringLiteral("B*H*(L+L1)"));
+    EXPECT_TRUE(window.findChild<QAction *>(QStringLiteral("RzToolButton1")));
+
+    // Choosing the other library switches and is remembered.
+    combo->setCurrentText(QStringLiteral("first"));
+    EXPECT_EQ(window.database().databaseName().toStdString(),
+        home.filePath(QStringLiteral("Data/first.gjk")).toStdString());
+    EXPECT_EQ(config->GetGJKName(), QStringLiteral("first"));
+}
+
+TEST_F(GjkWindowTest, NamesTypedInTheGridsAreStoredValuesAreNot)
+{
+    TfrmGjk window(*config);
+    window.resize(1000, 640);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *params = window.findChild<ui::StringGrid *>(QStringLiteral("asgWHGJCS"));
+    struct Case
+    {
+        int col;
+        const char *typed;
+    };
+    for (const Case &c : { Case { 2, "Width" }, Case { 3, "99" } }) {
+        params->setFocus();
+        params->setCurrentCell(c.col, 3);
+        test::typeIntoFocus(QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    const QList<GJParameter> stored = ComponentLibrary(window.database()).parameters(2);
+    EXPECT_EQ(stored[2].explain, QStringLiteral("Width"));
+    EXPECT_DOUBLE_EQ(stored[2].value, 1.5);
+}
+
+TEST_F(GjkWindowTest, DeletingAsksFirst)
+{
+    TfrmGjk window(*config);
+    auto *params = window.findChild<ui::StringGrid *>(QStringLiteral("asgWHGJCS"));
+    params->setCurrentCell(1, 1);
+    dialogs.service().enqueue(ui::DialogService::Answer::No);
+    window.MenuItem3Click();
+    EXPECT_EQ(ComponentLibrary(window.database()).parameters(2).size(), 4);
+    dialogs.service().enqueue(ui::DialogService::Answer::Yes);
+    window.MenuItem3Click();
+    EXPECT_EQ(ComponentLibrary(window.database()).parameters(2).size(), 3);
+    EXPECT_EQ(dialogs.service().shownTexts(),
+        QStringList({ QStringLiteral("是否删除当前选择的变量参数？"),
+            QStringLiteral("是否删除当前选择的变量参数？") }));
+}
+
+TEST_F(GjkWindowTest, ImportedPictureIsCheckedShownAndStored)
+{
+    TfrmGjk window(*config);
+    window.resize(1000, 640);
+    window.show();
+    auto *picture = window.findChild<ComponentPictureView *>(QStringLiteral("imgGJ"));
+    ASSERT_TRUE(picture);
+    EXPECT_FALSE(picture->hasPicture());
+
+    const QString bad = home.filePath(QStringLiteral("bad.wmf"));
+    ASSERT_TRUE(test::writeAll(bad, "not a metafile at all"));
+    dialogs.service().enqueuePath(bad);
+    window.N1Click();
+    EXPECT_TRUE(ComponentLibrary(window.database()).pictureBlob(2).isEmpty());
+    EXPECT_FALSE(picture->hasPicture());
+    ASSERT_EQ(dialogs.service().shown().size(), 2);
+    EXPECT_EQ(dialogs.service().shown()[0].text, QStringLiteral("Windows图元文件(*.wmf)|*.wmf"));
+
+    const QString good = home.filePath(QStringLiteral("good.wmf"));
+    ASSERT_TRUE(test::writeAll(good, blueSquare()));
+    dialogs.service().enqueuePath(good);
+    window.N1Click();
+    EXPECT_TRUE(picture->hasPicture());
+    EXPECT_TRUE(IsPackedComponentPicture(ComponentLibrary(window.database()).pictureBlob(2)));
+
+    // Another component without a picture shows none; coming back shows the stored one.
+    auto *tree = window.findChild<ui::DBTreeView *>(QStringLiteral("dxdtGJK"));
+    ASSERT_TRUE(tree->selectKey(QStringLiteral("3")));
+    EXPECT_FALSE(picture->hasPicture());
+    ASSERT_TRUE(tree->selectKey(QStringLiteral("2")));
+    ASSERT_TRUE(picture->hasPicture());
+    EXPECT_EQ(picture->picture().bytes(), blueSquare());
+
+    window.grab().save(shotPath(QStringLiteral("gjk_window_fixture.png")));
+}
+
+TEST(GjkWindowShipped, ScreenshotOfTheShippedLibrary)
+{
+    const QString app = qEnvironmentVariable("JSS_BUILD_DIR") + QStringLiteral("/app");
+    ASSERT_TRUE(QFileInfo::exists(app + QStringLiteral("/Data/常用构件库.gjk")));
+    QTemporaryDir settings;
+    qputenv("JSS_HOME", QFile::encodeName(app));
+    {
+        TSysConfig config(settings.filePath(QStringLiteral("系统设置.ini")));
+        TfrmGjk window(config);
+        window.resize(1100, 680);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_GT(window.currentComponent(), 0);
+        EXPECT_TRUE(window.findChild<ComponentPictureView *>(QStringLiteral("imgGJ"))->hasPicture());
+        window.grab().save(shotPath(QStringLiteral("gjk_window.png")));
+    }
+    qunsetenv("JSS_HOME");
+}

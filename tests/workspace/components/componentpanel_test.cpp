@@ -1,0 +1,152 @@
+// The component panel as an estimator uses it: pick a component, type parameter values (a
+// small calculation, a refused text, a zero), switch notes on, and add a formula as a line
+// of a quota item.
+#include "ComponentFixture.h"
+#include "GuiTestSupport.h"
+#include "ScriptedDialogs.h"
+#include "model/tree/TreeFixture.h"
+
+#include "platform/jet/Database.h"
+#include "platform/jet/Query.h"
+#include "platform/ui/DBTreeView.h"
+#include "platform/ui/StringGrid.h"
+#include "services/config/TSysConfig.h"
+#include "workspace/components/ComponentPanel.h"
+#include "workspace/components/ComponentPictureView.h"
+#include "workspace/components/TfrmGJImage.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace jss;
+
+namespace {
+
+QString shotPath(const QString &name)
+{
+    const QString base = qEnvironmentVariable("JSS_BUILD_DIR", QDir::tempPath());
+    QDir(base).mkpath(QStringLiteral("screenshots"));
+    return base + QStringLiteral("/screenshots/") + name;
+}
+
+void typeValue(ui::StringGrid &grid, int row, const QString &text)
+{
+    grid.setFocus();
+    grid.setCurrentCell(3, row);
+    test::typeIntoFocus(text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The editor commits after the key, and the value is stored after the commit: two rounds.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
+class PanelTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        qputenv("JSS_HOME", QFile::encodeName(home.path()));
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Data")));
+        ASSERT_NO_FATAL_FAILURE(test::makeComponentLibrary(home.filePath(QStringLiteral("Data/lib.gjk"))));
+        config = std::make_unique<TSysConfig>(home.filePath(QStringLiteral("系统设置.ini")));
+    }
+    void TearDown() override
+    {
+        DestroyGJImage();
+        qunsetenv("JSS_HOME");
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<TSysConfig> config;
+    jet::Database ddGJK;
+    jet::Query qryGJK { ddGJK };
+    test::ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(PanelTest, TypedValuesRegenerateTheFormulas)
+{
+    ComponentPanel panel(ddGJK, qryGJK, *config);
+    panel.resize(1000, 320);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_EQ(panel.currentComponent(), 2);
+    auto *params = panel.findChild<ui::StringGrid *>(QStringLiteral("asgGJCS"));
+    auto *formulas = panel.findChild<ui::StringGrid *>(QStringLiteral("asgGJGS"));
+    ASSERT_TRUE(params && formulas);
+    EXPECT_EQ(params->cellText(3, 1), QStringLiteral("10"));
+
+    typeValue(*params, 1, QStringLiteral("3*4"));
+    EXPECT_EQ(params->cellText(3, 1), QStringLiteral("12"));
+    EXPECT_EQ(formulas->cellText(3, 1), QStringLiteral("1.5×2×(12+2)"));
+    EXPECT_EQ(formulas->cellText(4, 1), QStringLiteral("42.000"));
+
+    // Not arithmetic: refused, the stored value stays.
+    typeValue(*params, 1, QStringLiteral("abc"));
+    EXPECT_EQ(
+        dialogs.service().shownTexts(), QStringList(QStringLiteral("参数值“abc”不是数字或算式，未保存。")));
+    EXPECT_EQ(params->cellText(3, 1), QStringLiteral("12"));
+
+    // A zero is stored, the formulas keep their last generation.
+    typeValue(*params, 3, QStringLiteral("0"));
+    EXPECT_EQ(params->cellText(3, 3), QStringLiteral("0"));
+    EXPECT_EQ(formulas->cellText(4, 1), QStringLiteral("42.000"));
+    typeValue(*params, 3, QStringLiteral("2"));
+    EXPECT_EQ(formulas->cellText(4, 1), QStringLiteral("56.000"));
+}
+
+TEST_F(PanelTest, AFormulaBecomesALineOfTheFocusedQuotaItem)
+{
+    ComponentPanel panel(ddGJK, qryGJK, *config);
+    auto *formulas = panel.findChild<ui::StringGrid *>(QStringLiteral("asgGJGS"));
+    auto *note = panel.findChild<QCheckBox *>(QStringLiteral("cbNoteGJParam"));
+    ASSERT_TRUE(formulas && note);
+    note->click();
+    EXPECT_TRUE(config->GetNoteGJParam());
+
+    test::ProjectFixture project;
+    TDEItem *de
+        = test::addQuota(test::addBill(test::addDivision(test::addUnit(project.dx)), QStringLiteral("1")));
+    QObject::connect(&panel, &ComponentPanel::addLineRequested,
+        [de](const GJFormula &f) { ASSERT_TRUE(AddComponentLine(de, f).ok()); });
+    formulas->setCurrentCell(1, 1);
+    panel.findChild<QAction *>(QStringLiteral("acAddGJGS"))->trigger();
+    ASSERT_EQ(de->GetGSList()->Count(), 1);
+    const TGSItem *line = de->GetGSList()->GetItem(0);
+    EXPECT_EQ(line->BH(), QStringLiteral("土方"));
+    EXPECT_EQ(line->MC(), QStringLiteral("[宽度]1.5×[深度]2×([长度]10+[附加长度]2)"));
+    EXPECT_DOUBLE_EQ(line->SL(), 36);
+    EXPECT_DOUBLE_EQ(de->SL(), 36);
+}
+
+TEST_F(PanelTest, PictureClickShowsThePopupAndTheShippedPanelLooksRight)
+{
+    const QString app = qEnvironmentVariable("JSS_BUILD_DIR") + QStringLiteral("/app");
+    ASSERT_TRUE(QFileInfo::exists(app + QStringLiteral("/Data/常用构件库.gjk")));
+    // A copy of the program folder's library: the panel writes values into it.
+    ASSERT_TRUE(QFile::copy(
+        app + QStringLiteral("/Data/常用构件库.gjk"), home.filePath(QStringLiteral("Data/常用构件库.gjk"))));
+    config->SetGJKName(QStringLiteral("常用构件库"));
+    ComponentPanel panel(ddGJK, qryGJK, *config);
+    panel.resize(1100, 340);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    auto *picture = panel.findChild<ComponentPictureView *>(QStringLiteral("imgGJ"));
+    ASSERT_TRUE(picture && picture->hasPicture());
+    auto *params = panel.findChild<ui::StringGrid *>(QStringLiteral("asgGJCS"));
+    typeValue(*params, 1, QStringLiteral("50"));
+    EXPECT_EQ(panel.findChild<ui::StringGrid *>(QStringLiteral("asgGJGS"))->cellText(4, 1),
+        QStringLiteral("215.460"));
+    QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+    ASSERT_TRUE(GJImageForm());
+    EXPECT_TRUE(GJImageForm()->isVisible());
+    EXPECT_TRUE(GJImageForm()->pictureView()->hasPicture());
+    panel.grab().save(shotPath(QStringLiteral("component_panel.png")));
+    GJImageForm()->grab().save(shotPath(QStringLiteral("component_popup.png")));
+}
