@@ -78,8 +78,14 @@ QString SubstituteComponentParameters(
 double EvaluateComponentText(const QString &text, const FormulaBrackets &brackets)
 {
     const QString normalized = NormalizeFormula(text, brackets);
-    if (!hasLetters(normalized))
-        return CalculateText(normalized).value;
+    if (!hasLetters(normalized)) {
+        // Unmatched brackets are the user's to mend, so they are said; any other failure of
+        // the arithmetic leaves 0, as an evaluation does.
+        const Expected<double> result = CalculateText(normalized);
+        if (!result && result.kind() == ErrorKind::Invalid)
+            throw Error(result.message());
+        return result.valueOr(0.0);
+    }
     // Functions are beyond the textual arithmetic; the project's evaluator knows them.
     TMathParser parser;
     parser.ParseString = normalized;
@@ -100,12 +106,8 @@ QString ComponentDisplayText(QString text)
 Expected<double> ParseParameterValue(const QString &typed)
 {
     const QString text = typed.trimmed();
-    try {
-        const CalculateTextResult r = CalculateText(text);
-        if (r.ok)
-            return r.value;
-    } catch (const Error &) {
-    }
+    if (const Expected<double> value = CalculateText(text))
+        return *value;
     return fail(ErrorKind::Invalid, QStringLiteral("参数值“%1”不是数字或算式，未保存。").arg(typed));
 }
 
@@ -139,7 +141,7 @@ Expected<TGSItem *> AddComponentLine(TQNXmlNode *focused, const GJFormula &formu
         if (!list)
             return fail(ErrorKind::Invalid, QStringLiteral("请定位到定额或子目项,然后增加"));
         int index = 0;
-        while (index < list->Count() && list->GetItem(index) != gs)
+        while (index < list->childCount() && list->GetItem(index) != gs)
             ++index;
         line = list->Insert(index + 1, std::make_unique<TGSItem>(list->document()));
     } else {

@@ -181,7 +181,7 @@ TEST(ComponentLines, AddedAfterTheFocusedItemAndEvaluated)
 
     const Expected<TGSItem *> afterLine = AddComponentLine(first, formula);
     ASSERT_TRUE(afterLine.ok());
-    ASSERT_EQ(de->GetGSList()->Count(), 3);
+    ASSERT_EQ(de->GetGSList()->childCount(), 3);
     EXPECT_EQ(de->GetGSList()->GetItem(1), *afterLine);
     EXPECT_EQ((*afterLine)->BH(), QStringLiteral("土方"));
     EXPECT_DOUBLE_EQ((*afterLine)->SL(), 36); // the stored result is replaced by the parser's
@@ -195,5 +195,5 @@ TEST(ComponentLines, AddedAfterTheFocusedItemAndEvaluated)
     ASSERT_FALSE(onBill.ok());
     EXPECT_EQ(onBill.message(), QStringLiteral("请定位到定额或子目项,然后增加"));
     EXPECT_FALSE(AddComponentLine(nullptr, formula).ok());
-    EXPECT_EQ(de->GetGSList()->Count(), 4);
+    EXPECT_EQ(de->GetGSList()->childCount(), 4);
 }

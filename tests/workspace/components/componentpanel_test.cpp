@@ -117,7 +117,7 @@ TEST_F(PanelTest, AFormulaBecomesALineOfTheFocusedQuotaItem)
         [de](const GJFormula &f) { ASSERT_TRUE(AddComponentLine(de, f).ok()); });
     formulas->setCurrentCell(1, 1);
     panel.findChild<QAction *>(QStringLiteral("acAddGJGS"))->trigger();
-    ASSERT_EQ(de->GetGSList()->Count(), 1);
+    ASSERT_EQ(de->GetGSList()->childCount(), 1);
     const TGSItem *line = de->GetGSList()->GetItem(0);
     EXPECT_EQ(line->BH(), QStringLiteral("土方"));
     EXPECT_EQ(line->MC(), QStringLiteral("[宽度]1.5×[深度]2×([长度]10+[附加长度]2)"));
