@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace jss::test {
@@ -42,6 +43,23 @@ inline void dragHeaderBorder(QHeaderView &header, int section, int dx)
         QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+}
+
+// Runs `drive` on the modal dialog of class Dialog as soon as it is up (other windows, such
+// as the progress window, may come first).
+template<class Dialog, class F> void whenModal(F drive)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, drive] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        drive(dialog);
+    });
+    poll->start();
 }
 
 } // namespace jss::test
