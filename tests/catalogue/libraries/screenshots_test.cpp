@@ -5,9 +5,16 @@
 #include "catalogue/libraries/TfrmWHDEK.h"
 #include "catalogue/libraries/TfrmWHQDK.h"
 #include "platform/ui/DBTreeView.h"
+#include "model/tree/TDWGCItem.h"
+#include "sample/SampleProject.h"
 #include "services/ui/QDLibraryTree.h"
+#include "workspace/dialogs/StructureCheckTree.h"
+#include "workspace/dialogs/TfrmMergeZGC.h"
+#include "workspace/dialogs/TfrmTotalFB.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QPixmap>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -71,6 +78,43 @@ TEST_F(LibraryScreenshots, QuotaAndBillLibraryWindows)
     bills.tvQD->setCurrentItem(chapter->childCount() > 0 ? chapter->child(0) : chapter);
     bills.asgWHQDK->setCurrentCell(2, 2);
     save(bills, QStringLiteral("billlibrary.png"));
+}
+
+// The picker hands over one project file.
+class OnePick : public CatalogueWindows
+{
+public:
+    void showProjectManager(ProjectHost &) override { }
+    QString selectProjectFile(ProjectHost &) override { return file; }
+    QString file;
+};
+
+TEST_F(LibraryScreenshots, MergeAndSummaryDialogs)
+{
+    TQNNativeXML other;
+    sample::BuildSampleProject(other, QStringLiteral("职工住宅楼"), QStringLiteral("0002"));
+    OnePick picker;
+    picker.file = projectPath(QStringLiteral("职工住宅楼0002.qv"));
+    other.SaveToFile(picker.file, true);
+    test::MdiHost host;
+
+    TfrmMergeZGC merge(host, &picker);
+    ASSERT_TRUE(test::showActive(merge));
+    QTest::mouseClick(merge.btnOpen, Qt::LeftButton);
+    ASSERT_GT(merge.tvStru->topLevelItemCount(), 0);
+    QTreeWidgetItem *unit = merge.tvStru->topLevelItem(0)->child(0);
+    unit->child(0)->setCheckState(0, Qt::Checked);
+    if (unit->childCount() > 1)
+        unit->child(1)->setCheckState(0, Qt::Checked);
+    save(merge, QStringLiteral("mergeproject.png"));
+
+    TQNNativeXML open;
+    TDXGCItem *project = sample::BuildSampleProject(open);
+    TFBItem *current = project->DWGCList()->GetItem(0)->GetFBList()->GetItem(0);
+    TfrmTotalFB summary(project, current);
+    ASSERT_TRUE(test::showActive(summary));
+    summary.tvStru->topLevelItem(0)->child(0)->setCheckState(0, Qt::Checked);
+    save(summary, QStringLiteral("summarisedivisions.png"));
 }
 
 } // namespace
