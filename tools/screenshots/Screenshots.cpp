@@ -22,8 +22,8 @@
 #include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
 #include "services/store/Catalogue.h"
-#include "workspace/dialogs/TfrmCheckPass.h"
 #include "workspace/dialogs/StructureCheckTree.h"
+#include "workspace/dialogs/TfrmCheckPass.h"
 #include "workspace/dialogs/TfrmHintEveryDay.h"
 #include "workspace/dialogs/TfrmMergeZGC.h"
 #include "workspace/dialogs/TfrmOpenGC.h"
@@ -38,8 +38,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 

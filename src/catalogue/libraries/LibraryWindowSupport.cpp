@@ -25,7 +25,8 @@ QMdiArea *hostMdiArea(ProjectHost &host)
     return frame ? frame->findChild<QMdiArea *>() : nullptr;
 }
 
-QWidget *showOrCreateMdiChild(QMdiArea *area, const QMetaObject &kind, const std::function<QWidget *()> &create)
+QWidget *showOrCreateMdiChild(
+    QMdiArea *area, const QMetaObject &kind, const std::function<QWidget *()> &create)
 {
     if (area)
         for (QMdiSubWindow *sub : area->subWindowList()) {

@@ -32,7 +32,8 @@ QMdiArea *hostMdiArea(ProjectHost &host);
 // The one window of the class among the area's children, restored when minimised and made
 // active; otherwise `create` makes one, which is added and shown. Without an area the window
 // is shown on its own. The window is freed when it closes.
-QWidget *showOrCreateMdiChild(QMdiArea *area, const QMetaObject &kind, const std::function<QWidget *()> &create);
+QWidget *showOrCreateMdiChild(
+    QMdiArea *area, const QMetaObject &kind, const std::function<QWidget *()> &create);
 
 // The search statement: "Select * from <table> Where " and either the field equal to the
 // quoted text (exact) or every space-separated word contained in the field, then the order.

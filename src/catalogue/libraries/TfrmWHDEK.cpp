@@ -23,8 +23,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolButton>
@@ -43,12 +43,15 @@ void registerLayout()
     static const bool done = [] {
         registerDefaultGridLayout(QStringLiteral("asgWHDEK"),
             {
-                makeGridColumn(QStringLiteral("序号"), 40, QStringLiteral("deid"), QStringLiteral("xh"), 2, false),
-                makeGridColumn(QStringLiteral("定额编号"), 80, QStringLiteral("debh"), QStringLiteral("DEBH")),
-                makeGridColumn(QStringLiteral("定额名称"), 320, QStringLiteral("demc"), QStringLiteral("DEMC")),
-                makeGridColumn(QStringLiteral("单位"), 60, QStringLiteral("dedw"), QStringLiteral("DEDW"), 2),
                 makeGridColumn(
-                    QStringLiteral("拼音缩写"), 100, QStringLiteral("desx"), QStringLiteral("DESX"), 0, false),
+                    QStringLiteral("序号"), 40, QStringLiteral("deid"), QStringLiteral("xh"), 2, false),
+                makeGridColumn(
+                    QStringLiteral("定额编号"), 80, QStringLiteral("debh"), QStringLiteral("DEBH")),
+                makeGridColumn(
+                    QStringLiteral("定额名称"), 320, QStringLiteral("demc"), QStringLiteral("DEMC")),
+                makeGridColumn(QStringLiteral("单位"), 60, QStringLiteral("dedw"), QStringLiteral("DEDW"), 2),
+                makeGridColumn(QStringLiteral("拼音缩写"), 100, QStringLiteral("desx"),
+                    QStringLiteral("DESX"), 0, false),
             });
         return true;
     }();
@@ -59,7 +62,8 @@ void registerLayout()
 QString editedField(const QString &columnId)
 {
     static const QString ids[][2] = { { QStringLiteral("DEBH"), QStringLiteral("debh") },
-        { QStringLiteral("DEMC"), QStringLiteral("demc") }, { QStringLiteral("DEDW"), QStringLiteral("dedw") } };
+        { QStringLiteral("DEMC"), QStringLiteral("demc") },
+        { QStringLiteral("DEDW"), QStringLiteral("dedw") } };
     for (const auto &id : ids)
         if (columnId.compare(id[0], Qt::CaseInsensitive) == 0)
             return id[1];
@@ -129,8 +133,8 @@ TfrmWHDEK::TfrmWHDEK(QWidget *parent)
     asgWHDEK->setObjectName(QStringLiteral("asgWHDEK"));
     asgWHDEK->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
         | QAbstractItemView::DoubleClicked);
-    asgWHDEK->setPopupMenu(catalogue::addGridLayoutCommand(
-        this, *asgWHDEK, "acSetWHDEKGridInfo", "pmWHDEK", kCategory, [] {}));
+    asgWHDEK->setPopupMenu(
+        catalogue::addGridLayoutCommand(this, *asgWHDEK, "acSetWHDEKGridInfo", "pmWHDEK", kCategory, [] {}));
     connect(asgWHDEK, &ui::StringGrid::cellEdited, this,
         ui::guarded([this](int col, int row, const QString &id) { asgWHDEKEditingDone(col, row, id); }));
 
@@ -215,11 +219,12 @@ void TfrmWHDEK::edtDE_SXChange()
 {
     if (!DM->ddSysDE.isOpen())
         return;
-    static const QString fields[] = { QStringLiteral("debh"), QStringLiteral("demc"), QStringLiteral("desx") };
+    static const QString fields[]
+        = { QStringLiteral("debh"), QStringLiteral("demc"), QStringLiteral("desx") };
     const int index = std::clamp(m_search->field->currentIndex(), 0, 2);
     DM->qrySysDE.close();
-    DM->qrySysDE.setSql(catalogue::librarySearchSql(QStringLiteral("de"), fields[index], m_search->text->text(),
-        m_search->exact->isChecked(), QStringLiteral("debh")));
+    DM->qrySysDE.setSql(catalogue::librarySearchSql(QStringLiteral("de"), fields[index],
+        m_search->text->text(), m_search->exact->isChecked(), QStringLiteral("debh")));
     DM->qrySysDE.open();
     FillGridFromQuery(*asgWHDEK, DM->qrySysDE, true, true, 0);
 }
@@ -255,7 +260,8 @@ void TfrmWHDEK::asgWHDEKEditingDone(int col, int row, const QString &columnId)
         return;
     // The name's pinyin initials stay as the library has them.
     DM->ddSysDE.execute(QStringLiteral("Update de Set ") + field + QLatin1Char('=')
-        + jet::quotedSql(asgWHDEK->cellText(col, row)) + QStringLiteral(" Where deid=") + jet::quotedSql(key));
+        + jet::quotedSql(asgWHDEK->cellText(col, row)) + QStringLiteral(" Where deid=")
+        + jet::quotedSql(key));
 }
 
 void ShowQuotaLibraryMaintenance(ProjectHost &host)

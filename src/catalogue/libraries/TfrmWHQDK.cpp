@@ -43,14 +43,19 @@ void registerLayout()
     static const bool done = [] {
         registerDefaultGridLayout(QStringLiteral("asgWHQDK"),
             {
-                makeGridColumn(QStringLiteral("序号"), 40, QStringLiteral("QD_NO"), QStringLiteral("xh"), 2, false),
-                // Codes keep their leading zeros: text, never numbers.
-                makeGridColumn(QStringLiteral("清单编号"), 110, QStringLiteral("QD_NO"), QStringLiteral("QDBH")),
-                makeGridColumn(QStringLiteral("清单名称"), 220, QStringLiteral("QD_NA"), QStringLiteral("QDMC")),
-                makeGridColumn(QStringLiteral("单位"), 50, QStringLiteral("QD_DW"), QStringLiteral("QDDW"), 2),
-                makeGridColumn(QStringLiteral("计算规则"), 320, QStringLiteral("JSGZ"), QStringLiteral("JSGZ")),
                 makeGridColumn(
-                    QStringLiteral("拼音缩写"), 90, QStringLiteral("QD_SX"), QStringLiteral("QDSX"), 0, false),
+                    QStringLiteral("序号"), 40, QStringLiteral("QD_NO"), QStringLiteral("xh"), 2, false),
+                // Codes keep their leading zeros: text, never numbers.
+                makeGridColumn(
+                    QStringLiteral("清单编号"), 110, QStringLiteral("QD_NO"), QStringLiteral("QDBH")),
+                makeGridColumn(
+                    QStringLiteral("清单名称"), 220, QStringLiteral("QD_NA"), QStringLiteral("QDMC")),
+                makeGridColumn(
+                    QStringLiteral("单位"), 50, QStringLiteral("QD_DW"), QStringLiteral("QDDW"), 2),
+                makeGridColumn(
+                    QStringLiteral("计算规则"), 320, QStringLiteral("JSGZ"), QStringLiteral("JSGZ")),
+                makeGridColumn(QStringLiteral("拼音缩写"), 90, QStringLiteral("QD_SX"),
+                    QStringLiteral("QDSX"), 0, false),
             });
         return true;
     }();
@@ -93,11 +98,11 @@ TfrmWHQDK::TfrmWHQDK(QWidget *parent)
     connect(add, &QAction::triggered, this, ui::guarded([this] { acAddQDExecute(); }));
     connect(del, &QAction::triggered, this, ui::guarded([this] { acDeleteQDExecute(); }));
     // The work-content and feature commands have no behaviour yet: present and disabled.
-    for (const auto &[name, text] : { std::pair { "acSetWHXMTZGridInfo", "表格设置..." },
-             { "acSetWHQDZYGridInfo", "表格设置..." }, { "acModifyQDZY", "修改" }, { "acAddQDZY", "增加" },
-             { "acDeleteQDZY", "删除" }, { "acAddXMTZ", "增加" }, { "acDeleteXMTZ", "删除" },
-             { "acRenameXMTZ", "重命名" }, { "acAddTZNR", "增加" }, { "acDeleteTZNR", "删除" },
-             { "acRenameQDZY", "重命名" } })
+    for (const auto &[name, text] :
+        { std::pair { "acSetWHXMTZGridInfo", "表格设置..." }, { "acSetWHQDZYGridInfo", "表格设置..." },
+            { "acModifyQDZY", "修改" }, { "acAddQDZY", "增加" }, { "acDeleteQDZY", "删除" },
+            { "acAddXMTZ", "增加" }, { "acDeleteXMTZ", "删除" }, { "acRenameXMTZ", "重命名" },
+            { "acAddTZNR", "增加" }, { "acDeleteTZNR", "删除" }, { "acRenameQDZY", "重命名" } })
         makeAction(this, name, QString::fromUtf8(text), kCategory)->setEnabled(false);
     top->addWidget(catalogue::speedButton(this, "sbAddCL", add));
     top->addWidget(catalogue::speedButton(this, "sbDeleteCL", del));
@@ -189,7 +194,8 @@ void TfrmWHQDK::tvQDChange(QTreeWidgetItem *node)
 
 void TfrmWHQDK::edtQD_SXChange()
 {
-    static const QString fields[] = { QStringLiteral("QD_NO"), QStringLiteral("QD_NA"), QStringLiteral("QD_SX") };
+    static const QString fields[]
+        = { QStringLiteral("QD_NO"), QStringLiteral("QD_NA"), QStringLiteral("QD_SX") };
     const int index = std::clamp(m_search->field->currentIndex(), 0, 2);
     jet::Query &q = DM->qrySysQD;
     q.close();
@@ -251,8 +257,8 @@ void TfrmWHQDK::asgWHQDKEditingDone(int col, int row, const QString &columnId)
     if (isColumn(columnId, "QDBH")) {
         changeCode(row, key, text);
     } else if (isColumn(columnId, "QDMC")) {
-        library().execute(QStringLiteral("Update QDK Set QD_NA=") + jet::quotedSql(text) + QStringLiteral(",QD_SX=")
-            + jet::quotedSql(GetPYCode(text, PYKeepSymbols, 255)) + where);
+        library().execute(QStringLiteral("Update QDK Set QD_NA=") + jet::quotedSql(text)
+            + QStringLiteral(",QD_SX=") + jet::quotedSql(GetPYCode(text, PYKeepSymbols, 255)) + where);
     } else if (isColumn(columnId, "QDDW")) {
         library().execute(QStringLiteral("Update QDK Set QD_DW=") + jet::quotedSql(text) + where);
     } else if (isColumn(columnId, "JSGZ")) {
@@ -276,7 +282,8 @@ void TfrmWHQDK::addBill(int col, int row, const QString &columnId)
         tell(this, QStringLiteral("请输入九位的清单编号！"));
         return;
     }
-    library().execute(QStringLiteral("Insert into QDK(QD_NO) Values(") + jet::quotedSql(code) + QLatin1Char(')'));
+    library().execute(
+        QStringLiteral("Insert into QDK(QD_NO) Values(") + jet::quotedSql(code) + QLatin1Char(')'));
     RefreshBillGrid();
 }
 

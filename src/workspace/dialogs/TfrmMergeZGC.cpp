@@ -41,8 +41,8 @@ TfrmMergeZGC::TfrmMergeZGC(ProjectHost &host, CatalogueWindows *catalogue, QWidg
 {
     setObjectName(QStringLiteral("frmMergeZGC"));
     setWindowTitle(QStringLiteral("合并工程"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont song(QStringLiteral("宋体"));
     song.setPixelSize(12);
     setFont(song);

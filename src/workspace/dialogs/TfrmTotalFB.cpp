@@ -23,8 +23,8 @@ TfrmTotalFB::TfrmTotalFB(TDXGCItem *project, TFBItem *currentDivision, QWidget *
 {
     setObjectName(QStringLiteral("frmTotalFB"));
     setWindowTitle(QStringLiteral("汇总分部"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont song(QStringLiteral("宋体"));
     song.setPixelSize(12);
     setFont(song);

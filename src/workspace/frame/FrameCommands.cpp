@@ -30,10 +30,10 @@ const QStringList &laterCommands()
 {
     static const QStringList names = { QStringLiteral("acSetGCGK"), QStringLiteral("acImportGC"),
         QStringLiteral("acExportGC"), QStringLiteral("acSetGridInfo"), QStringLiteral("acInsertSymbol"),
-        QStringLiteral("acCalculater"), QStringLiteral("acSetConfig"), QStringLiteral("acHelp"), QStringLiteral("acAccessWebSite"),
-        QStringLiteral("acTextCopy"), QStringLiteral("acTextPaste"), QStringLiteral("acTextCut"),
-        QStringLiteral("acNewFromTemplet"), QStringLiteral("acSaveTemplet"), QStringLiteral("acDownload"),
-        QStringLiteral("N22") };
+        QStringLiteral("acCalculater"), QStringLiteral("acSetConfig"), QStringLiteral("acHelp"),
+        QStringLiteral("acAccessWebSite"), QStringLiteral("acTextCopy"), QStringLiteral("acTextPaste"),
+        QStringLiteral("acTextCut"), QStringLiteral("acNewFromTemplet"), QStringLiteral("acSaveTemplet"),
+        QStringLiteral("acDownload"), QStringLiteral("N22") };
     return names;
 }
 

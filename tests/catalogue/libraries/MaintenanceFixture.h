@@ -50,15 +50,16 @@ protected:
     // only an ordered statement gives a chapter's own quotas.
     static void writeQuotaLibrary(const QString &file, const QString &firstChapter, int offset)
     {
-        QByteArray sql = "CREATE TABLE de (deid TEXT COLLATE NOCASE, debh TEXT COLLATE NOCASE,"
-                         " demc TEXT COLLATE NOCASE, dedw TEXT COLLATE NOCASE, desx TEXT COLLATE NOCASE);"
-                         "CREATE TABLE list (id INTEGER PRIMARY KEY, parent INTEGER, serialno TEXT, mc TEXT,"
-                         " first TEXT, count INTEGER);"
-                         "CREATE TABLE HL (ID INTEGER PRIMARY KEY AUTOINCREMENT, deid TEXT, CLID TEXT, CLBZ1 REAL);";
+        QByteArray sql
+            = "CREATE TABLE de (deid TEXT COLLATE NOCASE, debh TEXT COLLATE NOCASE,"
+              " demc TEXT COLLATE NOCASE, dedw TEXT COLLATE NOCASE, desx TEXT COLLATE NOCASE);"
+              "CREATE TABLE list (id INTEGER PRIMARY KEY, parent INTEGER, serialno TEXT, mc TEXT,"
+              " first TEXT, count INTEGER);"
+              "CREATE TABLE HL (ID INTEGER PRIMARY KEY AUTOINCREMENT, deid TEXT, CLID TEXT, CLBZ1 REAL);";
         for (int n = 63; n >= 1; --n) {
             const bool first = n <= 3;
             const QString name = first ? QStringList { QStringLiteral("实心砖墙"), QStringLiteral("砖基础"),
-                                             QStringLiteral("空心墙") }[n - 1]
+                QStringLiteral("空心墙") }[n - 1]
                                        : QStringLiteral("混凝土%1").arg(n);
             sql += QStringLiteral("INSERT INTO de VALUES ('%1', '%2-%3', '%4', 'm3', '%5');")
                        .arg(n + offset, 6, 10, QLatin1Char('0'))
@@ -86,13 +87,16 @@ protected:
                " QD_NA TEXT COLLATE NOCASE, QD_DW TEXT COLLATE NOCASE, QD_SX TEXT COLLATE NOCASE,"
                " QDLB TEXT COLLATE NOCASE, SE_NO TEXT COLLATE NOCASE, JSGZ TEXT COLLATE NOCASE);"
                "CREATE TABLE ZYLB (ID INTEGER PRIMARY KEY AUTOINCREMENT, QDLB TEXT, ZY_NO TEXT, ZY_NA TEXT);"
-               "CREATE TABLE Chapter (ID INTEGER PRIMARY KEY AUTOINCREMENT, QDLB TEXT, ZY_NO TEXT, CH_NO TEXT,"
+               "CREATE TABLE Chapter (ID INTEGER PRIMARY KEY AUTOINCREMENT, QDLB TEXT, ZY_NO TEXT, CH_NO "
+               "TEXT,"
                " CH_NA TEXT);"
                "CREATE TABLE Sector (ID INTEGER PRIMARY KEY AUTOINCREMENT, QDLB TEXT, CH_NO TEXT, SE_NO TEXT,"
                " SE_NA TEXT);"
-               "CREATE TABLE QDZY (ID INTEGER PRIMARY KEY AUTOINCREMENT, QD_NO TEXT COLLATE NOCASE, CT_ID INTEGER,"
+               "CREATE TABLE QDZY (ID INTEGER PRIMARY KEY AUTOINCREMENT, QD_NO TEXT COLLATE NOCASE, CT_ID "
+               "INTEGER,"
                " GC_NR TEXT);"
-               "CREATE TABLE XMTZ (ID INTEGER PRIMARY KEY AUTOINCREMENT, QD_NO TEXT COLLATE NOCASE, TZ_NA TEXT);"
+               "CREATE TABLE XMTZ (ID INTEGER PRIMARY KEY AUTOINCREMENT, QD_NO TEXT COLLATE NOCASE, TZ_NA "
+               "TEXT);"
                "INSERT INTO ZYLB (QDLB, ZY_NO, ZY_NA) VALUES ('2013', '01', '房屋建筑与装饰工程');"
                "INSERT INTO Chapter (QDLB, ZY_NO, CH_NO, CH_NA) VALUES ('2013', '01', '0104', '砌筑工程');"
                "INSERT INTO Sector (QDLB, CH_NO, SE_NO, SE_NA) VALUES ('2013', '0104', '010401', '砖砌体');"
@@ -102,7 +106,8 @@ protected:
                " (3, '010401001', '砖基础', 'm3', '2013', '010401'),"
                " (4, '010101001', '平整场地', 'm2', '2013', '010101'),"
                " (5, '0104', '短编号', 'm', '2013', '');"
-               "INSERT INTO QDZY (QD_NO, CT_ID, GC_NR) VALUES ('010401003', 1, '砂浆制作'), ('010401001', 1, '铺设');"
+               "INSERT INTO QDZY (QD_NO, CT_ID, GC_NR) VALUES ('010401003', 1, '砂浆制作'), ('010401001', 1, "
+               "'铺设');"
                "INSERT INTO XMTZ (QD_NO, TZ_NA) VALUES ('010401003', '砖品种'), ('010401001', '基础类型');";
     }
 

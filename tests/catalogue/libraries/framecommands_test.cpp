@@ -32,7 +32,8 @@ TEST_F(FrameLibraryCommands, EachCommandOpensItsWindowOnce)
         windows << sub->widget()->objectName();
     EXPECT_EQ(windows, (QStringList { QStringLiteral("frmWHDEK"), QStringLiteral("frmWHQDK") }));
     EXPECT_EQ(frame.mdiArea()->activeSubWindow()->widget()->objectName(), QStringLiteral("frmWHQDK"));
-    EXPECT_TRUE(dialogs.service().shown().isEmpty()) << dialogs.service().shownTexts().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs.service().shown().isEmpty())
+        << dialogs.service().shownTexts().join(u'|').toStdString();
 }
 
 } // namespace

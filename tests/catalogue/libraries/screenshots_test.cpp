@@ -4,8 +4,8 @@
 
 #include "catalogue/libraries/TfrmWHDEK.h"
 #include "catalogue/libraries/TfrmWHQDK.h"
-#include "platform/ui/DBTreeView.h"
 #include "model/tree/TDWGCItem.h"
+#include "platform/ui/DBTreeView.h"
 #include "sample/SampleProject.h"
 #include "services/ui/QDLibraryTree.h"
 #include "workspace/dialogs/StructureCheckTree.h"
@@ -14,8 +14,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -46,8 +46,8 @@ protected:
     void save(QWidget &window, const QString &name)
     {
         const QByteArray build = qgetenv("JSS_BUILD_DIR");
-        const QString folder = (build.isEmpty() ? QStringLiteral(QT_TESTCASE_BUILDDIR "/..")
-                                                : QString::fromLocal8Bit(build))
+        const QString folder
+            = (build.isEmpty() ? QStringLiteral(QT_TESTCASE_BUILDDIR "/..") : QString::fromLocal8Bit(build))
             + QStringLiteral("/screenshots");
         QDir().mkpath(folder);
         const QString path = folder + QLatin1Char('/') + name;

@@ -27,8 +27,8 @@ protected:
 
     QString de(const QString &field, const QString &where = QStringLiteral("1=1"))
     {
-        return column(dm->ddSysDE, QStringLiteral("Select * from de Where ") + where + QStringLiteral(" Order by deid"),
-            field);
+        return column(dm->ddSysDE,
+            QStringLiteral("Select * from de Where ") + where + QStringLiteral(" Order by deid"), field);
     }
 
     static QString keys(const ui::StringGrid &grid, int first, int last)
@@ -67,7 +67,8 @@ TEST_F(QuotaWindow, ChapterShowsItsCountOrFiftyInKeyOrder)
     ASSERT_EQ(w->dxdtList->topLevelItemCount(), 2);
     EXPECT_EQ(w->dxdtList->topLevelItem(1)->text(0), QStringLiteral("二、混凝土"));
     ui::StringGrid &grid = *w->asgWHDEK;
-    EXPECT_EQ(test::MaintenanceFixture::gridColumn(grid, 1).join(QLatin1Char(',')), QStringLiteral("1-1,1-2,1-3"));
+    EXPECT_EQ(
+        test::MaintenanceFixture::gridColumn(grid, 1).join(QLatin1Char(',')), QStringLiteral("1-1,1-2,1-3"));
     EXPECT_EQ(grid.cellText(0, 3), QStringLiteral("3"));
 
     // Count 0: the first 50 quotas from the chapter's first key on.
@@ -141,7 +142,8 @@ TEST_F(QuotaWindow, DeleteRemovesMaterialsAndQuotasThenRefills)
     grid.selectRowRange(1, 2);
     dialogs.service().enqueue(ui::DialogService::Answer::No);
     w->findChild<QAction *>(QStringLiteral("acDEDelete"))->trigger();
-    EXPECT_EQ(de(QStringLiteral("deid"), QStringLiteral("deid<'000004'")), QStringLiteral("000001,000002,000003"));
+    EXPECT_EQ(
+        de(QStringLiteral("deid"), QStringLiteral("deid<'000004'")), QStringLiteral("000001,000002,000003"));
 
     grid.selectRowRange(1, 2);
     dialogs.service().enqueue(ui::DialogService::Answer::Yes);

@@ -43,13 +43,13 @@ protected:
 
     QString qdk(const QString &field, const QString &where)
     {
-        return column(dm->ddSysQD, QStringLiteral("Select * from QDK Where ") + where + QStringLiteral(" Order by QD_ID"),
-            field);
+        return column(dm->ddSysQD,
+            QStringLiteral("Select * from QDK Where ") + where + QStringLiteral(" Order by QD_ID"), field);
     }
     QString children(const QString &table)
     {
-        return column(
-            dm->ddSysQD, QStringLiteral("Select * from ") + table + QStringLiteral(" Order by ID"), QStringLiteral("QD_NO"));
+        return column(dm->ddSysQD, QStringLiteral("Select * from ") + table + QStringLiteral(" Order by ID"),
+            QStringLiteral("QD_NO"));
     }
     QString codes(const TfrmWHQDK &w) { return gridColumn(*w.asgWHQDK, 1).join(QLatin1Char(',')); }
 };
@@ -125,7 +125,8 @@ TEST_F(BillWindow, NewBillIsCheckedThenInsertedAndTheGridRefilled)
         const QString message = QString::fromUtf8(c.message);
         if (message.isEmpty()) {
             EXPECT_TRUE(dialogs.service().shown().isEmpty()) << c.text;
-            EXPECT_EQ(qdk(QStringLiteral("QD_NA"), QStringLiteral("QD_NO='%1'").arg(QString::fromUtf8(c.text))),
+            EXPECT_EQ(
+                qdk(QStringLiteral("QD_NA"), QStringLiteral("QD_NO='%1'").arg(QString::fromUtf8(c.text))),
                 QString());
             // Refilled with the node's statement: the new code begins with it, so it shows.
             EXPECT_TRUE(gridColumn(grid, 1).contains(QString::fromUtf8(c.text))) << c.text;
@@ -137,7 +138,8 @@ TEST_F(BillWindow, NewBillIsCheckedThenInsertedAndTheGridRefilled)
             grid.setRowCount(row);
         }
     }
-    EXPECT_EQ(qdk(QStringLiteral("QD_NO"), QStringLiteral("QD_ID>5")), QStringLiteral("010401007,010401008001"));
+    EXPECT_EQ(
+        qdk(QStringLiteral("QD_NO"), QStringLiteral("QD_ID>5")), QStringLiteral("010401007,010401008001"));
 
     // A new code the node's statement does not match is inserted but not shown.
     w->findChild<QAction *>(QStringLiteral("acAddQD"))->trigger();
@@ -171,7 +173,8 @@ TEST_F(BillWindow, CodeChangeKeepsLaterEditsAndChildRows)
 
     // To a code that exists: refused, nothing written, the cell shows the library's code.
     typeCell(grid, 1, 1, QStringLiteral("010401001"));
-    EXPECT_EQ(dialogs.service().shownTexts(), QStringList { QStringLiteral("清单编号 '010401001' 已经存在！") });
+    EXPECT_EQ(
+        dialogs.service().shownTexts(), QStringList { QStringLiteral("清单编号 '010401001' 已经存在！") });
     EXPECT_EQ(qdk(QStringLiteral("QD_NO"), QStringLiteral("QD_ID=1")), QStringLiteral("010401003"));
     EXPECT_EQ(grid.cellText(1, 1), QStringLiteral("010401003"));
 
@@ -207,7 +210,8 @@ TEST_F(BillWindow, DeleteRemovesFeaturesContentsAndBills)
     EXPECT_EQ(codes(*w), QStringLiteral("010401001"));
     EXPECT_EQ(children(QStringLiteral("QDZY")), QStringLiteral("010401001"));
     EXPECT_EQ(children(QStringLiteral("XMTZ")), QStringLiteral("010401001"));
-    EXPECT_EQ(qdk(QStringLiteral("QD_NO"), QStringLiteral("QD_NO Like '*0104010*'")), QStringLiteral("010401001"));
+    EXPECT_EQ(
+        qdk(QStringLiteral("QD_NO"), QStringLiteral("QD_NO Like '*0104010*'")), QStringLiteral("010401001"));
 }
 
 TEST_F(BillWindow, CommandBringsTheOneWindowBack)

@@ -119,7 +119,10 @@ public:
     bool askNewPassword(QString &) override { return false; }
     QString currentProjectFile() const override { return {}; }
     void showProjectManager(ProjectHost &) override { }
-    QString selectProjectFile(ProjectHost &) override { return picks.isEmpty() ? QString() : picks.takeFirst(); }
+    QString selectProjectFile(ProjectHost &) override
+    {
+        return picks.isEmpty() ? QString() : picks.takeFirst();
+    }
 
     QStringList picks;
     bool refusePassword = false;
@@ -188,7 +191,8 @@ TEST_F(ProjectMerge, CheckedDivisionsLandWhereAsked)
     };
     const Case cases[] = {
         { "two of one unit, new unit", { "土方", "砌体" }, false, true, "本楼: 基础 | 甲楼: 土方, 砌体" },
-        { "whole project, new units", { "另一工程" }, false, true, "本楼: 基础 | 甲楼: 土方, 砌体 | 乙楼: 屋面" },
+        { "whole project, new units", { "另一工程" }, false, true,
+            "本楼: 基础 | 甲楼: 土方, 砌体 | 乙楼: 屋面" },
         { "into the current unit", { "砌体", "屋面" }, true, true, "本楼: 基础, 砌体, 屋面" },
         { "into current without one", { "屋面" }, true, false, "本楼: 基础 | 乙楼: 屋面" },
         { "nothing checked", {}, false, true, "本楼: 基础" },
@@ -212,7 +216,9 @@ TEST_F(ProjectMerge, MergedDivisionsAreRecalculatedHere)
     auto dialog = openDialog();
     toggle(*dialog->tvStru, QStringLiteral("砌体"));
     // In the other project A is 10; here it is 20.
-    TQDItem *source = dynamic_cast<TFBItem *>(GCStruItem(node(*dialog->tvStru, QStringLiteral("砌体"))))->GetQDList()->GetItem(0);
+    TQDItem *source = dynamic_cast<TFBItem *>(GCStruItem(node(*dialog->tvStru, QStringLiteral("砌体"))))
+                          ->GetQDList()
+                          ->GetItem(0);
     EXPECT_DOUBLE_EQ(source->SL(), 20);
     ASSERT_EQ(dialog->mergeInto(project, nullptr), 1);
     TFBItem *merged = project->DWGCList()->GetItem(1)->GetFBList()->GetItem(0);
@@ -275,7 +281,8 @@ TEST_F(DivisionSummary, CheckedDivisionsBillsGoIntoOneNewLastDivision)
         { { QStringLiteral("一号楼"),
               { { QStringLiteral("土方"), { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") } },
                   { QStringLiteral("砌体"), { QStringLiteral("4") } } } },
-            { QStringLiteral("二号楼"), { { QStringLiteral("屋面"), { QStringLiteral("5"), QStringLiteral("6") } } } } });
+            { QStringLiteral("二号楼"),
+                { { QStringLiteral("屋面"), { QStringLiteral("5"), QStringLiteral("6") } } } } });
     TFBItem *current = p->DWGCList()->GetItem(0)->GetFBList()->GetItem(1);
     TfrmTotalFB dialog(p, current);
     ASSERT_TRUE(test::showActive(dialog));
