@@ -4,6 +4,7 @@
 #include "services/ui/SelectedNodeColor.h"
 #include "workspace/structure/ShowGCStru.h"
 
+#include <QDialog>
 #include <QTreeWidgetItemIterator>
 
 namespace jss {
@@ -16,6 +17,17 @@ Qt::CheckState stateOf(bool checked)
 }
 
 } // namespace
+
+void dressStructureDialog(QDialog &dialog, const QString &name, const QString &caption)
+{
+    dialog.setObjectName(name);
+    dialog.setWindowTitle(caption);
+    dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont song(QStringLiteral("宋体"));
+    song.setPixelSize(12);
+    dialog.setFont(song);
+}
 
 void CheckTreeChildren(QTreeWidgetItem *node, bool checked)
 {

@@ -2,9 +2,15 @@
 
 #include <QTreeWidget>
 
+class QDialog;
+
 namespace jss {
 
 class TDXGCItem;
+
+// The look both structure dialogs share: name, caption, 宋体 12 pixels, a fixed border with the
+// system menu only.
+void dressStructureDialog(QDialog &dialog, const QString &name, const QString &caption);
 
 // Gives every descendant of the node the check state `checked`, depth first.
 void CheckTreeChildren(QTreeWidgetItem *node, bool checked);

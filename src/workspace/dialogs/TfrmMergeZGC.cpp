@@ -39,13 +39,7 @@ TfrmMergeZGC::TfrmMergeZGC(ProjectHost &host, CatalogueWindows *catalogue, QWidg
     , m_host(host)
     , m_catalogue(catalogue)
 {
-    setObjectName(QStringLiteral("frmMergeZGC"));
-    setWindowTitle(QStringLiteral("合并工程"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont song(QStringLiteral("宋体"));
-    song.setPixelSize(12);
-    setFont(song);
+    dressStructureDialog(*this, QStringLiteral("frmMergeZGC"), QStringLiteral("合并工程"));
 
     tvStru = new StructureCheckTree(this);
     btnOpen = button(this, "btnOpen", QStringLiteral("打开工程(&O)"));

@@ -21,13 +21,7 @@ TfrmTotalFB::TfrmTotalFB(TDXGCItem *project, TFBItem *currentDivision, QWidget *
     : QDialog(parent)
     , m_current(currentDivision)
 {
-    setObjectName(QStringLiteral("frmTotalFB"));
-    setWindowTitle(QStringLiteral("汇总分部"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont song(QStringLiteral("宋体"));
-    song.setPixelSize(12);
-    setFont(song);
+    dressStructureDialog(*this, QStringLiteral("frmTotalFB"), QStringLiteral("汇总分部"));
 
     tvStru = new StructureCheckTree(this);
     // Read and handed on, but a summary never merges like bills: the model merges only quota items.

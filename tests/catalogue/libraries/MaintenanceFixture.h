@@ -6,6 +6,8 @@
 #include "ScriptedDialogs.h"
 #include "platform/ui/StringGrid.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -109,6 +111,40 @@ protected:
                "INSERT INTO QDZY (QD_NO, CT_ID, GC_NR) VALUES ('010401003', 1, '砂浆制作'), ('010401001', 1, "
                "'铺设');"
                "INSERT INTO XMTZ (QD_NO, TZ_NA) VALUES ('010401003', '砖品种'), ('010401001', '基础类型');";
+    }
+
+    // The window, shown and active so that keys reach it.
+    template<class Window> static std::unique_ptr<Window> openWindow()
+    {
+        auto w = std::make_unique<Window>();
+        EXPECT_TRUE(showActive(*w));
+        return w;
+    }
+
+    struct SearchCase
+    {
+        int field; // index in the field list
+        const char *text;
+        bool exact;
+        const char *codes; // column 1 of the rows found, joined by ","
+    };
+    // Each search as a user sets it up in the search bar; the grid then shows the rows found.
+    template<size_t N>
+    static void expectSearches(QWidget &window, const char *textName, const SearchCase (&cases)[N])
+    {
+        auto *field = window.findChild<QComboBox *>(QStringLiteral("cmbSelectField"));
+        auto *text = window.findChild<QLineEdit *>(QLatin1String(textName));
+        auto *exact = window.findChild<QCheckBox *>(QStringLiteral("cbPP"));
+        auto *grid = window.findChild<ui::StringGrid *>();
+        ASSERT_TRUE(field && text && exact && grid);
+        EXPECT_EQ(field->currentIndex(), 2); // the pinyin initials
+        for (const SearchCase &c : cases) {
+            field->setCurrentIndex(c.field);
+            exact->setChecked(c.exact);
+            text->setText(QStringLiteral("x"));
+            text->setText(QString::fromUtf8(c.text));
+            EXPECT_EQ(gridColumn(*grid, 1).join(QLatin1Char(',')), QString::fromUtf8(c.codes)) << c.text;
+        }
     }
 
     // The values of one field over a table's rows in key order, as one text.

@@ -18,12 +18,7 @@ namespace {
 class QuotaWindow : public test::MaintenanceFixture
 {
 protected:
-    std::unique_ptr<TfrmWHDEK> open()
-    {
-        auto w = std::make_unique<TfrmWHDEK>();
-        EXPECT_TRUE(test::showActive(*w));
-        return w;
-    }
+    static std::unique_ptr<TfrmWHDEK> open() { return openWindow<TfrmWHDEK>(); }
 
     QString de(const QString &field, const QString &where = QStringLiteral("1=1"))
     {
@@ -81,14 +76,7 @@ TEST_F(QuotaWindow, ChapterShowsItsCountOrFiftyInKeyOrder)
 
 TEST_F(QuotaWindow, SearchByFieldWordsAndExactMatch)
 {
-    struct Case
-    {
-        int field;
-        const char *text;
-        bool exact;
-        const char *numbers;
-    };
-    const Case cases[] = {
+    const SearchCase cases[] = {
         { 1, "砖 墙", false, "1-1" }, // every word, in number order
         { 1, "砖", false, "1-1,1-2" },
         { 0, "1-", false, "1-1,1-2,1-3" },
@@ -101,19 +89,7 @@ TEST_F(QuotaWindow, SearchByFieldWordsAndExactMatch)
     };
     auto w = open();
     w->cmbDEZY->setCurrentIndex(w->cmbDEZY->findText(QStringLiteral("建筑")));
-    auto *field = w->findChild<QComboBox *>(QStringLiteral("cmbSelectField"));
-    auto *text = w->findChild<QLineEdit *>(QStringLiteral("edtDE_SX"));
-    auto *exact = w->findChild<QCheckBox *>(QStringLiteral("cbPP"));
-    EXPECT_EQ(field->currentText(), QStringLiteral("拼音缩写"));
-    for (const Case &c : cases) {
-        field->setCurrentIndex(c.field);
-        exact->setChecked(c.exact);
-        text->setText(QStringLiteral("x"));
-        text->setText(QString::fromUtf8(c.text));
-        EXPECT_EQ(test::MaintenanceFixture::gridColumn(*w->asgWHDEK, 1).join(QLatin1Char(',')),
-            QString::fromUtf8(c.numbers))
-            << c.text;
-    }
+    expectSearches(*w, "edtDE_SX", cases);
     EXPECT_TRUE(dialogs.service().shown().isEmpty());
 }
 

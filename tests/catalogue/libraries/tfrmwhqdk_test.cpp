@@ -20,12 +20,7 @@ namespace {
 class BillWindow : public test::MaintenanceFixture
 {
 protected:
-    std::unique_ptr<TfrmWHQDK> open()
-    {
-        auto w = std::make_unique<TfrmWHQDK>();
-        EXPECT_TRUE(test::showActive(*w));
-        return w;
-    }
+    static std::unique_ptr<TfrmWHQDK> open() { return openWindow<TfrmWHQDK>(); }
 
     // Selects the tree node with this key, loading the levels below the editions on the way.
     static void selectNode(TfrmWHQDK &w, const QString &key)
@@ -69,14 +64,7 @@ TEST_F(BillWindow, NodeShowsBillsBeginningWithItsCodeInLibraryOrder)
 
 TEST_F(BillWindow, SearchByFieldWordsAndExactMatch)
 {
-    struct Case
-    {
-        int field;
-        const char *text;
-        bool exact;
-        const char *codes;
-    };
-    const Case cases[] = {
+    const SearchCase cases[] = {
         { 1, "砖 墙", false, "010401003,闽010401901" }, // ordered by code
         { 0, "0104010", false, "010401001,010401003" },
         { 1, "砖基础", true, "010401001" },
@@ -84,17 +72,7 @@ TEST_F(BillWindow, SearchByFieldWordsAndExactMatch)
         { 0, "", false, "010101001,0104,010401001,010401003,闽010401901" },
     };
     auto w = open();
-    auto *field = w->findChild<QComboBox *>(QStringLiteral("cmbSelectField"));
-    auto *text = w->findChild<QLineEdit *>(QStringLiteral("edtQD_SX"));
-    auto *exact = w->findChild<QCheckBox *>(QStringLiteral("cbPP"));
-    EXPECT_EQ(field->currentText(), QStringLiteral("拼音缩写"));
-    for (const Case &c : cases) {
-        field->setCurrentIndex(c.field);
-        exact->setChecked(c.exact);
-        text->setText(QStringLiteral("x"));
-        text->setText(QString::fromUtf8(c.text));
-        EXPECT_EQ(codes(*w), QString::fromUtf8(c.codes)) << c.text;
-    }
+    expectSearches(*w, "edtQD_SX", cases);
     EXPECT_TRUE(dialogs.service().shown().isEmpty());
 }
 
