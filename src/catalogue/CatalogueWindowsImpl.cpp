@@ -1,5 +1,7 @@
 #include "catalogue/CatalogueWindowsImpl.h"
 
+#include "catalogue/libraries/TfrmWHDEK.h"
+#include "catalogue/libraries/TfrmWHQDK.h"
 #include "catalogue/manager/TfrmGCGK.h"
 #include "catalogue/manager/TfrmImportGC.h"
 #include "catalogue/manager/TfrmManage.h"
@@ -31,6 +33,16 @@ bool CatalogueWindowsImpl::editProjectProperties(
 QString CatalogueWindowsImpl::selectProjectFile(ProjectHost &host)
 {
     return SelectProjectFile(host);
+}
+
+void CatalogueWindowsImpl::showQuotaLibraryMaintenance(ProjectHost &host)
+{
+    ShowQuotaLibraryMaintenance(host);
+}
+
+void CatalogueWindowsImpl::showBillLibraryMaintenance(ProjectHost &host)
+{
+    ShowBillLibraryMaintenance(host);
 }
 
 } // namespace jss

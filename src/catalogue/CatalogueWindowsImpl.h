@@ -16,6 +16,8 @@ public:
     bool editProjectProperties(
         ProjectHost &host, TGCGKList *overview, qint64 catalogueId, QString &projectFile) override;
     QString selectProjectFile(ProjectHost &host) override;
+    void showQuotaLibraryMaintenance(ProjectHost &host) override;
+    void showBillLibraryMaintenance(ProjectHost &host) override;
 };
 
 } // namespace jss

@@ -82,6 +82,11 @@ public:
         (void)host;
         return {};
     }
+
+    // The library maintenance windows: MDI children of the host's window, one of each kind;
+    // a second call brings the open one back.
+    virtual void showQuotaLibraryMaintenance(ProjectHost &host) { (void)host; }
+    virtual void showBillLibraryMaintenance(ProjectHost &host) { (void)host; }
 };
 
 } // namespace jss

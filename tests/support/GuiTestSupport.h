@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace jss::test {
@@ -66,6 +67,23 @@ inline int inkPixels(const QImage &image)
             if (qGray(image.pixel(x, y)) < 100)
                 ++ink;
     return ink;
+}
+
+// Runs `drive` on the modal dialog of class Dialog as soon as it is up (other windows, such
+// as the progress window, may come first).
+template<class Dialog, class F> void whenModal(F drive)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, drive] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        drive(dialog);
+    });
+    poll->start();
 }
 
 } // namespace jss::test

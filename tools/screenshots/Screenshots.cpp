@@ -1,25 +1,35 @@
 // Pictures of the program's windows for a person to judge: the splash, the frame, the tip of
-// the day, the open project, the progress and password windows. Runs over the program folder
+// the day, the open project, the progress and password windows, the library maintenance
+// windows, the merge and summary dialogs. Runs over the program folder
 // that $JSS_HOME names (laid out by scripts/screenshots.sh) and writes PNGs into the folder
 // given as its argument.
 #include "Application.h"
 
 #include "sample/SampleProject.h"
 
+#include "catalogue/CatalogueWindowsImpl.h"
+#include "catalogue/libraries/TfrmWHDEK.h"
+#include "catalogue/libraries/TfrmWHQDK.h"
 #include "model/file/TQNNativeXML.h"
+#include "model/tree/TDWGCItem.h"
+#include "model/tree/TFBItem.h"
 #include "platform/base/Error.h"
 #include "platform/crypto/PasswordScrambler.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/ui/AppFonts.h"
+#include "platform/ui/DBTreeView.h"
 #include "platform/ui/DialogService.h"
 #include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
 #include "services/store/Catalogue.h"
+#include "workspace/dialogs/StructureCheckTree.h"
 #include "workspace/dialogs/TfrmCheckPass.h"
 #include "workspace/dialogs/TfrmHintEveryDay.h"
+#include "workspace/dialogs/TfrmMergeZGC.h"
 #include "workspace/dialogs/TfrmOpenGC.h"
 #include "workspace/dialogs/TfrmSetPassword.h"
 #include "workspace/dialogs/TfrmSplash.h"
+#include "workspace/dialogs/TfrmTotalFB.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/frame/TfrmMain.h"
 #include "workspace/project/TfrmChild.h"
@@ -27,7 +37,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -146,8 +158,58 @@ int main(int argc, char **argv)
         shoot(&dialog, "setpassword");
     }
 
+    // The picker of the merge dialog hands over a third sample.
+    class OnePick : public CatalogueWindows
+    {
+    public:
+        void showProjectManager(ProjectHost &) override { }
+        QString selectProjectFile(ProjectHost &) override { return file; }
+        QString file;
+    } picker;
+    CatalogueWindowsImpl catalogue;
+    picker.file = writeSample(QStringLiteral("实验小学教学楼"), QStringLiteral("0003"), QString());
+    if (CurDXGCItem) {
+        TfrmMergeZGC merge(*frame, &picker, frame.get());
+        merge.show();
+        merge.btnOpen->click();
+        if (QTreeWidgetItem *root = merge.tvStru->topLevelItem(0); root && root->childCount() > 0)
+            for (int i = 0; i < root->child(0)->childCount() && i < 2; ++i)
+                root->child(0)->child(i)->setCheckState(0, Qt::Checked);
+        shoot(&merge, "mergeproject");
+
+        TDWGCItem *unit = CurDXGCItem->DWGCList()->GetItem(0);
+        TfrmTotalFB summary(CurDXGCItem, unit ? unit->GetFBList()->GetItem(0) : nullptr, frame.get());
+        summary.show();
+        shoot(&summary, "summarisedivisions");
+    }
+
     ui::DialogService::instance().enqueue(ui::DialogService::Answer::No);
     (void)frame->CloseAllChildren();
+    frame->setCatalogueWindows(&catalogue);
+    frame->action(QStringLiteral("acWHDEK"))->trigger();
+    if (auto *quotas = frame->findChild<TfrmWHDEK *>()) {
+        quotas->parentWidget()->showMaximized();
+        if (quotas->dxdtList->topLevelItemCount() > 2)
+            quotas->dxdtList->setCurrentItem(quotas->dxdtList->topLevelItem(2));
+        shoot(frame.get(), "quotalibrary");
+        quotas->parentWidget()->close();
+    }
+    frame->action(QStringLiteral("acWHQDK"))->trigger();
+    if (auto *bills = frame->findChild<TfrmWHQDK *>()) {
+        bills->parentWidget()->showMaximized();
+        if (QTreeWidgetItem *edition = bills->tvQD->topLevelItem(1); edition && edition->childCount() > 0) {
+            edition->setExpanded(true);
+            QTreeWidgetItem *speciality = edition->child(0);
+            speciality->setExpanded(true);
+            if (speciality->childCount() > 3) {
+                speciality->child(3)->setExpanded(true);
+                bills->tvQD->setCurrentItem(speciality->child(3));
+            }
+        }
+        shoot(frame.get(), "billlibrary");
+        bills->parentWidget()->close();
+    }
+    frame->setCatalogueWindows(nullptr);
     frame.reset();
     GCDocument.reset();
     DM = nullptr;

@@ -30,11 +30,10 @@ const QStringList &laterCommands()
 {
     static const QStringList names = { QStringLiteral("acSetGCGK"), QStringLiteral("acImportGC"),
         QStringLiteral("acExportGC"), QStringLiteral("acSetGridInfo"), QStringLiteral("acInsertSymbol"),
-        QStringLiteral("acCalculater"), QStringLiteral("acSetConfig"), QStringLiteral("acWHQDK"),
-        QStringLiteral("acWHDEK"), QStringLiteral("acHelp"), QStringLiteral("acAccessWebSite"),
-        QStringLiteral("acTextCopy"), QStringLiteral("acTextPaste"), QStringLiteral("acTextCut"),
-        QStringLiteral("acNewFromTemplet"), QStringLiteral("acSaveTemplet"), QStringLiteral("acDownload"),
-        QStringLiteral("N22") };
+        QStringLiteral("acCalculater"), QStringLiteral("acSetConfig"), QStringLiteral("acHelp"),
+        QStringLiteral("acAccessWebSite"), QStringLiteral("acTextCopy"), QStringLiteral("acTextPaste"),
+        QStringLiteral("acTextCut"), QStringLiteral("acNewFromTemplet"), QStringLiteral("acSaveTemplet"),
+        QStringLiteral("acDownload"), QStringLiteral("N22") };
     return names;
 }
 
@@ -305,6 +304,14 @@ void TfrmMain::connectCommands()
             m_config->SetScriptFormat(action(QStringLiteral("acIsScriptFormat"))->isChecked());
         if (TfrmChild *w = activeProjectWindow())
             w->pgcMainChange();
+    });
+    on("acWHQDK", [this] {
+        if (m_catalogue)
+            m_catalogue->showBillLibraryMaintenance(*this);
+    });
+    on("acWHDEK", [this] {
+        if (m_catalogue)
+            m_catalogue->showQuotaLibraryMaintenance(*this);
     });
     on("acCascade", [this] { m_mdi->cascadeSubWindows(); });
     on("acHorizontal", [this] {

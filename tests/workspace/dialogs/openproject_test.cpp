@@ -1,5 +1,7 @@
 #include "workspace/WorkspaceFixture.h"
 
+#include "GuiTestSupport.h"
+
 #include "model/tree/TDXGCItem.h"
 #include "platform/crypto/PasswordScrambler.h"
 #include "workspace/dialogs/TfrmCheckPass.h"
@@ -37,22 +39,7 @@ void typeText(QWidget *widget, const QString &text)
     }
 }
 
-// Runs `drive` on the modal dialog of class Dialog as soon as it is up (other windows, such
-// as the progress window, may come first).
-template<class Dialog, class F> void whenModal(F drive)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, drive] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        drive(dialog);
-    });
-    poll->start();
-}
+using test::whenModal;
 
 // Types each entry into the prompt and presses Enter, as a user would, while the prompt is
 // up; an entry of "\x1b" presses the cancel button.

@@ -1,0 +1,322 @@
+#include "catalogue/libraries/TfrmWHQDK.h"
+
+#include "catalogue/libraries/LibraryWindowSupport.h"
+#include "catalogue/manager/CatalogueWindowSupport.h"
+#include "platform/jet/JetSql.h"
+#include "platform/jet/Query.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/StringGrid.h"
+#include "services/data/DataModule.h"
+#include "services/grid/DefaultGridLayouts.h"
+#include "services/grid/TRowSign.h"
+#include "services/pinyin/Pinyin.h"
+#include "services/ui/GridFill.h"
+#include "services/ui/GridLayouts.h"
+#include "services/ui/GridWindowLayouts.h"
+#include "services/ui/QDLibraryTree.h"
+#include "services/ui/SelectedNodeColor.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace jss {
+
+using catalogue::makeAction;
+
+namespace {
+
+const QString kCategory = QStringLiteral("清单库维护");
+
+void registerLayout()
+{
+    static const bool done = [] {
+        registerDefaultGridLayout(QStringLiteral("asgWHQDK"),
+            {
+                makeGridColumn(
+                    QStringLiteral("序号"), 40, QStringLiteral("QD_NO"), QStringLiteral("xh"), 2, false),
+                // Codes keep their leading zeros: text, never numbers.
+                makeGridColumn(
+                    QStringLiteral("清单编号"), 110, QStringLiteral("QD_NO"), QStringLiteral("QDBH")),
+                makeGridColumn(
+                    QStringLiteral("清单名称"), 220, QStringLiteral("QD_NA"), QStringLiteral("QDMC")),
+                makeGridColumn(
+                    QStringLiteral("单位"), 50, QStringLiteral("QD_DW"), QStringLiteral("QDDW"), 2),
+                makeGridColumn(
+                    QStringLiteral("计算规则"), 320, QStringLiteral("JSGZ"), QStringLiteral("JSGZ")),
+                makeGridColumn(QStringLiteral("拼音缩写"), 90, QStringLiteral("QD_SX"),
+                    QStringLiteral("QDSX"), 0, false),
+            });
+        return true;
+    }();
+    (void)done;
+}
+
+bool isColumn(const QString &columnId, const char *id)
+{
+    return columnId.compare(QLatin1String(id), Qt::CaseInsensitive) == 0;
+}
+
+void tell(QWidget *parent, const QString &text)
+{
+    ui::DialogService::instance().information(parent, text);
+}
+
+QString existingCodeMessage(const QString &code)
+{
+    return QStringLiteral("清单编号 '") + code + QStringLiteral("' 已经存在！");
+}
+
+jet::Database &library()
+{
+    return DM->ddSysQD;
+}
+
+} // namespace
+
+TfrmWHQDK::TfrmWHQDK(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmWHQDK"));
+    setWindowTitle(QStringLiteral("清单库维护"));
+    resize(960, 560);
+    registerLayout();
+
+    auto *top = new QHBoxLayout;
+    QAction *add = makeAction(this, "acAddQD", QStringLiteral("增加清单"), kCategory);
+    QAction *del = makeAction(this, "acDeleteQD", QStringLiteral("删除清单"), kCategory);
+    connect(add, &QAction::triggered, this, ui::guarded([this] { acAddQDExecute(); }));
+    connect(del, &QAction::triggered, this, ui::guarded([this] { acDeleteQDExecute(); }));
+    // The work-content and feature commands have no behaviour yet: present and disabled.
+    for (const auto &[name, text] :
+        { std::pair { "acSetWHXMTZGridInfo", "表格设置..." }, { "acSetWHQDZYGridInfo", "表格设置..." },
+            { "acModifyQDZY", "修改" }, { "acAddQDZY", "增加" }, { "acDeleteQDZY", "删除" },
+            { "acAddXMTZ", "增加" }, { "acDeleteXMTZ", "删除" }, { "acRenameXMTZ", "重命名" },
+            { "acAddTZNR", "增加" }, { "acDeleteTZNR", "删除" }, { "acRenameQDZY", "重命名" } })
+        makeAction(this, name, QString::fromUtf8(text), kCategory)->setEnabled(false);
+    top->addWidget(catalogue::speedButton(this, "sbAddCL", add));
+    top->addWidget(catalogue::speedButton(this, "sbDeleteCL", del));
+    top->addSpacing(12);
+    m_search = std::make_unique<catalogue::SearchBar>(catalogue::addSearchBar(this, top,
+        { QStringLiteral("清单编号"), QStringLiteral("清单名称"), QStringLiteral("拼音缩写") }, "edtQD_SX",
+        [this] { edtQD_SXChange(); }));
+    top->addStretch();
+
+    tvQD = new QTreeWidget(this);
+    tvQD->setObjectName(QStringLiteral("tvQD"));
+    tvQD->setHeaderHidden(true);
+    ApplySelectedNodeColor(*tvQD, catalogue::catalogueConfig());
+    connect(tvQD, &QTreeWidget::currentItemChanged, this,
+        ui::guarded([this](QTreeWidgetItem *node, QTreeWidgetItem *) { tvQDChange(node); }));
+    connect(tvQD, &QTreeWidget::itemExpanded, this, ui::guarded([this](QTreeWidgetItem *node) {
+        const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+        if (!node->parent())
+            LoadSectorNodes(*tvQD, node, library(), icon);
+        else if (!node->parent()->parent())
+            LoadQDNodes(*tvQD, node, library(), icon);
+    }));
+
+    asgWHQDK = new ui::StringGrid(this);
+    asgWHQDK->setObjectName(QStringLiteral("asgWHQDK"));
+    asgWHQDK->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+        | QAbstractItemView::DoubleClicked);
+    asgWHQDK->setPopupMenu(catalogue::addGridLayoutCommand(
+        this, *asgWHQDK, "acSetWHQDKGridInfo", "pmWHQDK", kCategory, [this] { RefreshBillGrid(); }));
+    connect(asgWHQDK, &ui::StringGrid::cellEdited, this, [this](int col, int row, const QString &id) {
+        // After the editor has closed: a new bill refills the grid.
+        QMetaObject::invokeMethod(
+            this, [this, col, row, id] { ui::runGuarded([&] { asgWHQDKEditingDone(col, row, id); }, this); },
+            Qt::QueuedConnection);
+    });
+
+    splTV = new QSplitter(Qt::Horizontal, this);
+    splTV->setObjectName(QStringLiteral("splTV"));
+    splTV->addWidget(tvQD);
+    splTV->addWidget(asgWHQDK);
+    splTV->setStretchFactor(1, 1);
+    splTV->setSizes({ 260, 700 });
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(top);
+    main->addWidget(splTV, 1);
+
+    LoadGridLayouts(*this, catalogue::catalogueConfig());
+    ui::runGuarded(
+        [this] { LoadQDLibraryTree(*tvQD, library(), style()->standardIcon(QStyle::SP_DirIcon)); }, this);
+}
+
+TfrmWHQDK::~TfrmWHQDK()
+{
+    (void)SaveGridLayouts(*this);
+}
+
+bool TfrmWHQDK::BillCodeExists(const QString &code)
+{
+    jet::Query q(library());
+    q.setSql(QStringLiteral("Select count(*) as cnt from QDK WHere QD_NO=") + jet::quotedSql(code));
+    q.open();
+    return q.fieldByName(QStringLiteral("cnt")).asInteger() > 0;
+}
+
+void TfrmWHQDK::RefreshBillGrid()
+{
+    jet::Query &q = DM->qrySysQD;
+    if (q.sql().isEmpty())
+        return;
+    q.close();
+    q.open();
+    FillGridFromQuery(*asgWHQDK, q, true, true, 0);
+}
+
+void TfrmWHQDK::tvQDChange(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    const QString code = qdNodeKey(node);
+    jet::Query &q = DM->qrySysQD;
+    q.close();
+    q.setSql(QStringLiteral("Select * from QDK  Where QD_NO Like ") + jet::quotedSql(code + QLatin1Char('*'))
+        + QStringLiteral(" or QD_NO Like ") + jet::quotedSql(QStringLiteral("闽") + code + QLatin1Char('*'))
+        + QStringLiteral(" Order by QD_ID"));
+    q.open();
+    FillGridFromQuery(*asgWHQDK, q, true, true, 0);
+}
+
+void TfrmWHQDK::edtQD_SXChange()
+{
+    static const QString fields[]
+        = { QStringLiteral("QD_NO"), QStringLiteral("QD_NA"), QStringLiteral("QD_SX") };
+    const int index = std::clamp(m_search->field->currentIndex(), 0, 2);
+    jet::Query &q = DM->qrySysQD;
+    q.close();
+    q.setSql(catalogue::librarySearchSql(QStringLiteral("QDK"), fields[index], m_search->text->text(),
+        m_search->exact->isChecked(), QStringLiteral("QD_NO")));
+    q.open();
+    FillGridFromQuery(*asgWHQDK, q, true, true, 0);
+}
+
+void TfrmWHQDK::acAddQDExecute()
+{
+    // A grid without rows still shows blank rows: the new row takes the first blank one at the
+    // end, so it is never hidden below them.
+    const auto blank = [this](int row) {
+        if (!catalogue::rowKeyText(*asgWHQDK, row).isEmpty())
+            return false;
+        for (int c = 1; c < asgWHQDK->columnCount(); ++c)
+            if (!asgWHQDK->cellText(c, row).isEmpty())
+                return false;
+        return true;
+    };
+    int row = asgWHQDK->rowCount();
+    while (row > 1 && blank(row - 1))
+        --row;
+    if (row == asgWHQDK->rowCount())
+        asgWHQDK->setRowCount(row + 1);
+    asgWHQDK->setCellText(0, row, QString::number(row));
+    asgWHQDK->setCurrentCell(std::max(1, ColumnIndexByID(QStringLiteral("QDBH"), *asgWHQDK)), row);
+    asgWHQDK->setFocus();
+}
+
+void TfrmWHQDK::acDeleteQDExecute()
+{
+    if (!catalogue::confirmed(this, QStringLiteral("是否删除当前选择的清单项目？")))
+        return;
+    for (const int row : asgWHQDK->selectedRows()) {
+        const QString key = catalogue::rowKeyText(*asgWHQDK, row);
+        if (key.isEmpty())
+            continue;
+        const QString quoted = jet::quotedSql(key);
+        library().execute(QStringLiteral("Delete from XMTZ Where QD_NO=") + quoted);
+        library().execute(QStringLiteral("Delete from QDZY Where QD_NO=") + quoted);
+        library().execute(QStringLiteral("Delete from QDK Where QD_NO=") + quoted);
+    }
+    RefreshBillGrid();
+}
+
+void TfrmWHQDK::asgWHQDKEditingDone(int col, int row, const QString &columnId)
+{
+    if (row < 1 || row >= asgWHQDK->rowCount())
+        return;
+    const QString key = catalogue::rowKeyText(*asgWHQDK, row);
+    if (key.isEmpty()) {
+        addBill(col, row, columnId);
+        return;
+    }
+    const QString text = asgWHQDK->cellText(col, row);
+    const QString where = QStringLiteral(" Where QD_NO=") + jet::quotedSql(key);
+    if (isColumn(columnId, "QDBH")) {
+        changeCode(row, key, text);
+    } else if (isColumn(columnId, "QDMC")) {
+        library().execute(QStringLiteral("Update QDK Set QD_NA=") + jet::quotedSql(text)
+            + QStringLiteral(",QD_SX=") + jet::quotedSql(GetPYCode(text, PYKeepSymbols, 255)) + where);
+    } else if (isColumn(columnId, "QDDW")) {
+        library().execute(QStringLiteral("Update QDK Set QD_DW=") + jet::quotedSql(text) + where);
+    } else if (isColumn(columnId, "JSGZ")) {
+        library().execute(QStringLiteral("Update QDK Set JSGZ=") + jet::quotedSql(text) + where);
+    }
+    MoveToNextEditableCell(*asgWHQDK);
+}
+
+void TfrmWHQDK::addBill(int col, int row, const QString &columnId)
+{
+    const QString code = asgWHQDK->cellText(col, row);
+    if (!isColumn(columnId, "QDBH")) {
+        tell(this, QStringLiteral("请先输入清单编号！"));
+        return;
+    }
+    if (BillCodeExists(code)) {
+        tell(this, existingCodeMessage(code));
+        return;
+    }
+    if (code.size() < 9) {
+        tell(this, QStringLiteral("请输入九位的清单编号！"));
+        return;
+    }
+    library().execute(
+        QStringLiteral("Insert into QDK(QD_NO) Values(") + jet::quotedSql(code) + QLatin1Char(')'));
+    RefreshBillGrid();
+}
+
+void TfrmWHQDK::changeCode(int row, const QString &key, const QString &code)
+{
+    if (code == key)
+        return;
+    // A bill without a code could no longer be found by its row.
+    if (code.isEmpty()) {
+        tell(this, QStringLiteral("请先输入清单编号！"));
+        asgWHQDK->setCellText(ColumnIndexByID(QStringLiteral("QDBH"), *asgWHQDK), row, key);
+        return;
+    }
+    if (BillCodeExists(code)) {
+        tell(this, existingCodeMessage(code));
+        // Nothing was written: the cell shows the code the library still has.
+        asgWHQDK->setCellText(ColumnIndexByID(QStringLiteral("QDBH"), *asgWHQDK), row, key);
+        return;
+    }
+    // The work contents and features follow their bill, and the row answers to its new code,
+    // so the next edit of this row still finds it.
+    const QString set = QStringLiteral(" Set QD_NO=") + jet::quotedSql(code) + QStringLiteral(" Where QD_NO=")
+        + jet::quotedSql(key);
+    library().execute(QStringLiteral("Update QDK") + set);
+    library().execute(QStringLiteral("Update QDZY") + set);
+    library().execute(QStringLiteral("Update XMTZ") + set);
+    asgWHQDK->setCellObject(0, row, std::make_shared<TRowSign>(code));
+}
+
+void ShowBillLibraryMaintenance(ProjectHost &host)
+{
+    catalogue::showOrCreateMdiChild(
+        catalogue::hostMdiArea(host), TfrmWHQDK::staticMetaObject, [] { return new TfrmWHQDK; });
+}
+
+} // namespace jss

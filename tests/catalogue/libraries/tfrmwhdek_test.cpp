@@ -1,0 +1,172 @@
+// The quota library maintenance window: libraries found below the data folder, chapters in
+// key order, searches, edits written back at once, deletes with the material rows, and the
+// frame's command bringing the one window back.
+#include "catalogue/libraries/MaintenanceFixture.h"
+
+#include "catalogue/libraries/TfrmWHDEK.h"
+#include "platform/ui/DBTreeView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMdiSubWindow>
+
+using namespace jss;
+
+namespace {
+
+class QuotaWindow : public test::MaintenanceFixture
+{
+protected:
+    static std::unique_ptr<TfrmWHDEK> open() { return openWindow<TfrmWHDEK>(); }
+
+    QString de(const QString &field, const QString &where = QStringLiteral("1=1"))
+    {
+        return column(dm->ddSysDE,
+            QStringLiteral("Select * from de Where ") + where + QStringLiteral(" Order by deid"), field);
+    }
+
+    static QString keys(const ui::StringGrid &grid, int first, int last)
+    {
+        QStringList k;
+        for (int r = first; r <= last && r < grid.rowCount(); ++r)
+            k << grid.cellText(1, r);
+        return k.join(QLatin1Char(','));
+    }
+};
+
+TEST_F(QuotaWindow, ListsEveryLibraryAndAttachesTheFileFound)
+{
+    auto w = open();
+    ASSERT_EQ(w->cmbDEZY->count(), 2);
+    const int sub = w->cmbDEZY->findText(QStringLiteral("电气"));
+    ASSERT_GE(sub, 0);
+    EXPECT_TRUE(w->libraryFiles().at(sub).endsWith(QStringLiteral("安装/电气.dek")));
+
+    // A library in a subfolder is read from there: its own chapters show, not the last ones.
+    w->cmbDEZY->setCurrentIndex(sub);
+    ASSERT_GT(w->dxdtList->topLevelItemCount(), 0);
+    EXPECT_EQ(w->dxdtList->topLevelItem(0)->text(0), QStringLiteral("一、配管"));
+    EXPECT_TRUE(dm->ddSysDE.databaseName().endsWith(QStringLiteral("电气.dek")));
+    EXPECT_EQ(w->asgWHDEK->cellText(1, 1), QStringLiteral("1-1"));
+
+    w->cmbDEZY->setCurrentIndex(1 - sub);
+    EXPECT_EQ(w->dxdtList->topLevelItem(0)->text(0), QStringLiteral("一、土石方"));
+}
+
+TEST_F(QuotaWindow, ChapterShowsItsCountOrFiftyInKeyOrder)
+{
+    auto w = open();
+    w->cmbDEZY->setCurrentIndex(w->cmbDEZY->findText(QStringLiteral("建筑")));
+    // Chapters in their own order, the first selected with its three quotas.
+    ASSERT_EQ(w->dxdtList->topLevelItemCount(), 2);
+    EXPECT_EQ(w->dxdtList->topLevelItem(1)->text(0), QStringLiteral("二、混凝土"));
+    ui::StringGrid &grid = *w->asgWHDEK;
+    EXPECT_EQ(
+        test::MaintenanceFixture::gridColumn(grid, 1).join(QLatin1Char(',')), QStringLiteral("1-1,1-2,1-3"));
+    EXPECT_EQ(grid.cellText(0, 3), QStringLiteral("3"));
+
+    // Count 0: the first 50 quotas from the chapter's first key on.
+    w->dxdtList->setCurrentItem(w->dxdtList->topLevelItem(1));
+    const QStringList shown = test::MaintenanceFixture::gridColumn(grid, 1);
+    ASSERT_EQ(shown.size(), 50);
+    EXPECT_EQ(shown.first(), QStringLiteral("2-1"));
+    EXPECT_EQ(shown.last(), QStringLiteral("2-50"));
+}
+
+TEST_F(QuotaWindow, SearchByFieldWordsAndExactMatch)
+{
+    const SearchCase cases[] = {
+        { 1, "砖 墙", false, "1-1" }, // every word, in number order
+        { 1, "砖", false, "1-1,1-2" },
+        { 0, "1-", false, "1-1,1-2,1-3" },
+        { 2, "sx3", false, "1-3" }, // letter case does not matter
+        { 1, "砖基础", true, "1-2" },
+        { 1, "砖", true, "" },
+        { 1, "", true, "" }, // only empty names match an empty exact search
+        { 1, "it's", false, "" }, // a quote stays text
+        { 1, "混凝土6_", false, "" },
+    };
+    auto w = open();
+    w->cmbDEZY->setCurrentIndex(w->cmbDEZY->findText(QStringLiteral("建筑")));
+    expectSearches(*w, "edtDE_SX", cases);
+    EXPECT_TRUE(dialogs.service().shown().isEmpty());
+}
+
+TEST_F(QuotaWindow, EditsAreWrittenAtOnceAndLeaveTheInitials)
+{
+    auto w = open();
+    w->cmbDEZY->setCurrentIndex(w->cmbDEZY->findText(QStringLiteral("建筑")));
+    ui::StringGrid &grid = *w->asgWHDEK;
+    typeCell(grid, 2, 1, QStringLiteral("多孔砖墙"));
+    typeCell(grid, 1, 1, QStringLiteral("1-1a"));
+    typeCell(grid, 3, 2, QStringLiteral("10m3"));
+    EXPECT_EQ(de(QStringLiteral("demc"), QStringLiteral("deid='000001'")), QStringLiteral("多孔砖墙"));
+    EXPECT_EQ(de(QStringLiteral("desx"), QStringLiteral("deid='000001'")), QStringLiteral("SX1"));
+    EXPECT_EQ(de(QStringLiteral("debh"), QStringLiteral("deid='000001'")), QStringLiteral("1-1a"));
+    EXPECT_EQ(de(QStringLiteral("dedw"), QStringLiteral("deid='000002'")), QStringLiteral("10m3"));
+    // The pinyin column is not the user's to type.
+    EXPECT_FALSE(grid.canEditCell(4, 1));
+}
+
+TEST_F(QuotaWindow, DeleteRemovesMaterialsAndQuotasThenRefills)
+{
+    auto w = open();
+    w->cmbDEZY->setCurrentIndex(w->cmbDEZY->findText(QStringLiteral("建筑")));
+    ui::StringGrid &grid = *w->asgWHDEK;
+
+    grid.selectRowRange(1, 2);
+    dialogs.service().enqueue(ui::DialogService::Answer::No);
+    w->findChild<QAction *>(QStringLiteral("acDEDelete"))->trigger();
+    EXPECT_EQ(
+        de(QStringLiteral("deid"), QStringLiteral("deid<'000004'")), QStringLiteral("000001,000002,000003"));
+
+    grid.selectRowRange(1, 2);
+    dialogs.service().enqueue(ui::DialogService::Answer::Yes);
+    w->findChild<QAction *>(QStringLiteral("acDEDelete"))->trigger();
+    EXPECT_EQ(dialogs.service().shownTexts().last(), QStringLiteral("是否确定删除选择的定额？"));
+    EXPECT_EQ(de(QStringLiteral("deid"), QStringLiteral("deid<'000004'")), QStringLiteral("000003"));
+    EXPECT_EQ(column(dm->ddSysDE, QStringLiteral("Select * from HL Order by ID"), QStringLiteral("deid")),
+        QStringLiteral("000003"));
+    // The same statement again: the chapter's first three rows from its first key on.
+    EXPECT_EQ(keys(grid, 1, 3), QStringLiteral("1-3,2-1,2-2"));
+}
+
+TEST_F(QuotaWindow, CommandBringsTheOneWindowBack)
+{
+    test::MdiHost host;
+    host.frame.show();
+    ShowQuotaLibraryMaintenance(host);
+    ASSERT_EQ(host.area->subWindowList().size(), 1);
+    QMdiSubWindow *sub = host.area->subWindowList().constFirst();
+    EXPECT_EQ(sub->widget()->objectName(), QStringLiteral("frmWHDEK"));
+    EXPECT_EQ(sub->windowTitle(), QStringLiteral("定额库维护"));
+    sub->showMinimized();
+
+    ShowQuotaLibraryMaintenance(host);
+    ASSERT_EQ(host.area->subWindowList().size(), 1);
+    EXPECT_FALSE(sub->isMinimized());
+    EXPECT_EQ(host.area->activeSubWindow(), sub);
+
+    // Closing frees the window; the command then makes a new one.
+    QPointer<QWidget> first = sub->widget();
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    ShowQuotaLibraryMaintenance(host);
+    EXPECT_EQ(host.area->subWindowList().size(), 1);
+}
+
+TEST_F(QuotaWindow, NoLibraryShowsNothingAndStaysOpen)
+{
+    ASSERT_TRUE(QFile::remove(appPath(QStringLiteral("Data/建筑.dek"))));
+    ASSERT_TRUE(QDir(appPath(QStringLiteral("Data/安装"))).removeRecursively());
+    auto w = open();
+    EXPECT_EQ(w->cmbDEZY->count(), 0);
+    EXPECT_EQ(w->dxdtList->topLevelItemCount(), 0);
+    w->findChild<QLineEdit *>(QStringLiteral("edtDE_SX"))->setText(QStringLiteral("砖"));
+    EXPECT_TRUE(test::MaintenanceFixture::gridColumn(*w->asgWHDEK, 1).isEmpty());
+    EXPECT_TRUE(dialogs.service().shown().isEmpty());
+}
+
+} // namespace

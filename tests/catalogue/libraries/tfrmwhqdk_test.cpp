@@ -1,0 +1,210 @@
+// The bill library maintenance window: the edition tree, searches, bills added by code with
+// their three refusals, edits written back (initials with the name), a code change that takes
+// the work contents and features along, deletes of the three tables.
+#include "catalogue/libraries/MaintenanceFixture.h"
+
+#include "catalogue/libraries/TfrmWHQDK.h"
+#include "services/pinyin/Pinyin.h"
+#include "services/ui/QDLibraryTree.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
+
+using namespace jss;
+
+namespace {
+
+class BillWindow : public test::MaintenanceFixture
+{
+protected:
+    static std::unique_ptr<TfrmWHQDK> open() { return openWindow<TfrmWHQDK>(); }
+
+    // Selects the tree node with this key, loading the levels below the editions on the way.
+    static void selectNode(TfrmWHQDK &w, const QString &key)
+    {
+        for (int i = 0; i < w.tvQD->topLevelItemCount(); ++i)
+            w.tvQD->topLevelItem(i)->setExpanded(true);
+        QTreeWidgetItemIterator it(w.tvQD);
+        for (; *it; ++it)
+            if (qdNodeKey(*it) == key) {
+                w.tvQD->setCurrentItem(*it);
+                return;
+            }
+        ADD_FAILURE() << key.toStdString();
+    }
+
+    QString qdk(const QString &field, const QString &where)
+    {
+        return column(dm->ddSysQD,
+            QStringLiteral("Select * from QDK Where ") + where + QStringLiteral(" Order by QD_ID"), field);
+    }
+    QString children(const QString &table)
+    {
+        return column(dm->ddSysQD, QStringLiteral("Select * from ") + table + QStringLiteral(" Order by ID"),
+            QStringLiteral("QD_NO"));
+    }
+    QString codes(const TfrmWHQDK &w) { return gridColumn(*w.asgWHQDK, 1).join(QLatin1Char(',')); }
+};
+
+TEST_F(BillWindow, NodeShowsBillsBeginningWithItsCodeInLibraryOrder)
+{
+    auto w = open();
+    ASSERT_EQ(w->tvQD->topLevelItemCount(), 2);
+    EXPECT_EQ(w->tvQD->topLevelItem(1)->text(0), QStringLiteral("13清单"));
+    selectNode(*w, QStringLiteral("010401"));
+    EXPECT_EQ(codes(*w), QStringLiteral("010401003,闽010401901,010401001"));
+    selectNode(*w, QStringLiteral("0104"));
+    EXPECT_EQ(codes(*w), QStringLiteral("010401003,闽010401901,010401001,0104"));
+    selectNode(*w, QStringLiteral("2013清单"));
+    EXPECT_EQ(codes(*w), QString());
+}
+
+TEST_F(BillWindow, SearchByFieldWordsAndExactMatch)
+{
+    const SearchCase cases[] = {
+        { 1, "砖 墙", false, "010401003,闽010401901" }, // ordered by code
+        { 0, "0104010", false, "010401001,010401003" },
+        { 1, "砖基础", true, "010401001" },
+        { 0, "it's", false, "" },
+        { 0, "", false, "010101001,0104,010401001,010401003,闽010401901" },
+    };
+    auto w = open();
+    expectSearches(*w, "edtQD_SX", cases);
+    EXPECT_TRUE(dialogs.service().shown().isEmpty());
+}
+
+TEST_F(BillWindow, NewBillIsCheckedThenInsertedAndTheGridRefilled)
+{
+    struct Case
+    {
+        int col;
+        const char *text;
+        const char *message; // empty: inserted
+    };
+    const Case cases[] = {
+        { 2, "砖墙", "请先输入清单编号！" },
+        { 1, "0104", "清单编号 '0104' 已经存在！" }, // before the length is tested
+        { 1, "01040100", "请输入九位的清单编号！" },
+        { 1, "010401007", "" },
+        { 1, "010401008001", "" },
+    };
+    auto w = open();
+    selectNode(*w, QStringLiteral("010401"));
+    ui::StringGrid &grid = *w->asgWHQDK;
+    for (const Case &c : cases) {
+        dialogs.service().clearShown();
+        w->findChild<QAction *>(QStringLiteral("acAddQD"))->trigger();
+        const int row = grid.currentRow();
+        ASSERT_EQ(row, grid.rowCount() - 1) << c.text;
+        typeCell(grid, c.col, row, QString::fromUtf8(c.text));
+        const QString message = QString::fromUtf8(c.message);
+        if (message.isEmpty()) {
+            EXPECT_TRUE(dialogs.service().shown().isEmpty()) << c.text;
+            EXPECT_EQ(
+                qdk(QStringLiteral("QD_NA"), QStringLiteral("QD_NO='%1'").arg(QString::fromUtf8(c.text))),
+                QString());
+            // Refilled with the node's statement: the new code begins with it, so it shows.
+            EXPECT_TRUE(gridColumn(grid, 1).contains(QString::fromUtf8(c.text))) << c.text;
+        } else {
+            ASSERT_EQ(dialogs.service().shownTexts(), QStringList { message }) << c.text;
+            // Nothing written, the typed text stays.
+            EXPECT_EQ(grid.cellText(c.col, row), QString::fromUtf8(c.text));
+            EXPECT_EQ(qdk(QStringLiteral("QD_ID"), QStringLiteral("QD_ID>5")), QString());
+            grid.setRowCount(row);
+        }
+    }
+    EXPECT_EQ(
+        qdk(QStringLiteral("QD_NO"), QStringLiteral("QD_ID>5")), QStringLiteral("010401007,010401008001"));
+
+    // A new code the node's statement does not match is inserted but not shown.
+    w->findChild<QAction *>(QStringLiteral("acAddQD"))->trigger();
+    typeCell(grid, 1, grid.currentRow(), QStringLiteral("020101001"));
+    EXPECT_EQ(qdk(QStringLiteral("QD_ID"), QStringLiteral("QD_NO='020101001'")), QStringLiteral("8"));
+    EXPECT_FALSE(gridColumn(grid, 1).contains(QStringLiteral("020101001")));
+}
+
+TEST_F(BillWindow, EditsAreWrittenAndTheInitialsFollowTheName)
+{
+    auto w = open();
+    selectNode(*w, QStringLiteral("010401"));
+    ui::StringGrid &grid = *w->asgWHQDK;
+    typeCell(grid, 2, 1, QStringLiteral("砖墙"));
+    typeCell(grid, 3, 1, QStringLiteral("m2"));
+    typeCell(grid, 4, 1, QStringLiteral("按面积计算"));
+    const QString row = QStringLiteral("QD_NO='010401003'");
+    EXPECT_EQ(qdk(QStringLiteral("QD_NA"), row), QStringLiteral("砖墙"));
+    EXPECT_EQ(qdk(QStringLiteral("QD_SX"), row), GetPYCode(QStringLiteral("砖墙"), PYKeepSymbols, 255));
+    EXPECT_EQ(qdk(QStringLiteral("QD_SX"), row), QStringLiteral("ZQ"));
+    EXPECT_EQ(qdk(QStringLiteral("QD_DW"), row), QStringLiteral("m2"));
+    EXPECT_EQ(qdk(QStringLiteral("JSGZ"), row), QStringLiteral("按面积计算"));
+    EXPECT_TRUE(dialogs.service().shown().isEmpty());
+}
+
+TEST_F(BillWindow, CodeChangeKeepsLaterEditsAndChildRows)
+{
+    auto w = open();
+    selectNode(*w, QStringLiteral("010401"));
+    ui::StringGrid &grid = *w->asgWHQDK;
+
+    // To a code that exists: refused, nothing written, the cell shows the library's code.
+    typeCell(grid, 1, 1, QStringLiteral("010401001"));
+    EXPECT_EQ(
+        dialogs.service().shownTexts(), QStringList { QStringLiteral("清单编号 '010401001' 已经存在！") });
+    EXPECT_EQ(qdk(QStringLiteral("QD_NO"), QStringLiteral("QD_ID=1")), QStringLiteral("010401003"));
+    EXPECT_EQ(grid.cellText(1, 1), QStringLiteral("010401003"));
+
+    dialogs.service().clearShown();
+    typeCell(grid, 1, 1, QStringLiteral("010401009"));
+    typeCell(grid, 2, 1, QStringLiteral("多孔砖墙"));
+    EXPECT_TRUE(dialogs.service().shown().isEmpty());
+    EXPECT_EQ(qdk(QStringLiteral("QD_NO"), QStringLiteral("QD_ID=1")), QStringLiteral("010401009"));
+    EXPECT_EQ(qdk(QStringLiteral("QD_NA"), QStringLiteral("QD_ID=1")), QStringLiteral("多孔砖墙"));
+    EXPECT_EQ(children(QStringLiteral("QDZY")), QStringLiteral("010401009,010401001"));
+    EXPECT_EQ(children(QStringLiteral("XMTZ")), QStringLiteral("010401009,010401001"));
+
+    // An emptied code would lose the row: refused.
+    typeCell(grid, 1, 1, QString());
+    EXPECT_EQ(dialogs.service().shownTexts(), QStringList { QStringLiteral("请先输入清单编号！") });
+    EXPECT_EQ(qdk(QStringLiteral("QD_NO"), QStringLiteral("QD_ID=1")), QStringLiteral("010401009"));
+}
+
+TEST_F(BillWindow, DeleteRemovesFeaturesContentsAndBills)
+{
+    auto w = open();
+    selectNode(*w, QStringLiteral("010401"));
+    ui::StringGrid &grid = *w->asgWHQDK;
+    grid.selectRowRange(1, 2);
+    dialogs.service().enqueue(ui::DialogService::Answer::No);
+    w->findChild<QAction *>(QStringLiteral("acDeleteQD"))->trigger();
+    EXPECT_EQ(codes(*w), QStringLiteral("010401003,闽010401901,010401001"));
+
+    grid.selectRowRange(1, 2);
+    dialogs.service().enqueue(ui::DialogService::Answer::Yes);
+    w->findChild<QAction *>(QStringLiteral("acDeleteQD"))->trigger();
+    EXPECT_EQ(dialogs.service().shownTexts().last(), QStringLiteral("是否删除当前选择的清单项目？"));
+    EXPECT_EQ(codes(*w), QStringLiteral("010401001"));
+    EXPECT_EQ(children(QStringLiteral("QDZY")), QStringLiteral("010401001"));
+    EXPECT_EQ(children(QStringLiteral("XMTZ")), QStringLiteral("010401001"));
+    EXPECT_EQ(
+        qdk(QStringLiteral("QD_NO"), QStringLiteral("QD_NO Like '*0104010*'")), QStringLiteral("010401001"));
+}
+
+TEST_F(BillWindow, CommandBringsTheOneWindowBack)
+{
+    test::MdiHost host;
+    host.frame.show();
+    ShowBillLibraryMaintenance(host);
+    ShowBillLibraryMaintenance(host);
+    ASSERT_EQ(host.area->subWindowList().size(), 1);
+    QMdiSubWindow *sub = host.area->subWindowList().constFirst();
+    EXPECT_EQ(sub->widget()->objectName(), QStringLiteral("frmWHQDK"));
+    sub->showMinimized();
+    ShowBillLibraryMaintenance(host);
+    EXPECT_FALSE(sub->isMinimized());
+    EXPECT_EQ(host.area->subWindowList().size(), 1);
+}
+
+} // namespace
