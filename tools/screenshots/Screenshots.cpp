@@ -22,8 +22,11 @@
 #include "workspace/dialogs/TfrmSplash.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/frame/TfrmMain.h"
+#include "workspace/navigator/DENavigator.h"
+#include "workspace/navigator/QDNavigator.h"
 #include "workspace/project/TfrmChild.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -123,6 +126,17 @@ int main(int argc, char **argv)
     if (frmChild) {
         frmChild->tvGCStru->setCurrentItem(frmChild->tvGCStru->topLevelItem(0));
         shoot(frame.get(), "project-root");
+        // The library pages after a search, as a user leaves them to pick an item.
+        QTreeWidgetItem *division = frmChild->tvGCStru->topLevelItem(0)->child(0)->child(0);
+        frmChild->tvGCStru->setCurrentItem(division);
+        frmChild->pgcDE->setCurrentWidget(frmChild->tsQD);
+        frmChild->qdNavigator->cmbSysQDField->setCurrentIndex(1);
+        frmChild->qdNavigator->edtSysQDValue->setText(QStringLiteral("挖 土方"));
+        shoot(frame.get(), "library-bills");
+        frmChild->pgcDE->setCurrentWidget(frmChild->tsDE);
+        frmChild->deNavigator->cmbSysDEField->setCurrentIndex(2);
+        frmChild->deNavigator->edtSysDEValue->setText(QStringLiteral("rgw"));
+        shoot(frame.get(), "library-quotas");
     }
 
     {

@@ -83,8 +83,10 @@ ui::StringGrid *makeLibraryGrid(QWidget *parent, const char *name)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Set before the shared handlers are bound, which keep it: a library row is never edited.
+    // Set before the shared handlers are bound, which keep them: a library row is never
+    // edited, and its text keeps the grid's own colour rather than the not-editable one.
     grid->onCanEditCell = [](int, int, bool &canEdit) { canEdit = false; };
+    grid->onGetCellColor = [](int, int, QColor &fontColor, QFont &) { fontColor = QColor(); };
     return grid;
 }
 
