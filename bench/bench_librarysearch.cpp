@@ -4,6 +4,7 @@
 // a QStandardItemModel with the same columns. The sides alternate round by round; the last
 // lines give the median ratios as goals.
 #include "AlternatingRounds.h"
+#include "LibraryNames.h"
 
 #include "platform/jet/Database.h"
 #include "platform/ui/StringGrid.h"
@@ -48,20 +49,11 @@ QString makeQuotaLibrary(const QTemporaryDir &dir)
         " count INTEGER);"
         "BEGIN;",
         nullptr, nullptr, nullptr);
-    const QStringList words = { QStringLiteral("土方"), QStringLiteral("开挖"), QStringLiteral("混凝土"),
-        QStringLiteral("钢筋"), QStringLiteral("砌筑"), QStringLiteral("基础"), QStringLiteral("回填"),
-        QStringLiteral("石方"), QStringLiteral("模板"), QStringLiteral("抹灰"), QStringLiteral("防水"),
-        QStringLiteral("保温"), QStringLiteral("楼地面"), QStringLiteral("天棚"), QStringLiteral("门窗"),
-        QStringLiteral("涂料"), QStringLiteral("脚手架"), QStringLiteral("垫层"), QStringLiteral("沟槽"),
-        QStringLiteral("基坑"), QStringLiteral("运输"), QStringLiteral("C30"), QStringLiteral("现浇"),
-        QStringLiteral("预制") };
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO de VALUES (?,?,?,?,?)", -1, &insert, nullptr);
     QRandomGenerator random(20240501);
     for (int i = 0; i < kQuotaRows; ++i) {
-        QString name;
-        for (int w = 0; w < 3; ++w)
-            name += words[static_cast<int>(random.bounded(static_cast<quint32>(words.size())))];
+        const QString name = jss::bench::randomLibraryName(random);
         const QByteArray id = QByteArray::number(i + 1).rightJustified(6, '0');
         const QByteArray number = QStringLiteral("%1-%2").arg(i / 500 + 1).arg(i % 500 + 1).toUtf8();
         const QByteArray mc = name.toUtf8();

@@ -24,7 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSplitter>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,7 +34,6 @@ namespace jss {
 
 namespace {
 
-constexpr int kTreeWidth = 365;
 constexpr int PathRole = Qt::UserRole;
 
 bool libraryAttached()
@@ -48,41 +47,28 @@ DENavigator::DENavigator(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("pnDENavigator"));
-    splitter = new QSplitter(Qt::Horizontal, this);
-    auto *left = new QWidget(splitter);
-    cmbDEK = new QComboBox(left);
+    const LibraryPageFrame page
+        = layOutLibraryPage(*this, { "cmbSysDEField", "edtSysDEValue", "asgSysDE", "acSetSysDEGridInfo" });
+    splitter = page.splitter;
+    cmbSysDEField = page.search.field;
+    edtSysDEValue = page.search.value;
+    asgSysDE = page.grid;
+    acSetSysDEGridInfo = page.gridSettings;
+    cmbDEK = new QComboBox(page.left);
     cmbDEK->setObjectName(QStringLiteral("cmbDEK"));
     cmbDEK->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto *choice = new QHBoxLayout;
-    choice->setContentsMargins(0, 0, 0, 0);
-    choice->addWidget(new QLabel(QStringLiteral("定额库:"), left));
+    choice->addWidget(new QLabel(QStringLiteral("定额库:"), page.left));
     choice->addWidget(cmbDEK, 1);
-    dxdtList = new ui::DBTreeView(left);
+    dxdtList = new ui::DBTreeView(page.left);
     dxdtList->setObjectName(QStringLiteral("dxdtList"));
     dxdtList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dxdtList->setKeyField(QStringLiteral("id"));
     dxdtList->setParentField(QStringLiteral("Parent"));
     dxdtList->setListField(QStringLiteral("bhmc"));
-    const LibrarySearchRow search = makeLibrarySearchRow(left, "cmbSysDEField", "edtSysDEValue");
-    cmbSysDEField = search.field;
-    edtSysDEValue = search.value;
-    auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->setSpacing(2);
-    leftLayout->addLayout(choice);
-    leftLayout->addWidget(dxdtList, 1);
-    leftLayout->addWidget(search.row);
-    asgSysDE = makeLibraryGrid(splitter, "asgSysDE");
-    splitter->addWidget(left);
-    splitter->addWidget(asgSysDE);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({ kTreeWidth, 600 });
-    (new QVBoxLayout(this))->addWidget(splitter);
-    layout()->setContentsMargins(0, 0, 0, 0);
-
-    acSetSysDEGridInfo = new QAction(QStringLiteral("表格设置..."), this);
-    acSetSysDEGridInfo->setObjectName(QStringLiteral("acSetSysDEGridInfo"));
-    addAction(acSetSysDEGridInfo);
+    useSelectedNodeColor(*dxdtList);
+    page.leftColumn->addLayout(choice);
+    page.leftColumn->addWidget(dxdtList);
 
     if (DM) {
         qryList = std::make_unique<jet::Query>(DM->ddSysDE, QStringLiteral("qryList"));
@@ -137,6 +123,9 @@ void DENavigator::cmbDEKChange()
     if (libraryAttached())
         qryList->open();
     dxdtList->refresh();
+    // Long chapter names do not fit the tree's width: each node tells its caption as a hint.
+    for (QTreeWidgetItemIterator it(dxdtList); *it; ++it)
+        (*it)->setToolTip(0, (*it)->text(0));
     // Rows of the library shown before would insert whatever the new library keeps under
     // their keys: the grid shows the new library's first chapter instead.
     if (dxdtList->topLevelItemCount() > 0 && !dxdtList->currentItem())

@@ -3,17 +3,26 @@
 #include "platform/jet/Database.h"
 #include "platform/jet/Query.h"
 #include "platform/ui/StringGrid.h"
+#include "services/config/TSysConfig.h"
 #include "services/grid/DefaultGridLayouts.h"
 #include "services/grid/TRowSign.h"
 #include "services/ui/GridFill.h"
+#include "services/ui/GridWindowLayouts.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace jss {
 
 namespace {
+
+constexpr int kTreeWidth = 365;
+constexpr int kGridWidth = 600;
 
 // Column 0 names the key field: the double clicks read the row's library key from it.
 void registerLibraryGridLayouts()
@@ -73,6 +82,44 @@ LibrarySearchRow makeLibrarySearchRow(QWidget *parent, const char *fieldName, co
     layout->addWidget(r.field);
     layout->addWidget(r.value, 1);
     return r;
+}
+
+LibraryPageFrame layOutLibraryPage(QWidget &page, const LibraryPageNames &names)
+{
+    LibraryPageFrame f;
+    f.splitter = new QSplitter(Qt::Horizontal, &page);
+    f.left = new QWidget(f.splitter);
+    f.search = makeLibrarySearchRow(f.left, names.field, names.value);
+    f.leftColumn = new QVBoxLayout;
+    f.leftColumn->setContentsMargins(0, 0, 0, 0);
+    f.leftColumn->setSpacing(2);
+    auto *left = new QVBoxLayout(f.left);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(2);
+    left->addLayout(f.leftColumn, 1);
+    left->addWidget(f.search.row);
+    f.grid = makeLibraryGrid(f.splitter, names.grid);
+    f.splitter->addWidget(f.left);
+    f.splitter->addWidget(f.grid);
+    f.splitter->setStretchFactor(1, 1);
+    f.splitter->setSizes({ kTreeWidth, kGridWidth });
+    auto *outer = new QVBoxLayout(&page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(f.splitter);
+    f.gridSettings = new QAction(QStringLiteral("表格设置..."), &page);
+    f.gridSettings->setObjectName(QString::fromLatin1(names.gridSettings));
+    page.addAction(f.gridSettings);
+    return f;
+}
+
+void useSelectedNodeColor(QTreeWidget &tree)
+{
+    if (!SysConfig)
+        return;
+    QPalette palette = tree.palette();
+    palette.setColor(QPalette::Highlight,
+        colorFromSettings(SysConfig->GetSelectedNodeColor(), palette.color(QPalette::Highlight)));
+    tree.setPalette(palette);
 }
 
 ui::StringGrid *makeLibraryGrid(QWidget *parent, const char *name)

@@ -5,8 +5,12 @@
 
 #include <QString>
 
+class QAction;
 class QComboBox;
 class QLineEdit;
+class QSplitter;
+class QVBoxLayout;
+class QTreeWidget;
 class QWidget;
 
 namespace jss {
@@ -28,6 +32,31 @@ struct LibrarySearchRow
 // A search row whose edits start in Latin input (codes and pinyin initials are Latin text);
 // the user may still switch the input method on to search by name.
 LibrarySearchRow makeLibrarySearchRow(QWidget *parent, const char *fieldName, const char *valueName);
+
+// The frame of a library page: on the left (365 pixels, behind a splitter) a column whose
+// top the page fills through `leftColumn`, the search row under it; on the right the grid;
+// and the grid-settings command "表格设置...", hidden (no menu offers it).
+struct LibraryPageFrame
+{
+    QSplitter *splitter = nullptr;
+    QWidget *left = nullptr;
+    QVBoxLayout *leftColumn = nullptr; // add the tree and what goes above it; the search row stays last
+    LibrarySearchRow search;
+    ui::StringGrid *grid = nullptr;
+    QAction *gridSettings = nullptr;
+};
+struct LibraryPageNames
+{
+    const char *field;
+    const char *value;
+    const char *grid;
+    const char *gridSettings;
+};
+LibraryPageFrame layOutLibraryPage(QWidget &page, const LibraryPageNames &names);
+
+// Library trees draw their selected node in the settings' selected-node colour, as every
+// tree of the program does.
+void useSelectedNodeColor(QTreeWidget &tree);
 
 // A library grid: whole rows selected, nothing editable. Its columns come from the stored
 // layout (or the built-in one) when the window loads its grid layouts.

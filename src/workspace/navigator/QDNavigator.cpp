@@ -18,46 +18,28 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace jss {
 
-namespace {
-constexpr int kTreeWidth = 365;
-}
-
 QDNavigator::QDNavigator(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("pnQDNavigator"));
-    splitter = new QSplitter(Qt::Horizontal, this);
-    auto *left = new QWidget(splitter);
-    tvQD = new QTreeWidget(left);
+    const LibraryPageFrame page
+        = layOutLibraryPage(*this, { "cmbSysQDField", "edtSysQDValue", "asgSysQD", "acSetSysQDGridInfo" });
+    splitter = page.splitter;
+    cmbSysQDField = page.search.field;
+    edtSysQDValue = page.search.value;
+    asgSysQD = page.grid;
+    acSetSysQDGridInfo = page.gridSettings;
+    tvQD = new QTreeWidget(page.left);
     tvQD->setObjectName(QStringLiteral("tvQD"));
     tvQD->setHeaderHidden(true);
     tvQD->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const LibrarySearchRow search = makeLibrarySearchRow(left, "cmbSysQDField", "edtSysQDValue");
-    cmbSysQDField = search.field;
-    edtSysQDValue = search.value;
-    auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->setSpacing(2);
-    leftLayout->addWidget(tvQD, 1);
-    leftLayout->addWidget(search.row);
-    asgSysQD = makeLibraryGrid(splitter, "asgSysQD");
-    splitter->addWidget(left);
-    splitter->addWidget(asgSysQD);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({ kTreeWidth, 600 });
-    (new QVBoxLayout(this))->addWidget(splitter);
-    layout()->setContentsMargins(0, 0, 0, 0);
-
-    // A hidden command: it has no menu item a user could reach.
-    acSetSysQDGridInfo = new QAction(QStringLiteral("表格设置..."), this);
-    acSetSysQDGridInfo->setObjectName(QStringLiteral("acSetSysQDGridInfo"));
-    addAction(acSetSysQDGridInfo);
+    useSelectedNodeColor(*tvQD);
+    page.leftColumn->addWidget(tvQD);
 
     connect(tvQD, &QTreeWidget::itemExpanded, this,
         ui::guarded([this](QTreeWidgetItem *n) { tvQDExpanding(n); }));

@@ -3,11 +3,15 @@
 #include "platform/ui/DBTreeView.h"
 #include "services/config/TSysConfig.h"
 #include "services/ui/QDLibraryTree.h"
+#include "workspace/dialogs/TfrmSetGridInfo.h"
 #include "workspace/navigator/DENavigator.h"
 #include "workspace/navigator/QDNavigator.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 
 using namespace jss;
@@ -316,6 +320,27 @@ TEST_F(LibraryPages, LibraryRowsCannotBeEdited)
     QTest::mouseDClick(
         qd->asgSysQD->viewport(), Qt::LeftButton, {}, qd->asgSysQD->cellRect(code, 1).center());
     EXPECT_EQ(qd->asgSysQD->cellText(code, 1), QStringLiteral("010101001"));
+}
+
+TEST_F(LibraryPages, GridSettingsRefillTheGridFromTheSelectedNodeOrChapterOnOk)
+{
+    // The dialog's OK applies the layout to the grid, which empties its rows: the page fills
+    // them again from its tree.
+    const auto confirmSettings = [] {
+        QTimer::singleShot(0, [] {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [] { return qobject_cast<TfrmSetGridInfo *>(QApplication::activeModalWidget()); }));
+            qobject_cast<TfrmSetGridInfo *>(QApplication::activeModalWidget())->btnOKClick();
+        });
+    };
+    qd->tvQD->setCurrentItem(billNode(QStringLiteral("13清单"), QStringLiteral("010401")));
+    confirmSettings();
+    qd->acSetSysQDGridInfo->trigger();
+    EXPECT_EQ(billCodes(), (QStringList { "010401003", "010401901" }));
+    de->dxdtList->setCurrentItem(chapter(QStringLiteral("3")));
+    confirmSettings();
+    de->acSetSysDEGridInfo->trigger();
+    EXPECT_EQ(quotaCodes(), (QStringList { "A-8", "A-9", "A-10", "A-11", "A-12" }));
 }
 
 class EmptyLibraryFolder : public test::NavigatorFixture
