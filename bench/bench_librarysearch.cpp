@@ -13,6 +13,7 @@
 #include "services/grid/TGridProp.h"
 #include "services/ui/GridLayouts.h"
 #include "workspace/navigator/DENavigator.h"
+#include "workspace/navigator/LibraryPageParts.h"
 #include "workspace/navigator/QDNavigator.h"
 
 #include <QApplication>
@@ -194,8 +195,14 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nrows: bills %d (peer %d), quotas %d (peer %d)\n", billPage.grid->rowCount() - 1,
-        billPeer.model.rowCount(), quotaPage.grid->rowCount() - 1, quotaPeer.model.rowCount());
+    const auto keyedRows = [](const jss::ui::StringGrid &grid) {
+        int n = 0;
+        for (int r = 1; r < grid.rowCount(); ++r)
+            n += jss::libraryRowKey(grid, r).isEmpty() ? 0 : 1;
+        return n;
+    };
+    std::printf("\nrows found: bills %d (peer %d), quotas %d (peer %d)\n", keyedRows(*billPage.grid),
+        billPeer.model.rowCount(), keyedRows(*quotaPage.grid), quotaPeer.model.rowCount());
     jss::bench::PrintSummary(comparisons);
     billPage.widget.reset();
     quotaPage.widget.reset();
