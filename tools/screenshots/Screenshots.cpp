@@ -1,7 +1,7 @@
 // Pictures of the program's windows for a person to judge: the splash, the frame, the tip of
-// the day, the open project, the progress and password windows. Runs over the program folder
-// that $JSS_HOME names (laid out by scripts/screenshots.sh) and writes PNGs into the folder
-// given as its argument.
+// the day, the open project with its library pages after a search, the progress and password
+// windows. Runs over the program folder that $JSS_HOME names (laid out by
+// scripts/screenshots.sh) and writes PNGs into the folder given as its argument.
 #include "Application.h"
 
 #include "sample/SampleProject.h"
