@@ -1,6 +1,6 @@
 // Pictures of the program's windows for a person to judge: the splash, the frame, the tip of
-// the day, the open project with its library pages after a search, the progress and password
-// windows. Runs over the program folder that $JSS_HOME names (laid out by
+// the day, the open project with its library pages after a search, the merge-scope dialog, the
+// progress and password windows. Runs over the program folder that $JSS_HOME names (laid out by
 // scripts/screenshots.sh) and writes PNGs into the folder given as its argument.
 #include "Application.h"
 
@@ -19,6 +19,7 @@
 #include "workspace/dialogs/TfrmHintEveryDay.h"
 #include "workspace/dialogs/TfrmOpenGC.h"
 #include "workspace/dialogs/TfrmSetPassword.h"
+#include "workspace/dialogs/TfrmSetScope.h"
 #include "workspace/dialogs/TfrmSplash.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/frame/TfrmMain.h"
@@ -152,6 +153,11 @@ int main(int argc, char **argv)
         prompt.show();
         prompt.edtPassWord->setText(QStringLiteral("abc"));
         shoot(&prompt, "password");
+    }
+    {
+        TfrmSetScope dialog(frame.get());
+        dialog.show();
+        shoot(&dialog, "mergescope");
     }
     {
         TfrmSetPassword dialog(frame.get());
