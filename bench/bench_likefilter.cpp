@@ -2,6 +2,8 @@
 // tree click's prefix search, Jet Like, rows loaded into the dataset) against the same search
 // written straight for sqlite3, building the same strings. The two sides alternate round by round;
 // the last lines give the median ratio of each search.
+#include "LibraryNames.h"
+
 #include "platform/jet/Database.h"
 #include "platform/jet/Query.h"
 #include "services/data/DatabaseHelpers.h"
@@ -42,22 +44,13 @@ struct Library
             " QDLB TEXT COLLATE NOCASE, SE_NO TEXT COLLATE NOCASE, JSGZ TEXT COLLATE NOCASE);"
             "BEGIN;",
             nullptr, nullptr, nullptr);
-        const QStringList words = { QStringLiteral("土方"), QStringLiteral("开挖"), QStringLiteral("混凝土"),
-            QStringLiteral("钢筋"), QStringLiteral("砌筑"), QStringLiteral("基础"), QStringLiteral("回填"),
-            QStringLiteral("石方"), QStringLiteral("模板"), QStringLiteral("抹灰"), QStringLiteral("防水"),
-            QStringLiteral("保温"), QStringLiteral("楼地面"), QStringLiteral("天棚"), QStringLiteral("门窗"),
-            QStringLiteral("涂料"), QStringLiteral("脚手架"), QStringLiteral("垫层"), QStringLiteral("沟槽"),
-            QStringLiteral("基坑"), QStringLiteral("运输"), QStringLiteral("C30"), QStringLiteral("现浇"),
-            QStringLiteral("预制") };
         sqlite3_stmt *insert = nullptr;
         sqlite3_prepare_v2(db,
             "INSERT INTO QDK (QD_NO, QD_NA, QD_DW, QD_SX, QDLB, SE_NO, JSGZ) VALUES (?,?,?,?,?,?,?)", -1,
             &insert, nullptr);
         QRandomGenerator random(20240501);
         for (int i = 0; i < kRows; ++i) {
-            QString name;
-            for (int w = 0; w < 3; ++w)
-                name += words[static_cast<int>(random.bounded(static_cast<quint32>(words.size())))];
+            const QString name = jss::bench::randomLibraryName(random);
             // Some libraries write a province mark before their own codes.
             const QByteArray code = ((i % 50 == 0 ? QStringLiteral("闽") : QString())
                 + QStringLiteral("%1").arg(10101001 + i, 9, 10, QLatin1Char('0')))

@@ -1,8 +1,8 @@
 // Pictures of the program's windows for a person to judge: the splash, the frame, the tip of
-// the day, the open project, the progress and password windows, the library maintenance
-// windows, the merge and summary dialogs. Runs over the program folder
-// that $JSS_HOME names (laid out by scripts/screenshots.sh) and writes PNGs into the folder
-// given as its argument.
+// the day, the open project with its library pages after a search, the merge-scope dialog, the
+// progress and password windows, the library maintenance windows, the merge and summary dialogs.
+// Runs over the program folder that $JSS_HOME names (laid out by scripts/screenshots.sh) and
+// writes PNGs into the folder given as its argument.
 #include "Application.h"
 
 #include "sample/SampleProject.h"
@@ -28,12 +28,16 @@
 #include "workspace/dialogs/TfrmMergeZGC.h"
 #include "workspace/dialogs/TfrmOpenGC.h"
 #include "workspace/dialogs/TfrmSetPassword.h"
+#include "workspace/dialogs/TfrmSetScope.h"
 #include "workspace/dialogs/TfrmSplash.h"
 #include "workspace/dialogs/TfrmTotalFB.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/frame/TfrmMain.h"
+#include "workspace/navigator/DENavigator.h"
+#include "workspace/navigator/QDNavigator.h"
 #include "workspace/project/TfrmChild.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -135,6 +139,17 @@ int main(int argc, char **argv)
     if (frmChild) {
         frmChild->tvGCStru->setCurrentItem(frmChild->tvGCStru->topLevelItem(0));
         shoot(frame.get(), "project-root");
+        // The library pages after a search, as a user leaves them to pick an item.
+        QTreeWidgetItem *division = frmChild->tvGCStru->topLevelItem(0)->child(0)->child(0);
+        frmChild->tvGCStru->setCurrentItem(division);
+        frmChild->pgcDE->setCurrentWidget(frmChild->tsQD);
+        frmChild->qdNavigator->cmbSysQDField->setCurrentIndex(1);
+        frmChild->qdNavigator->edtSysQDValue->setText(QStringLiteral("挖 土方"));
+        shoot(frame.get(), "library-bills");
+        frmChild->pgcDE->setCurrentWidget(frmChild->tsDE);
+        frmChild->deNavigator->cmbSysDEField->setCurrentIndex(2);
+        frmChild->deNavigator->edtSysDEValue->setText(QStringLiteral("rgw"));
+        shoot(frame.get(), "library-quotas");
     }
 
     {
@@ -150,6 +165,11 @@ int main(int argc, char **argv)
         prompt.show();
         prompt.edtPassWord->setText(QStringLiteral("abc"));
         shoot(&prompt, "password");
+    }
+    {
+        TfrmSetScope dialog(frame.get());
+        dialog.show();
+        shoot(&dialog, "mergescope");
     }
     {
         TfrmSetPassword dialog(frame.get());

@@ -15,9 +15,11 @@
 #include "services/data/DatabaseHelpers.h"
 #include "services/store/Folders.h"
 #include "services/ui/GridWindowLayouts.h"
-#include "services/ui/QDLibraryTree.h"
+#include "workspace/dialogs/MergeSameDE.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/frame/TfrmMain.h"
+#include "workspace/navigator/DENavigator.h"
+#include "workspace/navigator/QDNavigator.h"
 #include "workspace/structure/ShowGCStru.h"
 
 #include <QAction>
@@ -171,15 +173,14 @@ void TfrmChild::buildLayout()
     tsDE = page(pgcDE, "tsDE", QStringLiteral("定额导航"));
     tsGJK = page(pgcDE, "tsGJK", QStringLiteral("构件库"));
     tsKeyBoard = page(pgcDE, "tsKeyBoard", QStringLiteral("虚拟键盘"));
-    tvQD = new QTreeWidget(tsQD);
-    tvQD->setObjectName(QStringLiteral("tvQD"));
-    tvQD->setHeaderHidden(true);
-    (new QVBoxLayout(tsQD))->addWidget(tvQD);
-    cmbDEK = new QComboBox(tsDE);
-    cmbDEK->setObjectName(QStringLiteral("cmbDEK"));
-    auto *de = new QVBoxLayout(tsDE);
-    de->addWidget(cmbDEK);
-    de->addStretch(1);
+    qdNavigator = new QDNavigator(tsQD);
+    tvQD = qdNavigator->tvQD;
+    (new QVBoxLayout(tsQD))->addWidget(qdNavigator);
+    deNavigator = new DENavigator(tsDE);
+    cmbDEK = deNavigator->cmbDEK;
+    (new QVBoxLayout(tsDE))->addWidget(deNavigator);
+    for (QWidget *libraryPage : { tsQD, tsDE })
+        libraryPage->layout()->setContentsMargins(2, 2, 2, 2);
     cmbGJK = new QComboBox(tsGJK);
     cmbGJK->setObjectName(QStringLiteral("cmbGJK"));
     cbNoteGJParam = new QCheckBox(QStringLiteral("注释参数"), tsGJK);
@@ -217,11 +218,20 @@ void TfrmChild::buildLayout()
     acQDRefresh = new QAction(QStringLiteral("刷新"), this);
     acQDRefresh->setObjectName(QStringLiteral("acQDRefresh"));
     addAction(acQDRefresh);
+    acMergeSameDE = new QAction(QStringLiteral("合并相同项..."), this);
+    acMergeSameDE->setObjectName(QStringLiteral("acMergeSameDE"));
+    addAction(acMergeSameDE);
 
     connect(tvGCStru, &QTreeWidget::currentItemChanged, this,
         ui::guarded([this](QTreeWidgetItem *node, QTreeWidgetItem *) { tvGCStruChange(node); }));
     connect(pgcMain, &QTabWidget::currentChanged, this, [this] { pgcMainChange(); });
     connect(acQDRefresh, &QAction::triggered, this, [this] { pgcMainChange(); });
+    connect(acMergeSameDE, &QAction::triggered, this, ui::guarded([this] {
+        if (acMergeSameDEExecute(this, m_navigatorTarget))
+            pgcMainChange();
+    }));
+    connect(qdNavigator, &QDNavigator::itemInserted, this, [this] { pgcMainChange(); });
+    connect(deNavigator, &DENavigator::itemInserted, this, [this] { pgcMainChange(); });
     connect(tmSaveGC, &QTimer::timeout, this, ui::guarded([this] {
         // A save failure of the autosave goes to the status bar; the next tick tries again.
         const Status saved = SaveGC(true, SaveReport::StatusBar);
@@ -242,14 +252,7 @@ void TfrmChild::FormCreate()
         cbChangeOnlyBH->setChecked(config->GetChangeOnlyBH());
     }
     if (DM) {
-        ui::runGuarded(
-            [&] {
-                if (DM->ddSysQD.isOpen()) {
-                    LoadQDLibraryTree(*tvQD, DM->ddSysQD);
-                    SelectFirstLeaf(*tvQD);
-                }
-            },
-            this);
+        ui::runGuarded([&] { qdNavigator->load(); }, this);
         ui::runGuarded(
             [&] {
                 (void)OpenDatabase(DM->ddReport, GetReportPath() + QStringLiteral("report.mdb"));
@@ -268,9 +271,7 @@ void TfrmChild::fillLibraryCombos()
     cmbGJK->clear();
     cmbGJK->addItems(libraryNames(QStringLiteral("x.gjk")));
     selectSetting(cmbGJK, SysConfig->GetGJKName());
-    cmbDEK->clear();
-    cmbDEK->addItems(libraryNames(QStringLiteral("x.dek")));
-    selectSetting(cmbDEK, SysConfig->GetDEKName());
+    ui::runGuarded([&] { deNavigator->load(SysConfig->GetDEKName()); }, this);
 }
 
 void TfrmChild::SetAutoSaveMinutes(int minutes)
@@ -282,6 +283,13 @@ void TfrmChild::SetAutoSaveMinutes(int minutes)
         return;
     }
     tmSaveGC->start(minutes * kMsPerMinute);
+}
+
+void TfrmChild::setNavigatorTarget(NavigatorTarget *target)
+{
+    m_navigatorTarget = target;
+    qdNavigator->setTarget(target);
+    deNavigator->setTarget(target);
 }
 
 void TfrmChild::setProjectFile(const QString &path)

@@ -19,6 +19,9 @@ class QTreeWidgetItem;
 namespace jss {
 
 class TDXGCItem;
+class DENavigator;
+class NavigatorTarget;
+class QDNavigator;
 
 // The project window: the structure tree on the left, the pages on the right. It lives in
 // a sub-window of the frame's MDI area; at most one exists.
@@ -57,6 +60,9 @@ public:
     // Destroys the window without the close question and without saving.
     void destroyWithoutSaving();
 
+    // The calculation sheet's focus, for the library pages and the merge command; nil: none.
+    void setNavigatorTarget(NavigatorTarget *target);
+
     // Layout (names as the rest of the program finds them).
     QWidget *pnStru = nullptr;
     QToolButton *sbDel = nullptr;
@@ -82,6 +88,8 @@ public:
     QWidget *tsDE = nullptr;
     QWidget *tsGJK = nullptr;
     QWidget *tsKeyBoard = nullptr;
+    QDNavigator *qdNavigator = nullptr;
+    DENavigator *deNavigator = nullptr;
     QTreeWidget *tvQD = nullptr;
     QComboBox *cmbDEK = nullptr;
     QComboBox *cmbGJK = nullptr;
@@ -94,6 +102,8 @@ public:
     QAction *acTVDown = nullptr;
     QAction *acReNameGC = nullptr;
     QAction *acQDRefresh = nullptr;
+    // "合并相同项..." (工程汇总); offered by the sheet's pop-up menu.
+    QAction *acMergeSameDE = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -108,6 +118,7 @@ private:
     void showStatus(const QString &text);
 
     TDXGCItem *m_project;
+    NavigatorTarget *m_navigatorTarget = nullptr;
     QString m_projectFile;
     int m_catalogueKey = 0;
     bool m_creating = false;

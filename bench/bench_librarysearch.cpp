@@ -1,0 +1,212 @@
+// A two-word name search on the library pages of the project window, from the typed text to
+// the filled grid: over the shipped bill library and over a generated 100,000-row quota
+// library. The peer runs the same search straight on SQLite and fills a plain QTableView over
+// a QStandardItemModel with the same columns. The sides alternate round by round; the last
+// lines give the median ratios as goals.
+#include "AlternatingRounds.h"
+#include "LibraryNames.h"
+
+#include "platform/jet/Database.h"
+#include "platform/ui/StringGrid.h"
+#include "services/data/DataModule.h"
+#include "services/data/DatabaseHelpers.h"
+#include "services/grid/TGridProp.h"
+#include "services/ui/GridLayouts.h"
+#include "workspace/navigator/DENavigator.h"
+#include "workspace/navigator/LibraryPageParts.h"
+#include "workspace/navigator/QDNavigator.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kQuotaRows = 100000;
+constexpr int kRounds = 9;
+const QString kSearch = QStringLiteral("土方 开挖");
+
+// A quota library whose names are three words drawn from a building vocabulary.
+QString makeQuotaLibrary(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("生成.dek"));
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db,
+        "CREATE TABLE de (deid TEXT COLLATE NOCASE NOT NULL UNIQUE, debh TEXT COLLATE NOCASE,"
+        " demc TEXT COLLATE NOCASE, dedw TEXT COLLATE NOCASE, desx TEXT COLLATE NOCASE);"
+        "CREATE TABLE list (id INTEGER PRIMARY KEY, parent INTEGER, serialno TEXT, mc TEXT, first TEXT,"
+        " count INTEGER);"
+        "BEGIN;",
+        nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO de VALUES (?,?,?,?,?)", -1, &insert, nullptr);
+    QRandomGenerator random(20240501);
+    for (int i = 0; i < kQuotaRows; ++i) {
+        const QString name = jss::bench::randomLibraryName(random);
+        const QByteArray id = QByteArray::number(i + 1).rightJustified(6, '0');
+        const QByteArray number = QStringLiteral("%1-%2").arg(i / 500 + 1).arg(i % 500 + 1).toUtf8();
+        const QByteArray mc = name.toUtf8();
+        sqlite3_bind_text(insert, 1, id.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, number.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, mc.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, "m3", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 5, "XYZ", -1, SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return path;
+}
+
+// One library page over its library: the search field "名称" chosen, the grid laid out from
+// the built-in columns and shown.
+struct Page
+{
+    std::unique_ptr<QWidget> widget;
+    QLineEdit *edit = nullptr;
+    jss::ui::StringGrid *grid = nullptr;
+
+    template<class Navigator> static Page make()
+    {
+        Page p;
+        auto *nav = new Navigator;
+        p.widget.reset(nav);
+        if constexpr (std::is_same_v<Navigator, jss::QDNavigator>) {
+            nav->cmbSysQDField->setCurrentIndex(1);
+            p.edit = nav->edtSysQDValue;
+            p.grid = nav->asgSysQD;
+        } else {
+            nav->cmbSysDEField->setCurrentIndex(1);
+            p.edit = nav->edtSysDEValue;
+            p.grid = nav->asgSysDE;
+        }
+        jss::LoadAdvGrid(jss::TGridProp(QStringLiteral("/nonexistent/system.xml")), *p.grid);
+        p.widget->resize(1000, 400);
+        p.widget->show();
+        return p;
+    }
+
+    // The typed text arrives as one change: the search runs and the grid shows its rows.
+    double search()
+    {
+        {
+            const QSignalBlocker quiet(edit);
+            edit->clear();
+        }
+        return jss::bench::SecondsOf([this] {
+            edit->setText(kSearch);
+            QCoreApplication::processEvents();
+        });
+    }
+};
+
+// The peer: the same search on SQLite into a QStandardItemModel shown by a QTableView.
+struct Peer
+{
+    sqlite3 *db = nullptr;
+    std::string sql;
+    int columns[3];
+    QStandardItemModel model;
+    QTableView view;
+
+    Peer(const QString &path, const char *table, const char *field, const char *key,
+        std::initializer_list<int> cols)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sql = std::string("SELECT * FROM ") + table + " WHERE " + field + " LIKE '%土方%' AND " + field
+            + " LIKE '%开挖%' ORDER BY " + key;
+        std::copy(cols.begin(), cols.end(), columns);
+        view.setModel(&model);
+        view.resize(1000, 400);
+        view.show();
+    }
+    ~Peer() { sqlite3_close(db); }
+
+    double search()
+    {
+        return jss::bench::SecondsOf([this] {
+            model.clear();
+            model.setHorizontalHeaderLabels(
+                { QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("单位") });
+            sqlite3_stmt *stmt = nullptr;
+            sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                QList<QStandardItem *> row;
+                for (int c : columns)
+                    row << new QStandardItem(
+                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                            sqlite3_column_bytes(stmt, c)));
+                model.appendRow(row);
+            }
+            sqlite3_finalize(stmt);
+            QCoreApplication::processEvents();
+        });
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    // The bill library the build lays out beside the program.
+    const QString bills = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/Data/清单库.mdb");
+    if (!QFileInfo::exists(bills)) {
+        std::fprintf(stderr, "no shipped bill library at %s\n", qPrintable(bills));
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString quotas = makeQuotaLibrary(dir);
+    jss::TDM dm;
+    jss::DM = &dm;
+    if (!jss::OpenDatabase(dm.ddSysQD, bills) || !jss::OpenDatabase(dm.ddSysDE, quotas))
+        return 1;
+
+    Page billPage = Page::make<jss::QDNavigator>();
+    Page quotaPage = Page::make<jss::DENavigator>();
+    // QDK: QD_ID, QD_NO, QD_NA, QD_DW; de: deid, debh, demc, dedw.
+    Peer billPeer(bills, "QDK", "QD_NA", "QD_ID", { 1, 2, 3 });
+    Peer quotaPeer(quotas, "de", "demc", "deid", { 1, 2, 3 });
+
+    std::vector<jss::bench::Comparison> comparisons;
+    comparisons.push_back({ "librarysearch_bills/bare", 1.5, [&] { return billPage.search(); },
+        [&] { return billPeer.search(); }, {}, {} });
+    comparisons.push_back({ "librarysearch_quotas_100k/bare", 1.5, [&] { return quotaPage.search(); },
+        [&] { return quotaPeer.search(); }, {}, {} });
+    jss::bench::RegisterAlternating(comparisons, kRounds);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const auto keyedRows = [](const jss::ui::StringGrid &grid) {
+        int n = 0;
+        for (int r = 1; r < grid.rowCount(); ++r)
+            n += jss::libraryRowKey(grid, r).isEmpty() ? 0 : 1;
+        return n;
+    };
+    std::printf("\nrows found: bills %d (peer %d), quotas %d (peer %d)\n", keyedRows(*billPage.grid),
+        billPeer.model.rowCount(), keyedRows(*quotaPage.grid), quotaPeer.model.rowCount());
+    jss::bench::PrintSummary(comparisons);
+    billPage.widget.reset();
+    quotaPage.widget.reset();
+    jss::DM = nullptr;
+    jss::bench::PrintGoals(comparisons);
+    return 0;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QSplitter;
+
+namespace jss {
+
+namespace jet {
+class Query;
+}
+namespace ui {
+class DBTreeView;
+class StringGrid;
+} // namespace ui
+namespace xml {
+class XmlNode;
+}
+class NavigatorTarget;
+
+// The quota-library page of the project window: the library choice, the chapter tree and a
+// search row on the left, the quotas of the chosen chapter or search on the right. A double
+// click on a quota adds it to the bill that holds the sheet's focus, after the focused
+// quota item.
+class DENavigator : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DENavigator(QWidget *parent = nullptr);
+    ~DENavigator() override;
+
+    void setTarget(NavigatorTarget *target) { m_target = target; }
+
+    // Lists the quota libraries of the library folder and its subfolders, selects the one
+    // named (else the first) and attaches it. Without any library the page stays empty.
+    void load(const QString &remembered);
+
+    void cmbDEKChange();
+    void dxdtListChange();
+    void edtSysDEValueChange();
+    void asgSysDEDblClick(int row);
+    void acSetSysDEGridInfoExecute();
+
+    QSplitter *splitter = nullptr;
+    QComboBox *cmbDEK = nullptr;
+    ui::DBTreeView *dxdtList = nullptr;
+    QComboBox *cmbSysDEField = nullptr;
+    QLineEdit *edtSysDEValue = nullptr;
+    ui::StringGrid *asgSysDE = nullptr;
+    QAction *acSetSysDEGridInfo = nullptr;
+    // The chapters of the attached library, read by the tree.
+    std::unique_ptr<jet::Query> qryList;
+
+Q_SIGNALS:
+    // A quota item was added under a bill; the page refresh follows.
+    void itemInserted(jss::xml::XmlNode *item);
+
+private:
+    NavigatorTarget *m_target = nullptr;
+};
+
+} // namespace jss

@@ -1,0 +1,77 @@
+#include "workspace/navigator/LibraryInsert.h"
+
+#include "model/tree/TDEItem.h"
+#include "model/tree/TFBItem.h"
+#include "model/tree/TGSItem.h"
+#include "model/tree/TQDItem.h"
+#include "platform/base/Error.h"
+#include "services/project/LibraryLookups.h"
+
+namespace jss {
+
+namespace {
+
+TDEItem *quotaOfFocus(xml::XmlNode *focused)
+{
+    if (auto *de = dynamic_cast<TDEItem *>(focused))
+        return de;
+    if (auto *gs = dynamic_cast<TGSItem *>(focused))
+        return gs->GetDEItem();
+    return nullptr;
+}
+
+} // namespace
+
+QString noBillForQuotaMessage()
+{
+    return QStringLiteral("请先选择清单后再增加定额!");
+}
+
+TQDItem *billOfFocus(xml::XmlNode *focused)
+{
+    if (auto *qd = dynamic_cast<TQDItem *>(focused))
+        return qd;
+    if (TDEItem *de = quotaOfFocus(focused))
+        return de->GetQDItem();
+    return nullptr;
+}
+
+int billInsertIndex(TFBItem *division, xml::XmlNode *focused)
+{
+    TQDItem *bill = billOfFocus(focused);
+    // A focus left over from another division must not place the bill by a foreign index.
+    if (!bill || !division || bill->GetFBItem() != division)
+        return 0;
+    return bill->indexInParent() + 1;
+}
+
+int quotaInsertIndex(xml::XmlNode *focused)
+{
+    TDEItem *de = quotaOfFocus(focused);
+    return de ? de->indexInParent() + 1 : 0;
+}
+
+Expected<TQDItem *> insertLibraryBill(TFBItem *division, xml::XmlNode *focused, qint64 id)
+{
+    if (!division)
+        return fail(ErrorKind::NotFound, QStringLiteral("请先在工程结构中选择分部。"));
+    try {
+        return InsertLibraryQD(id, division->GetQDList(), billInsertIndex(division, focused));
+    } catch (const Error &e) {
+        return fail(ErrorKind::Failed, e.message());
+    }
+}
+
+Expected<TDEItem *> insertLibraryQuota(xml::XmlNode *focused, const QString &deid)
+{
+    TQDItem *bill = billOfFocus(focused);
+    if (!bill)
+        return fail(ErrorKind::NotFound, noBillForQuotaMessage());
+    try {
+        return InsertLibraryDE(deid, bill->GetDEList(), quotaInsertIndex(focused));
+    } catch (const Error &e) {
+        return fail(ErrorKind::Failed, e.message());
+    }
+}
+
+} // namespace jss
