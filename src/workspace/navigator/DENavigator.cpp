@@ -175,7 +175,7 @@ void DENavigator::asgSysDEDblClick(int row)
 
 void DENavigator::acSetSysDEGridInfoExecute()
 {
-    if (EditGridColumns(*asgSysDE, this))
+    if (EditGridColumns(*asgSysDE, selectedNodeColor(), this))
         dxdtListChange();
 }
 

@@ -1,3 +1,4 @@
+#include "services/ui/SelectedNodeColor.h"
 #include "workspace/navigator/LibraryPageParts.h"
 
 #include "platform/jet/Database.h"
@@ -114,12 +115,13 @@ LibraryPageFrame layOutLibraryPage(QWidget &page, const LibraryPageNames &names)
 
 void useSelectedNodeColor(QTreeWidget &tree)
 {
-    if (!SysConfig)
-        return;
-    QPalette palette = tree.palette();
-    palette.setColor(QPalette::Highlight,
-        colorFromSettings(SysConfig->GetSelectedNodeColor(), palette.color(QPalette::Highlight)));
-    tree.setPalette(palette);
+    if (SysConfig)
+        ApplySelectedNodeColor(tree, *SysConfig);
+}
+
+QColor selectedNodeColor()
+{
+    return SysConfig ? colorFromSettings(SysConfig->GetSelectedNodeColor(), QColor()) : QColor();
 }
 
 ui::StringGrid *makeLibraryGrid(QWidget *parent, const char *name)

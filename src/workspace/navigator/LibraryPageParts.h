@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+
 // What the bill and quota pages share: the search row, the read-only library grid with its
 // built-in layout, filling it from a shared query, and the key of a grid row.
 
@@ -57,6 +59,8 @@ LibraryPageFrame layOutLibraryPage(QWidget &page, const LibraryPageNames &names)
 // Library trees draw their selected node in the settings' selected-node colour, as every
 // tree of the program does.
 void useSelectedNodeColor(QTreeWidget &tree);
+// The settings' selected-node colour for dialogs over these pages; none when no settings are read.
+QColor selectedNodeColor();
 
 // A library grid: whole rows selected, nothing editable. Its columns come from the stored
 // layout (or the built-in one) when the window loads its grid layouts.

@@ -104,7 +104,7 @@ void QDNavigator::asgSysQDDblClick(int row)
 
 void QDNavigator::acSetSysQDGridInfoExecute()
 {
-    if (EditGridColumns(*asgSysQD, this))
+    if (EditGridColumns(*asgSysQD, selectedNodeColor(), this))
         tvQDChange(tvQD->currentItem());
 }
 

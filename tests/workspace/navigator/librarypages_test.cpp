@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 
@@ -330,7 +331,7 @@ TEST_F(LibraryPages, GridSettingsRefillTheGridFromTheSelectedNodeOrChapterOnOk)
         QTimer::singleShot(0, [] {
             ASSERT_TRUE(QTest::qWaitFor(
                 [] { return qobject_cast<TfrmSetGridInfo *>(QApplication::activeModalWidget()); }));
-            qobject_cast<TfrmSetGridInfo *>(QApplication::activeModalWidget())->btnOKClick();
+            QTest::mouseClick(QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
         });
     };
     qd->tvQD->setCurrentItem(billNode(QStringLiteral("13清单"), QStringLiteral("010401")));
