@@ -1,13 +1,10 @@
+#include "AlternatingRounds.h"
 #include "ProjectGenerator.h"
 
+#include "model/file/TQNNativeXML.h"
 #include "model/formula/NormalizeFormula.h"
 #include "model/formula/TMathParser.h"
-#include "model/tree/TDEItem.h"
-#include "model/tree/TDWGCItem.h"
 #include "model/tree/TDXGCItem.h"
-#include "model/tree/TFBItem.h"
-#include "model/tree/TGSItem.h"
-#include "model/tree/TQDItem.h"
 
 #include <QFile>
 #include <QHash>
@@ -15,8 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
+#include <cstdlib>
 
 using namespace jss;
 
@@ -35,25 +31,54 @@ long statusKb(const char *key)
     return -1;
 }
 
-// Keeps the best real time per iteration of every benchmark over its repetitions, in
-// milliseconds: on a busy machine the best run is the one least disturbed.
-class TimeKeeper : public benchmark::ConsoleReporter
+// The same formulas evaluated bare: normalised and parsed one after the other, names read
+// from a prepared table, nothing read from or written to a tree.
+class BareFormulas
 {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
+    BareFormulas()
+        : m_formulas(bench::GenerateProjectFormulas())
     {
-        for (const Run &r : runs) {
-            if (r.run_type != Run::RT_Iteration)
-                continue;
-            const std::string name = r.run_name.function_name;
-            const double t = r.GetAdjustedRealTime();
-            if (!ms.count(name) || t < ms[name])
-                ms[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
+        for (int k = 0, n = bench::GeneratedPositionCount(); k < n; ++k)
+            m_positions.insert(bench::GeneratedPositionName(k), 1.0 + k % 7);
+        m_parser.OnGetVar = [this](TMathParser *, const QString &name, long double &value, bool &found) {
+            const auto it = m_positions.constFind(name);
+            if (it != m_positions.constEnd()) {
+                value = *it;
+                found = true;
+            }
+        };
     }
-    std::map<std::string, double> ms;
+
+    qsizetype count() const { return m_formulas.size(); }
+
+    double run()
+    {
+        return bench::SecondsOf([this] {
+            long double sum = 0;
+            for (const QString &f : m_formulas) {
+                m_parser.ParseString = NormalizeFormula(f);
+                m_parser.Parse();
+                sum += m_parser.ParseResult();
+            }
+            benchmark::DoNotOptimize(sum);
+        });
+    }
+
+private:
+    QStringList m_formulas;
+    QHash<QString, double> m_positions;
+    TMathParser m_parser;
 };
+
+// glibc defers merging freed blocks to the next large allocation; one is made here so that a
+// freed project's cost is not counted in whatever is timed next.
+void settleFreedMemory()
+{
+    void *large = std::malloc(1 << 20);
+    benchmark::DoNotOptimize(large);
+    std::free(large);
+}
 
 } // namespace
 
@@ -61,93 +86,55 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
 
+    // The project as the program saves it, quantities included, and as a file holds it
+    // before it was ever calculated (a generated or converted project).
+    QByteArray saved, neverCalculated;
+    {
+        TQNNativeXML doc;
+        doc.setRoot(bench::GenerateProject());
+        neverCalculated = doc.WriteToStream();
+        doc.DXGCItem()->CalculateAll();
+        saved = doc.WriteToStream();
+    }
+    settleFreedMemory();
+
     const long rssBefore = statusKb("VmRSS");
-    std::unique_ptr<TGCInfo> root = bench::GenerateProject();
-    const long rssBuilt = statusKb("VmRSS");
-    auto *dx = dynamic_cast<TDXGCItem *>(root->firstChild(u"dxgc"));
+    TQNNativeXML calculated;
+    calculated.ReadFromStream(saved);
+    const long rssLoaded = statusKb("VmRSS");
+    TDXGCItem *dx = calculated.DXGCItem();
     dx->CalculateAll();
     const long rssCalculated = statusKb("VmRSS");
-    const long hwm = statusKb("VmHWM");
 
-    const QStringList formulas = bench::GenerateProjectFormulas();
-    QHash<QString, double> positions;
-    for (int k = 0, n = bench::GeneratedPositionCount(); k < n; ++k)
-        positions.insert(bench::GeneratedPositionName(k), 1.0 + k % 7);
-    TMathParser parser;
-    parser.OnGetVar = [&positions](TMathParser *, const QString &name, long double &value, bool &found) {
-        const auto it = positions.constFind(name);
-        if (it != positions.constEnd()) {
-            value = *it;
-            found = true;
-        }
+    BareFormulas bare;
+    // The first calculation of a project just read: the load is not counted, and the tree
+    // is freed before the bare side runs.
+    const auto firstCalculation = [](const QByteArray &file) {
+        auto loaded = std::make_unique<TQNNativeXML>();
+        loaded->ReadFromStream(file);
+        TDXGCItem *project = loaded->DXGCItem();
+        const double s = bench::SecondsOf([project] { project->CalculateAll(); });
+        loaded.reset();
+        settleFreedMemory();
+        return s;
     };
-
-    // Where the time goes: the same formulas read from the tree's elements, evaluated with
-    // the prepared names, nothing written back.
-    std::vector<const xml::XmlNode *> formulaItems;
-    for (int u = 0; u < dx->DWGCList()->Count(); ++u)
-        for (int f = 0; f < dx->DWGCList()->GetItem(u)->GetFBList()->Count(); ++f) {
-            TQDList *bills = dx->DWGCList()->GetItem(u)->GetFBList()->GetItem(f)->GetQDList();
-            for (int q = 0; q < bills->Count(); ++q) {
-                formulaItems.push_back(bills->GetItem(q));
-                TDEList *quotas = bills->GetItem(q)->GetDEList();
-                for (int d = 0; d < quotas->Count(); ++d)
-                    for (int g = 0; g < quotas->GetItem(d)->GetGSList()->Count(); ++g)
-                        formulaItems.push_back(quotas->GetItem(d)->GetGSList()->GetItem(g));
-            }
-        }
-    benchmark::RegisterBenchmark("FormulasReadFromTree",
-        [&](benchmark::State &state) {
-            for (auto _ : state) {
-                long double sum = 0;
-                for (const xml::XmlNode *item : formulaItems) {
-                    const auto *qd = dynamic_cast<const TQDItem *>(item);
-                    parser.ParseString = NormalizeFormula(prop::text(item, qd ? attr::gs : attr::mc));
-                    parser.Parse();
-                    sum += parser.ParseResult();
-                }
-                benchmark::DoNotOptimize(sum);
-            }
-        })
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(5);
-
-    benchmark::RegisterBenchmark("CalculateAll",
-        [dx](benchmark::State &state) {
-            for (auto _ : state)
-                dx->CalculateAll();
-        })
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("FormulasAlone",
-        [&](benchmark::State &state) {
-            for (auto _ : state) {
-                long double sum = 0;
-                for (const QString &f : formulas) {
-                    parser.ParseString = NormalizeFormula(f);
-                    parser.Parse();
-                    sum += parser.ParseResult();
-                }
-                benchmark::DoNotOptimize(sum);
-            }
-        })
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(5);
-
-    TimeKeeper keeper;
-    benchmark::RunSpecifiedBenchmarks(&keeper);
+    std::vector<bench::Comparison> comparisons {
+        { "calculate_all/bare", 1.3, [dx] { return bench::SecondsOf([dx] { dx->CalculateAll(); }); },
+            [&bare] { return bare.run(); }, {}, {} },
+        { "first_calculate/bare", 1.6, [&] { return firstCalculation(saved); },
+            [&bare] { return bare.run(); }, {}, {} },
+        { "first_calculate_never_calculated/bare", 0, [&] { return firstCalculation(neverCalculated); },
+            [&bare] { return bare.run(); }, {}, {} },
+    };
+    bench::RegisterAlternating(comparisons, 9);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double calc = keeper.ms["CalculateAll"];
-    const double alone = keeper.ms["FormulasAlone"];
-    const double fromTree = keeper.ms["FormulasReadFromTree"];
-    std::printf("best of 5 runs each; the same formulas read from the tree, nothing written: %.1f ms (%.2f x "
-                "alone)\n",
-        fromTree, alone > 0 ? fromTree / alone : 0.0);
-    std::printf("formulas: %lld; CalculateAll %.1f ms, formulas alone %.1f ms: ratio %.2f (goal <= 1.5)\n",
-        static_cast<long long>(formulas.size()), calc, alone, alone > 0 ? calc / alone : 0.0);
-    std::printf(
-        "tree memory: %.1f MB built, %.1f MB calculated (VmRSS growth; goal < 200 MB); VmHWM %.1f MB\n",
-        (rssBuilt - rssBefore) / 1024.0, (rssCalculated - rssBefore) / 1024.0, hwm / 1024.0);
+    std::printf("project of %lld formulas (200,000 lines); each round times ours, then bare\n",
+        static_cast<long long>(bare.count()));
+    bench::PrintSummary(comparisons);
+    std::printf("tree memory: %.1f MB loaded, %.1f MB calculated (VmRSS growth)\n",
+        (rssLoaded - rssBefore) / 1024.0, (rssCalculated - rssBefore) / 1024.0);
+    bench::PrintGoals(comparisons);
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 #include <string_view>
 
 namespace jss {
@@ -212,6 +214,13 @@ FormulaBrackets FormulaBrackets::fromSettings(const QString &calcBrackets, const
 
 QString NormalizeFormula(QStringView formula, const FormulaBrackets &brackets)
 {
+    QString result;
+    NormalizeFormula(formula, brackets, result);
+    return result;
+}
+
+void NormalizeFormula(QStringView formula, const FormulaBrackets &brackets, QString &into)
+{
     Buffer replaced;
     replaceChinese(formula, replaced);
 
@@ -230,7 +239,10 @@ QString NormalizeFormula(QStringView formula, const FormulaBrackets &brackets)
         walker.put(c);
         ++i;
     }
-    return QString(reinterpret_cast<const QChar *>(out.constData()), out.size());
+    // Written over the target's own text: a caller that normalises formula after formula into
+    // one string allocates only when a longer formula outgrows it.
+    into.resize(out.size());
+    std::copy(out.constData(), out.constData() + out.size(), reinterpret_cast<char16_t *>(into.data()));
 }
 
 } // namespace jss

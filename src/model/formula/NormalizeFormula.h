@@ -22,5 +22,7 @@ struct FormulaBrackets
 // Chinese function names, blanks, notes, calculation brackets) into the evaluator's syntax.
 // Never fails; the result may be empty.
 QString NormalizeFormula(QStringView formula, const FormulaBrackets &brackets = {});
+// The same written into `into`, whose storage is reused when it is large enough.
+void NormalizeFormula(QStringView formula, const FormulaBrackets &brackets, QString &into);
 
 } // namespace jss

@@ -2,49 +2,49 @@
 
 #include "model/tree/TDXGCItem.h"
 #include "model/tree/TreeNames.h"
-#include "model/tree/VariableIndex.h"
 
 namespace jss {
 
 CalculationSession::CalculationSession(TDXGCItem *project)
-    : m_project(project)
+    : m_state(project ? &project->calculation() : nullptr)
 {
-    if (m_project)
-        ++m_project->m_sessionDepth;
+    if (m_state)
+        ++m_state->sessionDepth;
 }
 
 CalculationSession::~CalculationSession()
 {
-    if (m_project && --m_project->m_sessionDepth == 0)
-        m_project->m_indexState = TDXGCItem::IndexState::None;
+    if (m_state && --m_state->sessionDepth == 0)
+        m_state->indexState = CalculationState::IndexState::None;
 }
 
 void runPasses(TDXGCItem *project, const std::function<void()> &pass)
 {
-    if (!project || project->m_recordReads) {
+    if (!project || project->calculation().recordReads) {
         pass();
         return;
     }
     CalculationSession session(project);
+    CalculationState &state = project->calculation();
     struct Recording
     {
-        TDXGCItem *p;
+        CalculationState &s;
         ~Recording()
         {
-            p->m_recordReads = false;
-            p->m_reads.clear();
+            s.recordReads = false;
+            s.reads.clear();
         }
-    } recording { project };
-    project->m_recordReads = true;
+    } recording { state };
+    state.recordReads = true;
     for (int i = 0; i < MaxCalculationPasses; ++i) {
-        project->m_reads.clear();
-        project->m_quantityChanged = false;
+        state.reads.clear();
+        state.quantityChanged = false;
         pass();
         // A pass that changed no quantity read every value as it now stands.
-        if (!project->m_quantityChanged)
+        if (!state.quantityChanged)
             break;
         bool stable = true;
-        for (const auto &[item, value] : project->m_reads)
+        for (const auto &[item, value] : state.reads)
             if (prop::quantity(item, attr::sl) != value) {
                 stable = false;
                 break;

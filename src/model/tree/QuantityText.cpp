@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace jss::prop {
 
@@ -129,76 +130,70 @@ bool formatQuantity(double value, int decimals, QuantityText &q)
 
 bool readStoredQuantity(QStringView text, int decimals, double &exact, double &read)
 {
+    // Every recalculation reads every stored quantity back, so this reads the digits as one
+    // integer: a text of at most 15 significant digits is an exact integer over a power of
+    // ten, and one division rounds once, as reading the text does.
+    static constexpr std::uint64_t tens[] = { 1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+        10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
+        10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+        100000000000000000ULL, 1000000000000000000ULL };
+    const char16_t *p = text.utf16();
     const qsizetype n = text.size();
-    if (n == 1 && text[0] == u'0') {
+    if (n == 1 && p[0] == u'0') {
         exact = read = 0;
         return true;
     }
-    auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    util::DecimalDigits d;
+    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
     qsizetype i = 0;
-    if (i < n && text[i] == u'-') {
-        d.negative = true;
+    const bool negative = n > 0 && p[0] == u'-';
+    if (negative)
         ++i;
-    }
     const qsizetype intStart = i;
-    while (i < n && isDigit(text[i]))
-        ++i;
-    const qsizetype intEnd = i;
+    std::uint64_t m = 0;
+    while (i < n && isDigit(p[i]))
+        m = m * 10 + (p[i++] - u'0');
+    const qsizetype intLength = i - intStart;
     // The integer part is "0" below 1 and has no leading zero otherwise; a fraction has digits
-    // and no trailing zero; zero itself is only "0".
-    if (intEnd == intStart || (text[intStart] == u'0' && intEnd - intStart > 1))
+    // and no trailing zero; zero itself is only "0". At most 15 significant digits, written
+    // without an exponent: 1E-4 to below 1E15.
+    if (intLength == 0 || intLength > 15 || (p[intStart] == u'0' && intLength > 1))
         return false;
-    const bool belowOne = text[intStart] == u'0';
-    qsizetype fracStart = n;
+    const bool belowOne = p[intStart] == u'0';
+    int fraction = 0;
     if (i < n) {
-        if (text[i] != u'.')
+        if (p[i] != u'.')
             return false;
-        fracStart = ++i;
-        while (i < n && isDigit(text[i]))
-            ++i;
-        if (i != n || fracStart == n || text[n - 1] == u'0')
+        const qsizetype fracStart = ++i;
+        while (i < n && isDigit(p[i]) && i - intStart < 18)
+            m = m * 10 + (p[i++] - u'0');
+        if (i != n || i == fracStart || p[n - 1] == u'0')
             return false;
+        fraction = int(n - fracStart);
+        if (belowOne) {
+            qsizetype f = fracStart;
+            while (p[f] == u'0')
+                ++f;
+            if (f - fracStart > 3)
+                return false;
+        }
     } else if (belowOne) {
         return false;
     }
-    auto put = [&d](QChar c) {
-        if (d.count == 15)
-            return false;
-        d.digits[d.count++] = char(c.unicode());
-        return true;
-    };
-    if (belowOne) {
-        qsizetype f = fracStart;
-        while (text[f] == u'0') {
-            --d.exponent;
-            ++f;
-        }
-        for (; f < n; ++f)
-            if (!put(text[f]))
-                return false;
-    } else {
-        for (qsizetype k = intStart; k < intEnd; ++k)
-            if (!put(text[k]))
-                return false;
-        d.exponent = int(intEnd - intStart);
-        for (qsizetype k = fracStart; k < n; ++k)
-            if (!put(text[k]))
-                return false;
-        while (d.digits[d.count - 1] == '0')
-            --d.count;
-    }
-    // Outside these magnitudes the written text has an exponent.
-    if (d.exponent - 1 < -4 || d.exponent - 1 >= 15)
+    if (m >= tens[15])
         return false;
-    exact = toDouble(d);
-    const qsizetype fraction = fracStart < n ? n - fracStart : 0;
-    if (fraction <= std::max(decimals, 0)) {
+    const double sign = negative ? -1.0 : 1.0;
+    exact = sign * (double(m) / double(tens[fraction]));
+    const int keep = std::max(decimals, 0);
+    if (fraction <= keep) {
         read = exact;
-    } else {
-        d.roundDecimals(std::max(decimals, 0));
-        read = toDouble(d);
+        return true;
     }
+    // Half away from zero, as reading the text rounds.
+    const std::uint64_t unit = tens[fraction - keep];
+    std::uint64_t q = m / unit;
+    if ((m % unit) * 2 >= unit)
+        ++q;
+    read = sign * (double(q) / double(tens[keep]));
     return true;
 }
 

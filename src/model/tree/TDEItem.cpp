@@ -30,42 +30,6 @@ bool typedQuantity(QStringView text, double &value)
     return ok && std::isfinite(value);
 }
 
-// A recalculation is bound by fetching scattered elements from memory rather than by the
-// arithmetic: while one line evaluates, the elements, attribute arrays and texts of the next
-// lines are fetched ahead, each stage one line behind the one before.
-void prefetchAttributes(const TGSList *list, int i)
-{
-    if (const xml::XmlNode *line = list->childAt(i)) {
-        // A line's attributes span several cache lines: every one of them is read.
-        const auto &attributes = line->attributes();
-        const char *begin = reinterpret_cast<const char *>(attributes.data());
-        const char *end = reinterpret_cast<const char *>(attributes.data() + attributes.size());
-        for (const char *p = begin; p < end; p += 64)
-            __builtin_prefetch(p);
-    }
-}
-
-void prefetchTexts(const TGSList *list, int i)
-{
-    if (const xml::XmlNode *line = list->childAt(i))
-        for (const xml::XmlAttribute &a : line->attributes())
-            __builtin_prefetch(a.value.constData());
-}
-
-// Before line `at` is calculated (at -1: before the first).
-void prefetchLines(const TGSList *list, int at)
-{
-    if (at < 0) {
-        for (int i = 0, n = list->childCount(); i < n; ++i)
-            __builtin_prefetch(list->childAt(i));
-        prefetchAttributes(list, 0);
-        prefetchAttributes(list, 1);
-        return;
-    }
-    prefetchAttributes(list, at + 1);
-    prefetchTexts(list, at);
-}
-
 } // namespace
 
 TDEList::TDEList(xml::XmlDocument *document)
@@ -75,22 +39,23 @@ TDEList::TDEList(xml::XmlDocument *document)
 
 TQDItem *TDEList::GetQDItem() const
 {
-    return ancestor<TQDItem>(1);
+    return ancestor<TQDItem>(this);
 }
 
 TFBItem *TDEList::GetFBItem() const
 {
-    return ancestor<TFBItem>(3);
+    return ancestor<TFBItem>(this);
 }
 
 TDWGCItem *TDEList::GetDWGCItem() const
 {
-    return ancestor<TDWGCItem>(5);
+    return ancestor<TDWGCItem>(this);
 }
 
 void TDEList::MergeSameDE()
 {
-    const int n = Count();
+    ChangeBatch batch(this);
+    const int n = childCount();
     std::vector<bool> absorbed(static_cast<size_t>(std::max(n, 0)), false);
     for (int i = 0; i < n; ++i) {
         TDEItem *first = GetItem(i);
@@ -115,7 +80,7 @@ void TDEList::MergeSameDE()
 }
 
 TDEItem::TDEItem(xml::XmlDocument *document)
-    : TQNXmlNode(names::de, document)
+    : QuantityItem(names::de, document)
 {
 }
 
@@ -130,11 +95,11 @@ int TDEItem::DEID() const
     return (fb ? fb->GetQDCountBefore() : 0) + indexInParent() + 1;
 }
 
-QString TDEItem::DEGS()
+QString TDEItem::DEGS() const
 {
     QString text;
-    TGSList *list = GetGSList();
-    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i) {
+    const TGSList *list = findList<TGSList>(this, names::gslist);
+    for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i) {
         const TGSItem *gs = list->GetItem(i);
         const QString mc = gs ? gs->MC() : QString();
         if (mc.isEmpty())
@@ -153,81 +118,72 @@ TGSList *TDEItem::GetGSList()
 
 TDEList *TDEItem::GetParentList() const
 {
-    return ancestor<TDEList>(1);
+    return ancestor<TDEList>(this);
 }
 
 TQDItem *TDEItem::GetQDItem() const
 {
-    return ancestor<TQDItem>(2);
+    return ancestor<TQDItem>(this);
 }
 
 TFBItem *TDEItem::GetFBItem() const
 {
-    return ancestor<TFBItem>(4);
+    return ancestor<TFBItem>(this);
 }
 
 TDWGCItem *TDEItem::GetDWGCItem() const
 {
-    return ancestor<TDWGCItem>(6);
+    return ancestor<TDWGCItem>(this);
 }
 
 TDXGCItem *TDEItem::GetDXGCItem() const
 {
-    return ancestor<TDXGCItem>(8);
-}
-
-TMathParser *TDEItem::GetParser() const
-{
-    const TDXGCItem *dx = GetDXGCItem();
-    return dx ? dx->Parser() : nullptr;
+    return ancestor<TDXGCItem>(this);
 }
 
 void TDEItem::Calculate(bool withLines)
 {
+    ChangeBatch batch(this);
     CalculateIn(withLines ? GetDXGCItem() : nullptr, withLines);
 }
 
 void TDEItem::CalculateIn(TDXGCItem *dx, bool withLines)
 {
     CalculationSession session(dx);
-    // One scan for the attributes used; calculating the lines changes none of this item's.
-    static const QString *const used[] = { &attr::bw, &attr::dw, &attr::srsl, &attr::sl };
+    beginCalculation(dx);
+    double sum = 0;
+    TGSList *list = GetGSList();
+    for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i)
+        if (TGSItem *gs = list->GetItem(i))
+            sum += withLines ? gs->CalculateIn(dx) : gs->SL();
+    finishCalculation(dx, sum);
+}
+
+void TDEItem::beginCalculation(TDXGCItem *dx)
+{
+    if (dx)
+        if (const int i = prop::indexOf(this, attr::bw); i >= 0)
+            dx->NotePosition(this, attributeAt(i).value);
+}
+
+void TDEItem::finishCalculation(TDXGCItem *dx, double sum)
+{
+    static const QString *const used[] = { &attr::dw, &attr::srsl, &attr::sl };
     int at[std::size(used)];
     prop::indexesOf(this, used, at);
     auto view = [this](int i) { return i >= 0 ? QStringView(attributeAt(i).value) : QStringView(); };
-    if (dx && at[0] >= 0)
-        dx->NotePosition(this, attributeAt(at[0]).value);
-    double sum = 0;
-    TGSList *list = GetGSList();
-    const int n = list ? list->Count() : 0;
-    if (withLines && list)
-        prefetchLines(list, -1);
-    for (int i = 0; i < n; ++i) {
-        if (withLines)
-            prefetchLines(list, i + 1);
-        TGSItem *gs = list->GetItem(i);
-        if (!gs)
-            continue;
-        sum += withLines ? gs->CalculateIn(dx) : gs->SL();
-    }
     double typed = 0;
-    const double real = typedQuantity(view(at[2]), typed) ? typed : sum;
+    const double real = typedQuantity(view(at[1]), typed) ? typed : sum;
     bool changed = false;
-    prop::storeQuantityAt(this, at[3], attr::sl, real / UnitFactor(view(at[1])), changed);
+    prop::storeQuantityAt(this, at[2], attr::sl, real / UnitFactor(view(at[0])), changed);
     if (changed && dx)
         dx->NoteQuantityChanged();
-}
-
-double TDEItem::Evaluate(const QString &text) const
-{
-    TDXGCItem *dx = GetDXGCItem();
-    return dx ? dx->EvaluateFormula(text).value : 0.0;
 }
 
 bool TDEItem::FindVariable(const QString &name, double &value)
 {
     TGSList *list = GetGSList();
-    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i) {
+    for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i) {
         const TGSItem *gs = list->GetItem(i);
         if (gs && sameName(gs->BW(), name)) {
             value = gs->SL();
@@ -239,6 +195,7 @@ bool TDEItem::FindVariable(const QString &name, double &value)
 
 bool TDEItem::SetTypedQuantity(const QString &text)
 {
+    ChangeBatch batch(this);
     if (text.isEmpty()) {
         if (!TypedSL().isEmpty())
             prop::setText(this, attr::srsl, QString());
@@ -246,16 +203,19 @@ bool TDEItem::SetTypedQuantity(const QString &text)
         return true;
     }
     TDXGCItem *dx = GetDXGCItem();
-    const EvalOutcome r = dx ? dx->EvaluateFormula(text) : EvalOutcome { 0.0, true };
-    if (r.failed)
+    if (!dx)
         return false;
-    prop::setText(this, attr::srsl, FloatToText(r.value));
+    const Expected<double> r = dx->EvaluateFormula(text);
+    if (!r.ok())
+        return false;
+    prop::setText(this, attr::srsl, FloatToText(r.value()));
     Calculate(false);
     return true;
 }
 
 void TDEItem::SaveAsQDSL()
 {
+    ChangeBatch batch(this);
     if (TQDItem *qd = GetQDItem())
         qd->FixQuantity(SL());
 }

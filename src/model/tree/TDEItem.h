@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/tree/QuantityItem.h"
 #include "model/tree/TQNList.h"
 #include "model/tree/TreeNames.h"
 
@@ -11,12 +12,12 @@ class TFBItem;
 class TQDItem;
 class TDEItem;
 class TGSList;
-class TMathParser;
 
 // `delist`, the quota items of a bill item.
 class TDEList final : public TQNList<TDEItem>
 {
 public:
+    static constexpr int Level = 7;
     explicit TDEList(xml::XmlDocument *document = nullptr);
     TQDItem *GetQDItem() const;
     TFBItem *GetFBItem() const;
@@ -26,34 +27,18 @@ public:
     void MergeSameDE();
 };
 
-// `de`, a quota item (定额).
-class TDEItem final : public TQNXmlNode
+// `de`, a quota item (定额). Its SL is the sum of its lines.
+class TDEItem final : public QuantityItem
 {
 public:
+    static constexpr int Level = 8;
     explicit TDEItem(xml::XmlDocument *document = nullptr);
 
-    QString BH() const { return prop::text(this, attr::bh); }
-    void SetBH(const QString &value) { prop::setText(this, attr::bh, value); }
-    QString MC() const { return prop::text(this, attr::mc); }
-    void SetMC(const QString &value) { prop::setText(this, attr::mc, value); }
-    QString DW() const { return prop::text(this, attr::dw); }
-    void SetDW(const QString &value) { prop::setText(this, attr::dw, value); }
-    double SL() const { return prop::quantity(this, attr::sl); }
-    void SetSL(double value) { prop::setQuantity(this, attr::sl, value); }
     double RealSL() const;
-    // Read from files and written back unchanged; the system never sets it.
-    QString GS() const { return prop::text(this, attr::gs); }
-    void SetGS(const QString &value) { prop::setText(this, attr::gs, value); }
-    QString BZ() const { return prop::text(this, attr::bz); }
-    void SetBZ(const QString &value) { prop::setText(this, attr::bz, value); }
-    QString BW() const { return prop::text(this, attr::bw); }
-    void SetBW(const QString &value) { prop::setText(this, attr::bw, value); }
     TDEType DEType() const { return prop::deType(this, attr::lx); }
     void SetDEType(TDEType value) { prop::setDeType(this, attr::lx, value); }
     QString DEK() const { return prop::text(this, attr::dek); }
     void SetDEK(const QString &value) { prop::setText(this, attr::dek, value); }
-    bool IsCalcError() const { return prop::boolean(this, attr::err); }
-    void SetIsCalcError(bool value) { prop::setBoolean(this, attr::err, value); }
     QString MCBZ() const { return prop::text(this, attr::demcbz); }
     void SetMCBZ(const QString &value) { prop::setText(this, attr::demcbz, value); }
     bool IsExpanded() const { return prop::boolean(this, attr::isexpd); }
@@ -63,22 +48,24 @@ public:
     // position in its bill item's list; 0 for a detached item.
     int DEID() const;
     // The lines' non-empty formulas joined by CR LF "+".
-    QString DEGS();
+    QString DEGS() const;
 
     TGSList *GetGSList();
     TDEList *GetParentList() const;
     TQDItem *GetQDItem() const;
     TFBItem *GetFBItem() const;
     TDWGCItem *GetDWGCItem() const;
-    TDXGCItem *GetDXGCItem() const;
-    TMathParser *GetParser() const;
+    TDXGCItem *GetDXGCItem() const override;
 
     // SL from the sum of the lines (each recalculated first with `withLines`), or from the
     // typed quantity when one is kept.
     void Calculate(bool withLines);
     // The same inside a calculation walk that already knows the project item (nil: none).
     void CalculateIn(TDXGCItem *project, bool withLines);
-    double Evaluate(const QString &text) const;
+    // The two ends of CalculateIn for a walk that calculates the lines itself: before the
+    // first line, and after the last with the sum of the lines' quantities as they read.
+    void beginCalculation(TDXGCItem *project);
+    void finishCalculation(TDXGCItem *project, double sum);
     bool FindVariable(const QString &name, double &value);
 
     // Empty, or the quantity the estimator typed, in real units (see SetTypedQuantity).

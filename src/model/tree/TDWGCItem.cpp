@@ -14,7 +14,7 @@ TDWGCList::TDWGCList(xml::XmlDocument *document)
 
 TDXGCItem *TDWGCList::GetDXGCItem() const
 {
-    return ancestor<TDXGCItem>(1);
+    return ancestor<TDXGCItem>(this);
 }
 
 TDWGCItem::TDWGCItem(xml::XmlDocument *document)
@@ -29,19 +29,20 @@ TFBList *TDWGCItem::GetFBList()
 
 TDWGCList *TDWGCItem::GetParentList() const
 {
-    return ancestor<TDWGCList>(1);
+    return ancestor<TDWGCList>(this);
 }
 
 TDXGCItem *TDWGCItem::GetDXGCItem() const
 {
-    return ancestor<TDXGCItem>(2);
+    return ancestor<TDXGCItem>(this);
 }
 
 void TDWGCItem::CalculateAll()
 {
+    ChangeBatch batch(this);
     runPasses(GetDXGCItem(), [this] {
         TFBList *list = GetFBList();
-        for (int i = 0, n = list ? list->Count() : 0; i < n; ++i)
+        for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i)
             if (TFBItem *fb = list->GetItem(i))
                 fb->CalculateAll();
     });
@@ -50,7 +51,7 @@ void TDWGCItem::CalculateAll()
 bool TDWGCItem::FindVariable(const QString &name, double &value)
 {
     TFBList *list = GetFBList();
-    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i)
+    for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i)
         if (TFBItem *fb = list->GetItem(i); fb && fb->FindVariable(name, value))
             return true;
     return false;
@@ -58,8 +59,9 @@ bool TDWGCItem::FindVariable(const QString &name, double &value)
 
 void TDWGCItem::MergeSameDE()
 {
+    ChangeBatch batch(this);
     TFBList *list = GetFBList();
-    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i)
+    for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i)
         if (TFBItem *fb = list->GetItem(i))
             fb->MergeSameDE();
 }
@@ -67,7 +69,7 @@ void TDWGCItem::MergeSameDE()
 void TDWGCItem::NextQDBH(const QString &code, QString &result)
 {
     TFBList *list = GetFBList();
-    const int n = list ? list->Count() : 0;
+    const int n = list ? list->childCount() : 0;
     for (int i = 0; i < n; ++i) {
         TFBItem *fb = list->GetItem(i);
         if (!fb)

@@ -13,6 +13,7 @@ class TFBList;
 class TDWGCList final : public TQNList<TDWGCItem>
 {
 public:
+    static constexpr int Level = 1;
     explicit TDWGCList(xml::XmlDocument *document = nullptr);
     TDXGCItem *GetDXGCItem() const;
 };
@@ -21,6 +22,7 @@ public:
 class TDWGCItem final : public TQNXmlNode
 {
 public:
+    static constexpr int Level = 2;
     explicit TDWGCItem(xml::XmlDocument *document = nullptr);
 
     QString MC() const { return prop::text(this, attr::mc); }

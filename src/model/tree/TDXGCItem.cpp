@@ -6,7 +6,6 @@
 #include "model/tree/TDWGCItem.h"
 #include "model/tree/TGCGKItem.h"
 #include "model/tree/TreeNames.h"
-#include "model/tree/VariableIndex.h"
 
 #include <cmath>
 #include <limits>
@@ -15,20 +14,47 @@ namespace jss {
 
 TDXGCItem::TDXGCItem(xml::XmlDocument *document)
     : TQNXmlNode(names::dxgc, document)
-    , m_parser(std::make_unique<TMathParser>())
 {
-    m_parser->OnGetVar = [this](TMathParser *, const QString &name, long double &value, bool &found) {
-        double v = 0;
-        if (FindVariable(name, v)) {
-            value = v;
-            found = true;
-        }
-    };
 }
 
 TDXGCItem::~TDXGCItem()
 {
-    m_parser.reset();
+    // Whoever points into the project lets go; the evaluator goes before the tree it reads.
+    try {
+        m_observers.itemAboutToBeRemoved(this);
+    } catch (...) {
+        // No exception leaves a destructor; the project goes all the same.
+    }
+    m_calculation.reset();
+}
+
+CalculationState &TDXGCItem::calculation() const
+{
+    if (!m_calculation) {
+        m_calculation = std::make_unique<CalculationState>();
+        auto *self = const_cast<TDXGCItem *>(this);
+        m_calculation->parser.OnGetVar
+            = [self](TMathParser *, const QString &name, long double &value, bool &found) {
+                  double v = 0;
+                  if (self->FindVariable(name, v)) {
+                      value = v;
+                      found = true;
+                  }
+              };
+    }
+    return *m_calculation;
+}
+
+TDXGCItem *TDXGCItem::projectOf(const xml::XmlNode *node)
+{
+    const xml::XmlNode *top = nullptr;
+    for (const xml::XmlNode *n = node; n; n = n->parent()) {
+        if (auto *dx = nodeCast<TDXGCItem>(n))
+            return const_cast<TDXGCItem *>(dx);
+        top = n;
+    }
+    // The project header is the root above its project item.
+    return top ? nodeCast<TDXGCItem>(top->childAt(0)) : nullptr;
 }
 
 TDWGCList *TDXGCItem::DWGCList()
@@ -43,43 +69,46 @@ TGCGKList *TDXGCItem::GCGKList()
 
 void TDXGCItem::CalculateAll()
 {
+    ChangeBatch batch(this);
     CalculationSession session(this);
-    if (m_indexState == IndexState::None) {
-        m_index.clear();
-        m_indexState = IndexState::Growing;
+    CalculationState &state = calculation();
+    if (state.indexState == CalculationState::IndexState::None) {
+        state.index.clear();
+        state.indexState = CalculationState::IndexState::Growing;
     }
-    runPasses(this, [this] {
+    runPasses(this, [this, &state] {
         TDWGCList *list = DWGCList();
-        for (int i = 0, n = list ? list->Count() : 0; i < n; ++i)
+        for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i)
             if (TDWGCItem *dw = list->GetItem(i))
                 dw->CalculateAll();
-        if (m_indexState == IndexState::Growing)
-            m_indexState = IndexState::Complete; // every item has been met
+        if (state.indexState == CalculationState::IndexState::Growing)
+            state.indexState = CalculationState::IndexState::Complete; // every item has been met
     });
 }
 
 bool TDXGCItem::FindVariable(const QString &name, double &value)
 {
-    if (m_sessionDepth > 0) {
-        if (m_indexState == IndexState::None) {
-            m_index.build(this);
-            m_indexState = IndexState::Complete;
+    if (m_calculation && m_calculation->sessionDepth > 0) {
+        CalculationState &state = *m_calculation;
+        if (state.indexState == CalculationState::IndexState::None) {
+            state.index.build(this);
+            state.indexState = CalculationState::IndexState::Complete;
         }
-        const xml::XmlNode *item = m_index.find(name);
-        if (!item && m_indexState == IndexState::Growing) {
-            m_index.build(this);
-            m_indexState = IndexState::Complete;
-            item = m_index.find(name);
+        const xml::XmlNode *item = state.index.find(name);
+        if (!item && state.indexState == CalculationState::IndexState::Growing) {
+            state.index.build(this);
+            state.indexState = CalculationState::IndexState::Complete;
+            item = state.index.find(name);
         }
         if (!item)
             return false;
         value = prop::quantity(item, attr::sl);
-        if (m_recordReads)
-            m_reads.emplace_back(item, value);
+        if (state.recordReads)
+            state.reads.emplace_back(item, value);
         return true;
     }
     TDWGCList *list = DWGCList();
-    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i)
+    for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i)
         if (TDWGCItem *dw = list->GetItem(i); dw && dw->FindVariable(name, value))
             return true;
     return false;
@@ -87,8 +116,9 @@ bool TDXGCItem::FindVariable(const QString &name, double &value)
 
 void TDXGCItem::MergeSameDE()
 {
+    ChangeBatch batch(this);
     TDWGCList *list = DWGCList();
-    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i)
+    for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i)
         if (TDWGCItem *dw = list->GetItem(i))
             dw->MergeSameDE();
 }
@@ -98,7 +128,7 @@ QString TDXGCItem::NextQDBH(const QString &code)
     QString result;
     QString running;
     TDWGCList *list = DWGCList();
-    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i) {
+    for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i) {
         TDWGCItem *dw = list->GetItem(i);
         if (!dw)
             continue;
@@ -125,24 +155,27 @@ const FormulaBrackets &TDXGCItem::CurrentFormulaBrackets()
     return g_brackets;
 }
 
-EvalOutcome TDXGCItem::EvaluateFormula(QStringView formula)
+bool TDXGCItem::prepareFormula(QStringView formula)
 {
-    return EvaluateNormalized(NormalizeFormula(formula, g_brackets));
+    QString &text = calculation().parser.ParseString;
+    NormalizeFormula(formula, g_brackets, text);
+    return !text.isEmpty();
 }
 
-EvalOutcome TDXGCItem::EvaluateNormalized(QString formula)
+Expected<double> TDXGCItem::evaluatePrepared()
 {
+    static const QString failed = QStringLiteral("计算式无法计算。");
     CalculationSession session(this);
-    m_parser->ParseString.swap(formula);
-    m_parser->Parse();
-    if (m_parser->ParseFailed())
-        return { 0.0, true };
+    TMathParser &parser = m_calculation->parser;
+    parser.Parse();
+    if (parser.ParseFailed())
+        return fail(ErrorKind::Invalid, failed);
     // The evaluator works in long double; a result past the range of a stored quantity is
     // a failed evaluation, not an infinite quantity.
-    const long double result = m_parser->ParseResult();
+    const long double result = parser.ParseResult();
     if (!(std::fabs(result) <= static_cast<long double>(std::numeric_limits<double>::max())))
-        return { 0.0, true };
-    return { static_cast<double>(result), false };
+        return fail(ErrorKind::Invalid, failed);
+    return static_cast<double>(result);
 }
 
 } // namespace jss

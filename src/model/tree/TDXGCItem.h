@@ -2,13 +2,12 @@
 
 #include "model/formula/NormalizeFormula.h"
 #include "model/tree/CalculationSession.h"
+#include "model/tree/DocumentObserver.h"
 #include "model/tree/TGCInfo.h"
 #include "model/tree/TQNXmlNode.h"
-#include "model/tree/VariableIndex.h"
+#include "platform/base/Expected.h"
 
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace jss {
 
@@ -17,10 +16,12 @@ class TDWGCList;
 class TGCGKList;
 
 // `dxgc`, the project item: owns the unit projects, the overview and the one evaluator
-// that every item of the project uses.
+// that every item of the project uses, and tells the project's observers of its changes.
 class TDXGCItem final : public TQNXmlNode
 {
 public:
+    static constexpr int Level = 0;
+
     explicit TDXGCItem(xml::XmlDocument *document = nullptr);
     ~TDXGCItem() override;
 
@@ -28,7 +29,10 @@ public:
     TGCInfoView GCInfo() const { return TGCInfoView(parent()); }
     TDWGCList *DWGCList();
     TGCGKList *GCGKList();
-    TMathParser *Parser() const { return m_parser.get(); }
+    // Made on first use: a file may hold any number of project items, and only the one the
+    // program opens ever evaluates.
+    TMathParser *Parser() const { return &calculation().parser; }
+    bool hasEvaluator() const { return m_calculation != nullptr; }
 
     void CalculateAll();
     // The evaluator's name lookup: the quantity of the first item in document order whose
@@ -43,37 +47,45 @@ public:
     static void SetFormulaBrackets(const FormulaBrackets &brackets);
     static const FormulaBrackets &CurrentFormulaBrackets();
 
-    // The evaluation step shared by every item: normalise, then parse.
-    EvalOutcome EvaluateFormula(QStringView formula);
-    // Takes the text: the evaluator keeps it until the next evaluation.
-    EvalOutcome EvaluateNormalized(QString formula);
+    // The evaluation step shared by every item: normalise, then parse. Fails for a syntax
+    // or arithmetic error, an unknown name, and a result past the range of a quantity.
+    Expected<double> EvaluateFormula(QStringView formula)
+    {
+        prepareFormula(formula);
+        return evaluatePrepared();
+    }
+    // The two halves of the step, for a line, which is not evaluated when nothing is left
+    // of its formula: the formula normalised into the evaluator's text (false when that is
+    // empty), then that text evaluated.
+    bool prepareFormula(QStringView formula);
+    Expected<double> evaluatePrepared();
 
     // Told by a calculation walk whenever it changed a stored quantity.
-    void NoteQuantityChanged() { m_quantityChanged = true; }
+    void NoteQuantityChanged() { m_calculation->quantityChanged = true; }
     // Told by a whole-project walk about every item with a position text it reaches, in
     // document order, before the item's own formula is evaluated.
     void NotePosition(const xml::XmlNode *item, const QString &bw)
     {
-        if (m_indexState == IndexState::Growing)
-            m_index.add(item, bw);
+        if (m_calculation->indexState == CalculationState::IndexState::Growing)
+            m_calculation->index.add(item, bw);
     }
 
-private:
-    friend class CalculationSession;
-    friend void runPasses(TDXGCItem *, const std::function<void()> &);
+    // Observers of the project (see DocumentObserver). An observer unregisters itself
+    // before it goes; the project item tells them when it is destroyed.
+    void addObserver(DocumentObserver *observer) { m_observers.add(observer); }
+    void removeObserver(DocumentObserver *observer) { m_observers.remove(observer); }
+    DocumentObservers &observers() { return m_observers; }
 
-    std::unique_ptr<TMathParser> m_parser;
-    // The index is valid only inside a calculation session; its storage is kept between
-    // sessions. During the first pass over the whole project it grows with the walk, so
-    // names that refer back cost no walk of their own; a name not met yet completes it.
-    enum class IndexState : unsigned char { None, Growing, Complete };
-    int m_sessionDepth = 0;
-    IndexState m_indexState = IndexState::None;
-    VariableIndex m_index;
-    // Inside repeated passes: every item read by name with the value read.
-    bool m_recordReads = false;
-    bool m_quantityChanged = false;
-    std::vector<std::pair<const xml::XmlNode *, double>> m_reads;
+    // The project item an element belongs to: the element itself or the nearest project
+    // item above it, or the project item that is the first child of the element's root (the
+    // project header); nil for an element outside any project.
+    static TDXGCItem *projectOf(const xml::XmlNode *node);
+
+    CalculationState &calculation() const;
+
+private:
+    mutable std::unique_ptr<CalculationState> m_calculation;
+    DocumentObservers m_observers;
 };
 
 } // namespace jss

@@ -1,6 +1,7 @@
 #include "model/tree/TFBItem.h"
 
 #include "model/tree/CalculationSession.h"
+#include "model/tree/DivisionCalculation.h"
 #include "model/tree/QDNumbering.h"
 #include "model/tree/TDEItem.h"
 #include "model/tree/TDWGCItem.h"
@@ -17,12 +18,12 @@ TFBList::TFBList(xml::XmlDocument *document)
 
 TDWGCItem *TFBList::GetDWGCItem() const
 {
-    return ancestor<TDWGCItem>(1);
+    return ancestor<TDWGCItem>(this);
 }
 
 TDXGCItem *TFBList::GetDXGCItem() const
 {
-    return ancestor<TDXGCItem>(3);
+    return ancestor<TDXGCItem>(this);
 }
 
 TFBItem::TFBItem(xml::XmlDocument *document)
@@ -37,17 +38,17 @@ TQDList *TFBItem::GetQDList()
 
 TFBList *TFBItem::GetParentList() const
 {
-    return ancestor<TFBList>(1);
+    return ancestor<TFBList>(this);
 }
 
 TDWGCItem *TFBItem::GetDWGCItem() const
 {
-    return ancestor<TDWGCItem>(2);
+    return ancestor<TDWGCItem>(this);
 }
 
 TDXGCItem *TFBItem::GetDXGCItem() const
 {
-    return ancestor<TDXGCItem>(4);
+    return ancestor<TDXGCItem>(this);
 }
 
 void TFBItem::CopyFrom(const TFBItem *other)
@@ -61,12 +62,12 @@ int TFBItem::GetQDCountBefore() const
     if (!list)
         return 0;
     int count = 0;
-    for (int i = 0, n = list->Count(); i < n; ++i) {
+    for (int i = 0, n = list->childCount(); i < n; ++i) {
         TFBItem *fb = list->GetItem(i);
         if (fb == this)
             break;
-        if (TQDList *bills = fb ? fb->GetQDList() : nullptr)
-            count += bills->Count();
+        if (const TQDList *bills = findList<TQDList>(fb, names::qdlist))
+            count += bills->childCount();
     }
     return count;
 }
@@ -75,7 +76,7 @@ void TFBItem::FillQDStrings(QList<std::pair<QString, TQDItem *>> &lines)
 {
     lines.clear();
     TQDList *list = GetQDList();
-    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i) {
+    for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i) {
         TQDItem *qd = list->GetItem(i);
         if (!qd)
             continue;
@@ -85,19 +86,24 @@ void TFBItem::FillQDStrings(QList<std::pair<QString, TQDItem *>> &lines)
 
 void TFBItem::CalculateAll()
 {
+    ChangeBatch batch(this);
     TDXGCItem *dx = GetDXGCItem();
     runPasses(dx, [this, dx] {
+        if (dx) {
+            calculateDivision(this, dx);
+            return;
+        }
         TQDList *list = GetQDList();
-        for (int i = 0, n = list ? list->Count() : 0; i < n; ++i)
+        for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i)
             if (TQDItem *qd = list->GetItem(i))
-                qd->CalculateIn(dx, true);
+                qd->CalculateIn(nullptr, true);
     });
 }
 
 bool TFBItem::FindVariable(const QString &name, double &value)
 {
     TQDList *list = GetQDList();
-    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i) {
+    for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i) {
         TQDItem *qd = list->GetItem(i);
         if (!qd)
             continue;
@@ -113,8 +119,9 @@ bool TFBItem::FindVariable(const QString &name, double &value)
 
 void TFBItem::MergeSameDE()
 {
+    ChangeBatch batch(this);
     TQDList *list = GetQDList();
-    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i)
+    for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i)
         if (TDEList *quotas = list->GetItem(i) ? list->GetItem(i)->GetDEList() : nullptr)
             quotas->MergeSameDE();
 }
@@ -125,7 +132,7 @@ QString TFBItem::NextQDBH(const QString &code)
     SplitPrefixNumber(code, prefix, number);
     QString result;
     TQDList *list = GetQDList();
-    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i) {
+    for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i) {
         TQDItem *qd = list->GetItem(i);
         if (!qd)
             continue;

@@ -19,6 +19,7 @@ class TQDItem;
 class TFBList final : public TQNList<TFBItem>
 {
 public:
+    static constexpr int Level = 3;
     explicit TFBList(xml::XmlDocument *document = nullptr);
     TDWGCItem *GetDWGCItem() const;
     TDXGCItem *GetDXGCItem() const;
@@ -28,6 +29,7 @@ public:
 class TFBItem final : public TQNXmlNode
 {
 public:
+    static constexpr int Level = 4;
     explicit TFBItem(xml::XmlDocument *document = nullptr);
 
     QString MC() const { return prop::text(this, attr::mc); }

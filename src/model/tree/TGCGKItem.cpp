@@ -43,7 +43,7 @@ TGCGKList::TGCGKList(xml::XmlDocument *document)
 
 TDXGCItem *TGCGKList::GetDXGCItem() const
 {
-    return ancestor<TDXGCItem>(1);
+    return ancestor<TDXGCItem>(this);
 }
 
 int TGCGKList::IndexOfKey(const QString &key) const

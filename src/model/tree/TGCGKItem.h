@@ -10,6 +10,7 @@ class TDXGCItem;
 class TGCGKItem final : public TQNXmlNode
 {
 public:
+    static constexpr int Level = 2;
     explicit TGCGKItem(xml::XmlDocument *document = nullptr);
 
     QString MC() const;
@@ -25,9 +26,9 @@ public:
 class TGCGKList final : public TQNXmlNode
 {
 public:
+    static constexpr int Level = 1;
     explicit TGCGKList(xml::XmlDocument *document = nullptr);
 
-    int Count() const { return childCount(); }
     TGCGKItem *GetItem(int index) const { return listItem<TGCGKItem>(this, index); }
     TDXGCItem *GetDXGCItem() const;
 

@@ -1,6 +1,5 @@
 #include "model/tree/TGSItem.h"
 
-#include "model/formula/NormalizeFormula.h"
 #include "model/tree/TDEItem.h"
 #include "model/tree/TDWGCItem.h"
 #include "model/tree/TDXGCItem.h"
@@ -18,57 +17,52 @@ TGSList::TGSList(xml::XmlDocument *document)
 
 TDEItem *TGSList::GetDEItem() const
 {
-    return ancestor<TDEItem>(1);
+    return ancestor<TDEItem>(this);
 }
 
 TQDItem *TGSList::GetQDItem() const
 {
-    return ancestor<TQDItem>(3);
+    return ancestor<TQDItem>(this);
 }
 
 TDWGCItem *TGSList::GetDWGCItem() const
 {
-    return ancestor<TDWGCItem>(7);
+    return ancestor<TDWGCItem>(this);
 }
 
 TGSItem::TGSItem(xml::XmlDocument *document)
-    : TQNXmlNode(names::gs, document)
+    : QuantityItem(names::gs, document)
 {
 }
 
 TGSList *TGSItem::GetParentList() const
 {
-    return ancestor<TGSList>(1);
+    return ancestor<TGSList>(this);
 }
 
 TDEItem *TGSItem::GetDEItem() const
 {
-    return ancestor<TDEItem>(2);
+    return ancestor<TDEItem>(this);
 }
 
 TQDItem *TGSItem::GetQDItem() const
 {
-    return ancestor<TQDItem>(4);
+    return ancestor<TQDItem>(this);
 }
 
 TDWGCItem *TGSItem::GetDWGCItem() const
 {
-    return ancestor<TDWGCItem>(8);
+    return ancestor<TDWGCItem>(this);
 }
 
 TDXGCItem *TGSItem::GetDXGCItem() const
 {
-    return ancestor<TDXGCItem>(10);
-}
-
-TMathParser *TGSItem::GetParser() const
-{
-    const TDXGCItem *dx = GetDXGCItem();
-    return dx ? dx->Parser() : nullptr;
+    return ancestor<TDXGCItem>(this);
 }
 
 void TGSItem::Calculate()
 {
+    ChangeBatch batch(this);
     CalculateIn(GetDXGCItem());
 }
 
@@ -80,16 +74,18 @@ double TGSItem::CalculateIn(TDXGCItem *dx)
     static const QString *const used[] = { &attr::mc, &attr::bw, &attr::err, &attr::sl };
     int at[std::size(used)];
     prop::indexesOf(this, used, at);
+    // A first calculation adds the flag and the quantity: room for both at once.
+    if (const int missing = (at[2] < 0) + (at[3] < 0))
+        reserveAttributes(attributeCount() + missing);
     if (dx && at[1] >= 0)
         dx->NotePosition(this, attributeAt(at[1]).value);
-    QString formula = NormalizeFormula(at[0] >= 0 ? QStringView(attributeAt(at[0]).value) : QStringView(),
-        TDXGCItem::CurrentFormulaBrackets());
-    EvalOutcome r;
-    if (dx && !formula.isEmpty())
-        r = dx->EvaluateNormalized(std::move(formula));
-    prop::setBooleanAt(this, at[2], attr::err, r.failed);
+    const QStringView formula = at[0] >= 0 ? QStringView(attributeAt(at[0]).value) : QStringView();
+    // Without an evaluator, or when nothing is left of the formula, the line is 0 and sound.
+    const Expected<double> r
+        = dx && dx->prepareFormula(formula) ? dx->evaluatePrepared() : Expected<double>(0.0);
+    prop::setBooleanAt(this, at[2], attr::err, !r.ok());
     bool changed = false;
-    const double read = prop::storeQuantityAt(this, at[3], attr::sl, r.value, changed);
+    const double read = prop::storeQuantityAt(this, at[3], attr::sl, r.valueOr(0.0), changed);
     if (changed && dx)
         dx->NoteQuantityChanged();
     return read;
@@ -97,15 +93,10 @@ double TGSItem::CalculateIn(TDXGCItem *dx)
 
 void TGSItem::CalculateWithDE()
 {
+    ChangeBatch batch(this);
     Calculate();
     if (TDEItem *de = GetDEItem())
         de->Calculate(false);
-}
-
-double TGSItem::Evaluate(const QString &text) const
-{
-    TDXGCItem *dx = GetDXGCItem();
-    return dx ? dx->EvaluateFormula(text).value : 0.0;
 }
 
 } // namespace jss

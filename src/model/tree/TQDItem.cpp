@@ -18,11 +18,11 @@ TQDList::TQDList(xml::XmlDocument *document)
 
 TFBItem *TQDList::GetFBItem() const
 {
-    return ancestor<TFBItem>(1);
+    return ancestor<TFBItem>(this);
 }
 
 TQDItem::TQDItem(xml::XmlDocument *document)
-    : TQNXmlNode(names::qd, document)
+    : QuantityItem(names::qd, document)
 {
 }
 
@@ -62,27 +62,22 @@ TDEList *TQDItem::GetDEList()
 
 TQDList *TQDItem::GetParentList() const
 {
-    return ancestor<TQDList>(1);
+    return ancestor<TQDList>(this);
 }
 
 TFBItem *TQDItem::GetFBItem() const
 {
-    return ancestor<TFBItem>(2);
+    return ancestor<TFBItem>(this);
 }
 
 TDXGCItem *TQDItem::GetDXGCItem() const
 {
-    return ancestor<TDXGCItem>(6);
-}
-
-TMathParser *TQDItem::GetParser() const
-{
-    const TDXGCItem *dx = GetDXGCItem();
-    return dx ? dx->Parser() : nullptr;
+    return ancestor<TDXGCItem>(this);
 }
 
 void TQDItem::Calculate(bool withChildren)
 {
+    ChangeBatch batch(this);
     CalculateIn(GetDXGCItem(), withChildren);
 }
 
@@ -94,39 +89,37 @@ void TQDItem::CalculateIn(TDXGCItem *dx, bool withChildren)
         static const QString *const used[] = { &attr::bw, &attr::gs, &attr::err, &attr::dw, &attr::sl };
         int at[std::size(used)];
         prop::indexesOf(this, used, at);
+        // A first calculation adds the flag and the quantity: room for both at once.
+        if (const int missing = (at[2] < 0) + (at[4] < 0))
+            reserveAttributes(attributeCount() + missing);
         auto view = [this](int i) { return i >= 0 ? QStringView(attributeAt(i).value) : QStringView(); };
         if (at[0] >= 0)
             dx->NotePosition(this, attributeAt(at[0]).value);
         // An empty formula goes to the evaluator too, which fails it: a bill without a
         // formula shows as failed, unlike an empty line.
-        const EvalOutcome r = dx->EvaluateFormula(view(at[1]));
-        prop::setBooleanAt(this, at[2], attr::err, r.failed);
+        const Expected<double> r = dx->EvaluateFormula(view(at[1]));
+        prop::setBooleanAt(this, at[2], attr::err, !r.ok());
         bool changed = false;
-        prop::storeQuantityAt(this, at[4], attr::sl, r.value / UnitFactor(view(at[3])), changed);
+        prop::storeQuantityAt(this, at[4], attr::sl, r.valueOr(0.0) / UnitFactor(view(at[3])), changed);
         if (changed)
             dx->NoteQuantityChanged();
     } else {
-        SetIsCalcError(false);
-        SetSL(0);
+        prop::setBooleanAt(this, prop::indexOf(this, attr::err), attr::err, false);
+        bool changed = false;
+        prop::storeQuantityAt(this, prop::indexOf(this, attr::sl), attr::sl, 0.0, changed);
     }
     if (!withChildren)
         return;
     TDEList *list = GetDEList();
-    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i)
+    for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i)
         if (TDEItem *de = list->GetItem(i))
             de->CalculateIn(dx, true);
-}
-
-double TQDItem::Evaluate(const QString &text) const
-{
-    TDXGCItem *dx = GetDXGCItem();
-    return dx ? dx->EvaluateFormula(text).value : 0.0;
 }
 
 bool TQDItem::FindVariable(const QString &name, double &value)
 {
     TDEList *list = GetDEList();
-    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i) {
+    for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i) {
         TDEItem *de = list->GetItem(i);
         if (!de)
             continue;
@@ -142,15 +135,18 @@ bool TQDItem::FindVariable(const QString &name, double &value)
 
 bool TQDItem::SetTypedQuantity(const QString &text)
 {
+    ChangeBatch batch(this);
     TDXGCItem *dx = GetDXGCItem();
-    const EvalOutcome r = dx ? dx->EvaluateFormula(text) : EvalOutcome { 0.0, true };
-    SetGS(r.failed ? text : FloatToText(r.value));
+    const Expected<double> r = dx ? dx->EvaluateFormula(text) : Expected<double>(0.0);
+    const bool evaluated = dx && r.ok();
+    SetGS(evaluated ? FloatToText(r.value()) : text);
     Calculate(false);
-    return !r.failed;
+    return evaluated;
 }
 
 void TQDItem::FixQuantity(double sl)
 {
+    ChangeBatch batch(this);
     SetGS(FloatToText(sl * UnitFactor(DW())));
     Calculate(false);
 }

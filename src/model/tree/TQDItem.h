@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/tree/QuantityItem.h"
 #include "model/tree/TQNList.h"
 #include "model/tree/TreeNames.h"
 
@@ -9,20 +10,21 @@ class TDXGCItem;
 class TFBItem;
 class TQDItem;
 class TDEList;
-class TMathParser;
 
 // `qdlist`, the bill items of a division.
 class TQDList final : public TQNList<TQDItem>
 {
 public:
+    static constexpr int Level = 5;
     explicit TQDList(xml::XmlDocument *document = nullptr);
     TFBItem *GetFBItem() const;
 };
 
-// `qd`, a bill item (清单).
-class TQDItem final : public TQNXmlNode
+// `qd`, a bill item (清单). GS is its own formula.
+class TQDItem final : public QuantityItem
 {
 public:
+    static constexpr int Level = 6;
     explicit TQDItem(xml::XmlDocument *document = nullptr);
 
     // BH split at its first digit: prefix and number part.
@@ -31,23 +33,7 @@ public:
     QString MainQD_NO() const;
     void SetMainQD_NO(const QString &value);
 
-    QString BH() const { return prop::text(this, attr::bh); }
-    void SetBH(const QString &value) { prop::setText(this, attr::bh, value); }
-    QString MC() const { return prop::text(this, attr::mc); }
-    void SetMC(const QString &value) { prop::setText(this, attr::mc, value); }
-    QString DW() const { return prop::text(this, attr::dw); }
-    void SetDW(const QString &value) { prop::setText(this, attr::dw, value); }
-    double SL() const { return prop::quantity(this, attr::sl); }
-    void SetSL(double value) { prop::setQuantity(this, attr::sl, value); }
     double RealSL() const;
-    QString GS() const { return prop::text(this, attr::gs); }
-    void SetGS(const QString &value) { prop::setText(this, attr::gs, value); }
-    QString BZ() const { return prop::text(this, attr::bz); }
-    void SetBZ(const QString &value) { prop::setText(this, attr::bz, value); }
-    QString BW() const { return prop::text(this, attr::bw); }
-    void SetBW(const QString &value) { prop::setText(this, attr::bw, value); }
-    bool IsCalcError() const { return prop::boolean(this, attr::err); }
-    void SetIsCalcError(bool value) { prop::setBoolean(this, attr::err, value); }
     QString MCBZ() const { return QString(); }
     void SetMCBZ(const QString &) { }
     bool IsUserCopy() const { return prop::boolean(this, attr::copy); }
@@ -58,15 +44,12 @@ public:
     TDEList *GetDEList();
     TQDList *GetParentList() const;
     TFBItem *GetFBItem() const;
-    TDXGCItem *GetDXGCItem() const;
-    TMathParser *GetParser() const;
+    TDXGCItem *GetDXGCItem() const override;
 
     // The bill's own formula; with children also every quota item with its lines.
     void Calculate(bool withChildren);
     // The same inside a calculation walk that already knows the project item (nil: none).
     void CalculateIn(TDXGCItem *project, bool withChildren);
-    // Value of any formula through the project's evaluator; 0 after a failure. Changes nothing.
-    double Evaluate(const QString &text) const;
     bool FindVariable(const QString &name, double &value);
 
     // A quantity the estimator typed (a formula of numbers and names, in real units). It is

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/tree/ChangeNotice.h"
+#include "model/tree/DocumentObserver.h"
 #include "model/tree/TQNXmlNode.h"
 
 #include <memory>
@@ -8,6 +10,10 @@ namespace jss {
 
 // A child list of the project tree holding items of class T. Children of another class
 // (only a hand-made or damaged tree holds them) are never returned as T.
+//
+// The list's operations are the model's commands on it and tell the project's observers
+// (DocumentObserver); the element operations underneath (appendChild, deleteChild, ...)
+// are for readers building trees that nobody observes yet.
 template<class T> class TQNList : public TQNXmlNode
 {
 public:
@@ -16,7 +22,6 @@ public:
     {
     }
 
-    int Count() const { return childCount(); }
     T *GetItem(int index) const { return listItem<T>(this, index); }
 
     T *Add()
@@ -24,6 +29,7 @@ public:
         auto item = std::make_unique<T>(document());
         T *raw = item.get();
         appendChild(std::move(item));
+        notice::itemAdded(raw);
         return raw;
     }
 
@@ -36,6 +42,7 @@ public:
         if (index < 0 || index > childCount())
             index = childCount();
         insertChild(index, std::move(item));
+        notice::itemAdded(raw);
         return raw;
     }
 
@@ -45,26 +52,50 @@ public:
     {
         if (!other)
             return;
+        ChangeBatch batch(this);
         const int n = other->childCount();
         for (int i = 0; i < n; ++i)
             if (const T *item = other->GetItem(i))
                 Add()->Assign(item);
     }
 
-    void Delete(int index) { deleteChild(index); }
+    // Frees the child at the index with its subtree; nothing outside the list.
+    void Delete(int index)
+    {
+        if (xml::XmlNode *child = childAt(index)) {
+            notice::itemAboutToBeRemoved(child);
+            deleteChild(index);
+        }
+    }
+    // Takes the item out of the list and hands it over; nil outside the list or for a
+    // child of another class, which stays.
     std::unique_ptr<T> Extract(int index)
     {
-        if (!GetItem(index))
+        T *item = GetItem(index);
+        if (!item)
             return nullptr;
-        std::unique_ptr<xml::XmlNode> node = extractChild(index);
-        return std::unique_ptr<T>(static_cast<T *>(node.release())); // class checked above
+        notice::itemAboutToBeRemoved(item);
+        extractChild(index).release(); // the class was checked above
+        return std::unique_ptr<T>(item);
     }
     // Moves the item at `from` so that it ends up at index `to` (clamped to the list).
     void Move(int from, int to)
     {
         std::unique_ptr<xml::XmlNode> node = extractChild(from);
-        if (node)
-            insertChild(to, std::move(node));
+        if (!node)
+            return;
+        xml::XmlNode *raw = node.get();
+        insertChild(to, std::move(node));
+        if (raw->indexInParent() != from)
+            notice::itemMoved(raw, from);
+    }
+    // Frees every child.
+    void Clear()
+    {
+        ChangeBatch batch(this);
+        for (int i = 0, n = childCount(); i < n; ++i)
+            notice::itemAboutToBeRemoved(childAt(i));
+        deleteChildren();
     }
 };
 

@@ -1,5 +1,7 @@
 #include "model/tree/TQNXmlNode.h"
 
+#include "model/tree/ChangeNotice.h"
+#include "model/tree/DocumentObserver.h"
 #include "platform/base/Error.h"
 
 #include <utility>
@@ -56,6 +58,10 @@ void TQNXmlNode::Assign(const xml::XmlNode *source)
     QString value = source->value();
     std::vector<xml::XmlAttribute> attributes = source->attributes();
     const QString sourceName = source->name();
+    // The content is replaced as one change; whoever points into the old children lets go.
+    ChangeBatch batch(this);
+    for (int i = 0, n = childCount(); i < n; ++i)
+        notice::itemAboutToBeRemoved(childAt(i));
     clear();
     setName(ownName.isEmpty() ? sourceName : ownName);
     setValue(value);

@@ -46,30 +46,50 @@ public:
 protected:
     // First child named `name` as class T, appended when missing. Nil when the child of
     // that name is of another class (only a tree put together by hand can hold one).
+    // A list made here is not announced to observers: it holds nothing yet.
     template<class T> T *childList(const QString &name)
     {
-        for (int i = 0, n = childCount(); i < n; ++i)
-            if (xml::XmlNode *c = childAt(i); prop::sameName(c->name(), name))
-                return nodeCast<T>(c);
+        if (xml::XmlNode *c = namedChild(this, name))
+            return nodeCast<T>(c);
         auto list = std::make_unique<T>(document());
         T *raw = list.get();
         appendChild(std::move(list));
         return raw;
     }
 
-    // Ancestor `levels` steps up, as class T; nil when missing or of another class.
-    template<class T> T *ancestor(int levels) const
+public:
+    // The first child named `name` (ignoring case); nil when there is none.
+    static xml::XmlNode *namedChild(const xml::XmlNode *node, const QString &name)
     {
-        xml::XmlNode *p = parent();
-        for (int i = 1; p && i < levels; ++i)
-            p = p->parent();
-        return nodeCast<T>(p);
+        for (int i = 0, n = node->childCount(); i < n; ++i)
+            if (xml::XmlNode *c = node->childAt(i); prop::sameName(c->name(), name))
+                return c;
+        return nullptr;
     }
 };
 
 // New element of the class that belongs to the element name (ignoring case), with that
 // document; a plain TQNXmlNode for any other name.
 std::unique_ptr<TQNXmlNode> CreateNodeByName(const QString &name, xml::XmlDocument *document);
+
+// The element above `item` on the level of class T: each class of the project tree names its
+// Level, the number of steps below the project item (`dxgc` 0, `fb` 4, `gs` 10). Nil when
+// a level is missing or holds an element of another class, as in a damaged tree.
+template<class T, class Self> T *ancestor(const Self *item)
+{
+    static_assert(Self::Level > T::Level, "an ancestor lives on a level above");
+    xml::XmlNode *p = item ? item->parent() : nullptr;
+    for (int level = Self::Level - 1; p && level > T::Level; --level)
+        p = p->parent();
+    return nodeCast<T>(p);
+}
+
+// The child list of an item as it stands, without creating a missing one (for readers that
+// must not change the tree); nil for a nil item, a missing list or one of another class.
+template<class L> L *findList(const xml::XmlNode *item, const QString &name)
+{
+    return item ? nodeCast<L>(TQNXmlNode::namedChild(item, name)) : nullptr;
+}
 
 // Typed child of a list: nil outside the range or when the child is of another class.
 template<class T> T *listItem(const xml::XmlNode *list, int index)

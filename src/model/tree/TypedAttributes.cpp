@@ -1,11 +1,13 @@
 #include "model/tree/TypedAttributes.h"
 
+#include "model/tree/ChangeNotice.h"
 #include "model/tree/QuantityText.h"
 #include "platform/util/Utils.h"
 #include "platform/xml/XmlNode.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace jss {
 
@@ -125,8 +127,11 @@ void setText(xml::XmlNode *node, const QString &name, const QString &value)
     const int i = indexOf(node, name);
     if (i < 0)
         node->addAttribute(name, value);
-    else
+    else if (node->attributeAt(i).value != value)
         node->setAttributeValue(i, value);
+    else
+        return;
+    notice::attributeChanged(node, name);
 }
 
 bool boolean(const xml::XmlNode *node, const QString &name)
@@ -139,17 +144,20 @@ bool boolean(const xml::XmlNode *node, const QString &name)
 
 void setBoolean(xml::XmlNode *node, const QString &name, bool value)
 {
-    if (node)
-        setBooleanAt(node, indexOf(node, name), name, value);
+    if (node && setBooleanAt(node, indexOf(node, name), name, value))
+        notice::attributeChanged(node, name);
 }
 
-void setBooleanAt(xml::XmlNode *node, int i, const QString &name, bool value)
+bool setBooleanAt(xml::XmlNode *node, int i, const QString &name, bool value)
 {
     const QString &v = value ? trueText() : falseText();
     if (i < 0)
         node->addAttribute(name, v);
     else if (const QString &old = node->attributeAt(i).value; old.constData() != v.constData() && old != v)
         node->setAttributeValue(i, v);
+    else
+        return false;
+    return true;
 }
 
 double quantity(const xml::XmlNode *node, const QString &name)
@@ -172,12 +180,23 @@ void setQuantity(xml::XmlNode *node, const QString &name, double value)
 
 namespace {
 
+// Whether FloatToText writes a value as a stored text that reads as `stored` (non-zero, as
+// readStoredQuantity gives it): true when the value is within one unit in its last place of
+// it. Such a text has at most 15 significant digits, so half a unit of its last digit lies
+// several units in the last place away, and rounding the value to 15 digits can only give
+// that text; values nearer the half unit are left to the formatting.
+bool writtenAs(double value, double stored)
+{
+    const double a = std::fabs(value);
+    return stored != 0 && std::isfinite(a) && std::fabs(value - stored) <= std::nextafter(a, HUGE_VAL) - a;
+}
+
 bool writeQuantity(xml::XmlNode *node, int i, const QString &name, double value, double &read)
 {
     // Most recalculations give the quantity already stored: tell that from the stored text.
     double stored = 0;
     if (i >= 0 && readStoredQuantity(node->attributeAt(i).value, QuantityDecimal(), stored, read)
-        && stored == value)
+        && (stored == value || writtenAs(value, stored)))
         return false;
     QuantityText q;
     QString fallback;
@@ -206,14 +225,17 @@ bool writeQuantity(xml::XmlNode *node, int i, const QString &name, double value,
 bool updateQuantity(xml::XmlNode *node, const QString &name, double value)
 {
     double read = 0;
-    return node && writeQuantity(node, indexOf(node, name), name, value, read);
+    if (!node || !writeQuantity(node, indexOf(node, name), name, value, read))
+        return false;
+    notice::attributeChanged(node, name);
+    return true;
 }
 
 double storeQuantity(xml::XmlNode *node, const QString &name, double value)
 {
     double read = 0;
-    if (node)
-        writeQuantity(node, indexOf(node, name), name, value, read);
+    if (node && writeQuantity(node, indexOf(node, name), name, value, read))
+        notice::attributeChanged(node, name);
     return read;
 }
 

@@ -21,7 +21,9 @@ int QuantityDecimal();
 void SetQuantityDecimal(int decimals);
 
 // Typed properties kept as attribute text. Every routine accepts a nil element: reads give
-// the value of a missing attribute, writes do nothing.
+// the value of a missing attribute, writes do nothing. A write that changes the stored text
+// tells the observers of the element's project (DocumentObserver); the forms that take an
+// attribute index are for calculation, which runs inside a batch, and tell nobody.
 namespace prop {
 
 // xml::XmlNode::sameName, settled without Qt's comparison for texts that share their
@@ -41,8 +43,9 @@ void setText(xml::XmlNode *node, const QString &name, const QString &value);
 
 bool boolean(const xml::XmlNode *node, const QString &name);
 void setBoolean(xml::XmlNode *node, const QString &name, bool value);
-// The same on a non-nil element whose attribute index (or -1) is known.
-void setBooleanAt(xml::XmlNode *node, int index, const QString &name, bool value);
+// The same on a non-nil element whose attribute index (or -1) is known; tells whether the
+// text changed.
+bool setBooleanAt(xml::XmlNode *node, int index, const QString &name, bool value);
 
 // Stored unrounded, read rounded to QuantityDecimal().
 double quantity(const xml::XmlNode *node, const QString &name);

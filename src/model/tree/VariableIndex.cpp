@@ -13,12 +13,6 @@ namespace jss {
 
 namespace {
 
-// Existing child list of an item; nil when missing or of another class.
-template<class L> const L *existingList(const xml::XmlNode *item, const QString &name)
-{
-    return item ? nodeCast<L>(item->firstChild(name)) : nullptr;
-}
-
 // Names equal ignoring case hash alike: each BMP unit folded as the comparison folds it;
 // surrogates (which the comparison folds as pairs) add nothing.
 std::uint32_t foldedHash(QStringView name)
@@ -95,24 +89,24 @@ void VariableIndex::add(const xml::XmlNode *item, const QString &bw)
 void VariableIndex::build(const TDXGCItem *project)
 {
     clear();
-    const auto *units = existingList<TDWGCList>(project, names::dwgclist);
-    for (int u = 0, nu = units ? units->Count() : 0; u < nu; ++u) {
-        const auto *divisions = existingList<TFBList>(units->GetItem(u), names::fblist);
-        for (int f = 0, nf = divisions ? divisions->Count() : 0; f < nf; ++f) {
-            const auto *bills = existingList<TQDList>(divisions->GetItem(f), names::qdlist);
-            for (int q = 0, nq = bills ? bills->Count() : 0; q < nq; ++q) {
+    const auto *units = findList<TDWGCList>(project, names::dwgclist);
+    for (int u = 0, nu = units ? units->childCount() : 0; u < nu; ++u) {
+        const auto *divisions = findList<TFBList>(units->GetItem(u), names::fblist);
+        for (int f = 0, nf = divisions ? divisions->childCount() : 0; f < nf; ++f) {
+            const auto *bills = findList<TQDList>(divisions->GetItem(f), names::qdlist);
+            for (int q = 0, nq = bills ? bills->childCount() : 0; q < nq; ++q) {
                 const TQDItem *qd = bills->GetItem(q);
                 if (!qd)
                     continue;
                 add(qd);
-                const auto *quotas = existingList<TDEList>(qd, names::delist);
-                for (int d = 0, nd = quotas ? quotas->Count() : 0; d < nd; ++d) {
+                const auto *quotas = findList<TDEList>(qd, names::delist);
+                for (int d = 0, nd = quotas ? quotas->childCount() : 0; d < nd; ++d) {
                     const TDEItem *de = quotas->GetItem(d);
                     if (!de)
                         continue;
                     add(de);
-                    const auto *lines = existingList<TGSList>(de, names::gslist);
-                    for (int g = 0, ng = lines ? lines->Count() : 0; g < ng; ++g)
+                    const auto *lines = findList<TGSList>(de, names::gslist);
+                    for (int g = 0, ng = lines ? lines->childCount() : 0; g < ng; ++g)
                         if (const TGSItem *gs = lines->GetItem(g))
                             add(gs);
                 }

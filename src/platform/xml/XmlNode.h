@@ -48,6 +48,8 @@ public:
     void clearAttributes() { m_attributes.clear(); }
     const std::vector<XmlAttribute> &attributes() const { return m_attributes; }
     void setAttributes(std::vector<XmlAttribute> attributes) { m_attributes = std::move(attributes); }
+    // Room for `count` attributes, for writers that know how many they are about to add.
+    void reserveAttributes(int count) { m_attributes.reserve(static_cast<size_t>(std::max(count, 0))); }
 
     // Children.
     int childCount() const { return static_cast<int>(m_children.size()); }

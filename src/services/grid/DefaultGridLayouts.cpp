@@ -23,7 +23,9 @@ Registry builtIn()
     r[QStringLiteral("dxtlQD")] = {
         makeGridColumn(QStringLiteral("序号"), 40, {}, QStringLiteral("xh"), 2, false),
         makeGridColumn(QStringLiteral("部位"), 60, QStringLiteral("BW"), QStringLiteral("BW")),
-        makeGridColumn(QStringLiteral("编号"), 100, QStringLiteral("BH"), QStringLiteral("BH")),
+        // Codes are digits with leading zeros: shown as they are, never as numbers.
+        makeGridColumn(QStringLiteral("编号"), 100, QStringLiteral("BH"), QStringLiteral("BH"), 0, true,
+            TGridColProp::Text, -1),
         makeGridColumn(QStringLiteral("名称/计算式"), 300, QStringLiteral("MC"), QStringLiteral("MC"), 0,
             true, TGridColProp::Memo, -1),
         makeGridColumn(QStringLiteral("单位"), 50, QStringLiteral("DW"), QStringLiteral("DW"), 2, true,

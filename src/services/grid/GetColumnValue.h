@@ -2,9 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-#include <optional>
-
 namespace jss {
 
 namespace xml {
@@ -12,17 +9,11 @@ class XmlNode;
 }
 class TGridColProp;
 
-// Reads a named property of a project element as the cell text of that property (text as
-// it is, Booleans "True"/"False", enumerations by name, numbers in their general form);
-// nothing when the element's class has no property of that name. The project model installs
-// its reader; without one every column reads the element's attribute.
-using PublishedPropertyReader
-    = std::function<std::optional<QString>(const xml::XmlNode &item, const QString &name)>;
-void setPublishedPropertyReader(PublishedPropertyReader reader);
-
-// The cell text of a project element for a column: the property or attribute that the
-// column's xmlAttrName names, formatted with the column's decimals when it is all digits,
-// "-" and "." (zero then shows as empty text); a negative Decimal leaves the text as it is.
+// The cell text of a project element for a column: the published property that the column's
+// xmlAttrName names (PublishedProperty: "True"/"False", "dtDE", quantities in their general
+// form, derived properties such as RealSL and DEGS), else the attribute of that name; then
+// formatted with the column's decimals when it is all digits, "-" and "." (zero then shows as
+// empty text). A negative Decimal leaves the text as it is.
 QString GetColumnValue(const xml::XmlNode &item, const TGridColProp &column);
 
 } // namespace jss

@@ -56,7 +56,7 @@ void AddDWGC(const QString &name, TDXGCItem *project, int index)
     auto unit = std::make_unique<TDWGCItem>();
     unit->SetMC(name);
     TDWGCList *list = project->DWGCList();
-    list->Insert(index >= 0 && index < list->Count() ? index : -1, std::move(unit));
+    list->Insert(index >= 0 && index < list->childCount() ? index : -1, std::move(unit));
 }
 
 void AddFB(const QString &name, TDWGCItem *unit, int index)
@@ -66,7 +66,7 @@ void AddFB(const QString &name, TDWGCItem *unit, int index)
     auto division = std::make_unique<TFBItem>();
     division->SetMC(name);
     TFBList *list = unit->GetFBList();
-    list->Insert(index >= 0 && index < list->Count() ? index : -1, std::move(division));
+    list->Insert(index >= 0 && index < list->childCount() ? index : -1, std::move(division));
 }
 
 void LoadDefaultGCGK(TDXGCItem *project)

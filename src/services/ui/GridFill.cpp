@@ -173,7 +173,7 @@ void FillGridFromGCGKList(ui::StringGrid &grid, const TGCGKList *list)
         grid.endUpdate();
         return;
     }
-    const int n = list->Count();
+    const int n = list->childCount();
     grid.setRowCount(n + 3);
     for (int i = 0; i < n; ++i) {
         TGCGKItem *item = list->GetItem(i);

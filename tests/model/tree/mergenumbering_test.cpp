@@ -21,7 +21,7 @@ TDEItem *quota(
 QStringList lineTexts(TDEItem *de)
 {
     QStringList t;
-    for (int i = 0; i < de->GetGSList()->Count(); ++i)
+    for (int i = 0; i < de->GetGSList()->childCount(); ++i)
         t << de->GetGSList()->GetItem(i)->MC();
     return t;
 }
@@ -42,7 +42,7 @@ TEST(MergeSameDE, FoldsLikeItemsIntoTheFirst)
 
     qd->GetDEList()->MergeSameDE();
     TDEList *list = qd->GetDEList();
-    ASSERT_EQ(list->Count(), 2);
+    ASSERT_EQ(list->childCount(), 2);
     EXPECT_EQ(list->GetItem(0), x);
     EXPECT_EQ(list->GetItem(1), y);
     EXPECT_EQ(lineTexts(x), (QStringList { "2", "3", "5", "6" }));
@@ -73,22 +73,22 @@ TEST(MergeSameDE, EveryScopeAndNoCrossingOfBills)
     typed->SetSL(4); // typed the old way, without keeping it: the merge recalculates it
 
     a->GetDEList()->MergeSameDE();
-    EXPECT_EQ(a->GetDEList()->Count(), 1);
-    EXPECT_EQ(b->GetDEList()->Count(), 2);
+    EXPECT_EQ(a->GetDEList()->childCount(), 1);
+    EXPECT_EQ(b->GetDEList()->childCount(), 2);
     f1->MergeSameDE();
-    EXPECT_EQ(b->GetDEList()->Count(), 1);
-    EXPECT_EQ(c->GetDEList()->Count(), 3);
+    EXPECT_EQ(b->GetDEList()->childCount(), 1);
+    EXPECT_EQ(c->GetDEList()->childCount(), 3);
     u1->MergeSameDE();
-    EXPECT_EQ(c->GetDEList()->Count(), 3);
+    EXPECT_EQ(c->GetDEList()->childCount(), 3);
     p.dx->MergeSameDE();
-    EXPECT_EQ(c->GetDEList()->Count(), 2);
+    EXPECT_EQ(c->GetDEList()->childCount(), 2);
     EXPECT_EQ(typed->SL(), 0);
     for (TQDItem *qd : { a, b, c })
         EXPECT_DOUBLE_EQ(qd->GetDEList()->GetItem(0)->SL(), 3);
 
     TDEList empty;
     empty.MergeSameDE();
-    EXPECT_EQ(empty.Count(), 0);
+    EXPECT_EQ(empty.childCount(), 0);
 }
 
 TEST(NextQDBH, FollowsTheGreatestSequenceOfTheProject)

@@ -17,12 +17,12 @@ TEST(ProjectTree, InsertAppendsOutsideTheRange)
         list.Add()->SetBH(QStringLiteral("a"));
         list.Add()->SetBH(QStringLiteral("b"));
         TDEItem *added = list.Insert(c.index, std::make_unique<TDEItem>());
-        EXPECT_EQ(list.Count(), 3);
+        EXPECT_EQ(list.childCount(), 3);
         EXPECT_EQ(added->indexInParent(), c.expectedPosition) << c.index;
     }
     TDEList list;
     EXPECT_EQ(list.Insert(0, nullptr), nullptr);
-    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.childCount(), 0);
 }
 
 TEST(ProjectTree, AppendFromCopiesOnceEvenFromItself)
@@ -31,7 +31,7 @@ TEST(ProjectTree, AppendFromCopiesOnceEvenFromItself)
     list.Add()->SetMC(QStringLiteral("1"));
     list.Add()->SetMC(QStringLiteral("2"));
     list.AppendFrom(&list);
-    ASSERT_EQ(list.Count(), 4);
+    ASSERT_EQ(list.childCount(), 4);
     EXPECT_EQ(list.GetItem(2)->MC(), QStringLiteral("1"));
     EXPECT_EQ(list.GetItem(3)->MC(), QStringLiteral("2"));
     EXPECT_NE(list.GetItem(2), list.GetItem(0));
@@ -39,8 +39,8 @@ TEST(ProjectTree, AppendFromCopiesOnceEvenFromItself)
     TGSList other;
     other.AppendFrom(&list);
     other.AppendFrom(nullptr);
-    EXPECT_EQ(other.Count(), 4);
-    EXPECT_EQ(list.Count(), 4);
+    EXPECT_EQ(other.childCount(), 4);
+    EXPECT_EQ(list.childCount(), 4);
 }
 
 TEST(ProjectTree, BillCodeSplitsAtItsFirstDigit)
@@ -213,7 +213,7 @@ TEST(ProjectTree, OverviewRowsByKey)
     EXPECT_EQ(gk->GetItem(2)->NR(), QStringLiteral("王五"));
     EXPECT_TRUE(gk->JSDW().isEmpty());
     gk->SetJSDW(QStringLiteral("甲方"));
-    EXPECT_EQ(gk->Count(), 5) << "no row is added";
+    EXPECT_EQ(gk->childCount(), 5) << "no row is added";
     EXPECT_TRUE(gk->JSDW().isEmpty());
     EXPECT_EQ(gk->GetItem(0)->attributeAt(0).name, QStringLiteral("mc"));
 

@@ -178,7 +178,7 @@ TEST(ChildLists, ComeIntoBeingOnFirstAccess)
     EXPECT_EQ(fb.childCount(), 1);
     EXPECT_EQ(fb.childAt(0), list);
     EXPECT_EQ(list->name(), QStringLiteral("qdlist"));
-    EXPECT_EQ(list->Count(), 0);
+    EXPECT_EQ(list->childCount(), 0);
     EXPECT_EQ(fb.GetQDList(), list);
     EXPECT_EQ(fb.childCount(), 1);
 
@@ -199,14 +199,14 @@ TEST(ChildLists, ItemsOfAnotherClassAreNotReturned)
     list.NodeNew(QStringLiteral("fb"));
     TQDItem *qd = list.Add();
     list.NodeNew(QStringLiteral("qd")); // plain element with the item's name
-    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.childCount(), 3);
     EXPECT_EQ(list.GetItem(0), nullptr);
     EXPECT_EQ(list.GetItem(1), qd);
     EXPECT_EQ(list.GetItem(2), nullptr);
     EXPECT_EQ(list.GetItem(3), nullptr);
     EXPECT_EQ(list.GetItem(-1), nullptr);
     EXPECT_EQ(list.Extract(0), nullptr);
-    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.childCount(), 3);
 }
 
 TEST(Assign, CopiesWithTypedChildrenAndKeepsOwnName)
@@ -234,7 +234,7 @@ TEST(Assign, CopiesWithTypedChildrenAndKeepsOwnName)
     const TGSItem *gs2 = de2->GetGSList()->GetItem(0);
     ASSERT_NE(gs2, nullptr);
     EXPECT_EQ(gs2->MC(), QStringLiteral("2×3"));
-    EXPECT_EQ(source.GetQDList()->Count(), 1) << "the source stays as it is";
+    EXPECT_EQ(source.GetQDList()->childCount(), 1) << "the source stays as it is";
 
     // The copy keeps its own name; an element without a name takes the source's.
     TDEItem named;

@@ -53,7 +53,7 @@ TEST_F(Clipboard, ADivisionArrivesWholeInAnotherProjectAfterTheFirstIsGone)
     ASSERT_NE(fb, nullptr);
     EXPECT_EQ(fb->document(), &other);
     EXPECT_EQ(fb->MC(), QStringLiteral("基础 \"A\"&<1>"));
-    ASSERT_EQ(fb->GetQDList()->Count(), 1);
+    ASSERT_EQ(fb->GetQDList()->childCount(), 1);
     TQDItem *qd = fb->GetQDList()->GetItem(0);
     EXPECT_EQ(qd->BH(), QStringLiteral("010101001001"));
     EXPECT_EQ(qd->GetDEList()->GetItem(0)->BH(), QStringLiteral("1-1"));
@@ -72,7 +72,7 @@ TEST_F(Clipboard, ACopyUnderOneFormatLeavesNothingUnderTheOthers)
     EXPECT_EQ(ClipboardElement(CF_JSS_FB, nullptr), nullptr);
     std::unique_ptr<TQNXmlNode> unit = ClipboardElement(CF_JSS_DW, nullptr);
     ASSERT_NE(dynamic_cast<TDWGCItem *>(unit.get()), nullptr);
-    EXPECT_EQ(static_cast<TDWGCItem *>(unit.get())->GetFBList()->Count(), 1);
+    EXPECT_EQ(static_cast<TDWGCItem *>(unit.get())->GetFBList()->childCount(), 1);
 }
 
 TEST_F(Clipboard, StreamsTakeTheWholeDataAtTheirPositionAndGoBackToTheStart)

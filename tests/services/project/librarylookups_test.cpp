@@ -95,7 +95,7 @@ TEST_F(Lookups, BillItemsTakeTheNextFreeCodeOverTheWholeProject)
     TQDItem *missing = InsertLibraryQD(999, list, -1);
     EXPECT_EQ(missing->BH(), next);
     EXPECT_EQ(missing->MC(), QString());
-    EXPECT_EQ(list->Count(), 4);
+    EXPECT_EQ(list->childCount(), 4);
 }
 
 } // namespace

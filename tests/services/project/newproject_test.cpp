@@ -47,7 +47,7 @@ TEST_F(NewProject, TheSkeletonHasTheHeaderTheTemplateRowsAndOneUnitWithOneDivisi
     TGCGKList *gk = dx->GCGKList();
     const char *rows[][2] = { { "工程名称", "GCMC" }, { "施工单位", "BZDW" }, { "编制人", "BZR" },
         { "复核人", "FHR" }, { "建设单位", "JSDW" }, { "打印日期", "DATE" } };
-    ASSERT_EQ(gk->Count(), 6);
+    ASSERT_EQ(gk->childCount(), 6);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(gk->GetItem(i)->MC(), QString::fromUtf8(rows[i][0]));
         EXPECT_EQ(gk->GetItem(i)->BL(), QString::fromUtf8(rows[i][1]));
@@ -57,10 +57,10 @@ TEST_F(NewProject, TheSkeletonHasTheHeaderTheTemplateRowsAndOneUnitWithOneDivisi
         EXPECT_EQ(attributeNames(gk->GetItem(i)),
             QStringList({ QStringLiteral("mc"), QStringLiteral("nr"), QStringLiteral("bl") }));
     }
-    ASSERT_EQ(dx->DWGCList()->Count(), 1);
+    ASSERT_EQ(dx->DWGCList()->childCount(), 1);
     TDWGCItem *dw = dx->DWGCList()->GetItem(0);
     EXPECT_EQ(dw->MC(), QStringLiteral("单位工程"));
-    ASSERT_EQ(dw->GetFBList()->Count(), 1);
+    ASSERT_EQ(dw->GetFBList()->childCount(), 1);
     EXPECT_EQ(dw->GetFBList()->GetItem(0)->MC(), QStringLiteral("分部1"));
     EXPECT_EQ(dw->GetFBList()->GetItem(0)->document(), &doc);
 
@@ -87,7 +87,7 @@ TEST_F(NewProject, ASavedSkeletonReadsBackWithAndWithoutDeciphering)
         ASSERT_NE(back.DXGCItem(), nullptr);
         EXPECT_EQ(
             back.DXGCItem()->DWGCList()->GetItem(0)->GetFBList()->GetItem(0)->MC(), QStringLiteral("分部1"));
-        EXPECT_EQ(back.DXGCItem()->GCGKList()->Count(), 6);
+        EXPECT_EQ(back.DXGCItem()->GCGKList()->childCount(), 6);
         back.setLayout(xml::XmlLayout::Readable);
         EXPECT_EQ(back.WriteToStream(), written);
 
@@ -108,13 +108,13 @@ TEST_F(NewProject, AMissingTemplateRaisesAndLeavesTheOverviewAsItWas)
     row->SetNR(QStringLiteral("已填写"));
     ASSERT_TRUE(QFile::remove(appPath(QStringLiteral("Data/system.mdb"))));
     EXPECT_THROW(LoadDefaultGCGK(p.dx), Error);
-    EXPECT_EQ(p.dx->GCGKList()->Count(), 1);
+    EXPECT_EQ(p.dx->GCGKList()->childCount(), 1);
     EXPECT_EQ(p.dx->GCGKList()->GCMC(), QStringLiteral("已填写"));
 
     TQNNativeXML doc;
     EXPECT_THROW(NewGCDocument(QStringLiteral("新"), doc), Error);
     ASSERT_NE(doc.DXGCItem(), nullptr);
-    EXPECT_EQ(doc.DXGCItem()->GCGKList()->Count(), 0);
+    EXPECT_EQ(doc.DXGCItem()->GCGKList()->childCount(), 0);
 }
 
 TEST_F(NewProject, ATemplateWithoutTheTableRaises)
@@ -123,7 +123,7 @@ TEST_F(NewProject, ATemplateWithoutTheTableRaises)
     test::runSql(appPath(QStringLiteral("Data/system.mdb")), "CREATE TABLE other (x TEXT);");
     test::ProjectFixture p;
     EXPECT_THROW(LoadDefaultGCGK(p.dx), Error);
-    EXPECT_EQ(p.dx->GCGKList()->Count(), 0);
+    EXPECT_EQ(p.dx->GCGKList()->childCount(), 0);
 }
 
 TEST_F(NewProject, TheTemplateIsFoundInAnyLetterCaseAndReplacesEveryRow)
@@ -133,9 +133,9 @@ TEST_F(NewProject, TheTemplateIsFoundInAnyLetterCaseAndReplacesEveryRow)
     TQNNativeXML doc;
     TDXGCItem *dx = NewGCDocument(QStringLiteral("综合楼"), doc);
     dx->GCGKList()->NodeNew(QStringLiteral("gcgk"));
-    ASSERT_EQ(dx->GCGKList()->Count(), 7);
+    ASSERT_EQ(dx->GCGKList()->childCount(), 7);
     LoadDefaultGCGK(dx);
-    EXPECT_EQ(dx->GCGKList()->Count(), 6);
+    EXPECT_EQ(dx->GCGKList()->childCount(), 6);
 }
 
 TEST_F(NewProject, AProgramFolderWhosePathHoldsAQuoteStillFindsTheTemplate)
@@ -147,7 +147,7 @@ TEST_F(NewProject, AProgramFolderWhosePathHoldsAQuoteStillFindsTheTemplate)
     fs::setProgramFolder(quoted);
     TQNNativeXML doc;
     TDXGCItem *dx = NewGCDocument(QStringLiteral("综合楼"), doc);
-    EXPECT_EQ(dx->GCGKList()->Count(), 6);
+    EXPECT_EQ(dx->GCGKList()->childCount(), 6);
 }
 
 TEST_F(NewProject, UnitsAndDivisionsGoToTheirIndexOrLast)
@@ -163,14 +163,14 @@ TEST_F(NewProject, UnitsAndDivisionsGoToTheirIndexOrLast)
         TDWGCItem *unit = test::addUnit(p.dx, QStringLiteral("一"));
         test::addUnit(p.dx, QStringLiteral("二"));
         AddDWGC(QStringLiteral("新单位"), p.dx, c.index);
-        ASSERT_EQ(p.dx->DWGCList()->Count(), 3);
+        ASSERT_EQ(p.dx->DWGCList()->childCount(), 3);
         EXPECT_EQ(p.dx->DWGCList()->GetItem(c.expectedPosition)->MC(), QStringLiteral("新单位"));
         EXPECT_EQ(p.dx->DWGCList()->GetItem(c.expectedPosition)->document(), nullptr);
 
         test::addDivision(unit, QStringLiteral("甲"));
         test::addDivision(unit, QStringLiteral("乙"));
         AddFB(QStringLiteral("新分部"), unit, c.index);
-        ASSERT_EQ(unit->GetFBList()->Count(), 3);
+        ASSERT_EQ(unit->GetFBList()->childCount(), 3);
         EXPECT_EQ(unit->GetFBList()->GetItem(c.expectedPosition)->MC(), QStringLiteral("新分部"));
     }
     AddDWGC(QStringLiteral("x"), nullptr, 0);

@@ -1,0 +1,195 @@
+#include "workspace/sheet/QDSheetAdapter.h"
+
+#include "model/tree/TDEItem.h"
+#include "model/tree/TDXGCItem.h"
+#include "model/tree/TFBItem.h"
+#include "model/tree/TGSItem.h"
+#include "model/tree/TQDItem.h"
+#include "services/grid/GetColumnValue.h"
+#include "services/grid/TGridColProp.h"
+
+namespace jss {
+
+QDSheetAdapter::QDSheetAdapter(TFBItem *division)
+{
+    setDivision(division);
+}
+
+QDSheetAdapter::~QDSheetAdapter()
+{
+    detach();
+}
+
+void QDSheetAdapter::detach()
+{
+    if (m_project)
+        m_project->removeObserver(this);
+    m_project = nullptr;
+    m_division = nullptr;
+}
+
+void QDSheetAdapter::setDivision(TFBItem *division)
+{
+    detach();
+    m_division = division;
+    m_project = TDXGCItem::projectOf(division);
+    if (m_project)
+        m_project->addObserver(this);
+    markStale();
+}
+
+void QDSheetAdapter::markStale()
+{
+    m_stale = true;
+    // The items may be going: nothing of them is kept past this point.
+    m_rows.clear();
+    m_visible.clear();
+}
+
+bool QDSheetAdapter::shows(const xml::XmlNode *item) const
+{
+    for (const xml::XmlNode *n = item; n; n = n->parent())
+        if (n == m_division)
+            return true;
+    return false;
+}
+
+const std::vector<SheetRow> &QDSheetAdapter::rows()
+{
+    if (m_stale)
+        rebuild();
+    return m_rows;
+}
+
+const std::vector<int> &QDSheetAdapter::visibleRows()
+{
+    if (m_stale)
+        rebuild();
+    return m_visible;
+}
+
+void QDSheetAdapter::rebuild()
+{
+    m_rows.clear();
+    m_visible.clear();
+    m_stale = false;
+    // Read without creating missing lists: showing a division changes nothing in it.
+    const TQDList *bills = findList<TQDList>(m_division, names::qdlist);
+    for (int b = 0, nb = bills ? bills->childCount() : 0; b < nb; ++b) {
+        TQDItem *qd = bills->GetItem(b);
+        if (!qd)
+            continue;
+        const int billRow = int(m_rows.size());
+        const bool billOpen = qd->IsExpanded();
+        m_rows.push_back({ qd, SheetRowKind::Bill, 0, billOpen, b + 1, -1, 0 });
+        m_visible.push_back(billRow);
+        const TDEList *quotas = findList<TDEList>(qd, names::delist);
+        for (int d = 0, nd = quotas ? quotas->childCount() : 0; d < nd; ++d) {
+            TDEItem *de = quotas->GetItem(d);
+            if (!de)
+                continue;
+            const int quotaRow = int(m_rows.size());
+            const bool quotaOpen = de->IsExpanded();
+            m_rows.push_back({ de, SheetRowKind::Quota, 1, quotaOpen, d + 1, billRow, 0 });
+            if (billOpen)
+                m_visible.push_back(quotaRow);
+            const TGSList *lines = findList<TGSList>(de, names::gslist);
+            for (int g = 0, ng = lines ? lines->childCount() : 0; g < ng; ++g) {
+                TGSItem *gs = lines->GetItem(g);
+                if (!gs)
+                    continue;
+                if (billOpen && quotaOpen)
+                    m_visible.push_back(int(m_rows.size()));
+                m_rows.push_back(
+                    { gs, SheetRowKind::Line, 2, false, g + 1, quotaRow, int(m_rows.size()) + 1 });
+            }
+            m_rows[size_t(quotaRow)].end = int(m_rows.size());
+        }
+        m_rows[size_t(billRow)].end = int(m_rows.size());
+    }
+}
+
+int QDSheetAdapter::rowOf(const xml::XmlNode *item)
+{
+    const std::vector<SheetRow> &all = rows();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].item == item)
+            return int(i);
+    return -1;
+}
+
+QString QDSheetAdapter::cellText(int row, const TGridColProp &column)
+{
+    const std::vector<SheetRow> &all = rows();
+    if (row < 0 || size_t(row) >= all.size())
+        return QString();
+    if (column.ColID.compare(QLatin1String("xh"), Qt::CaseInsensitive) == 0)
+        return QString::number(all[size_t(row)].number);
+    if (column.xmlAttrName.isEmpty())
+        return QString();
+    return GetColumnValue(*all[size_t(row)].item, column);
+}
+
+QString QDSheetAdapter::cellText(int row, const QString &columnId)
+{
+    for (auto it = m_columns.rbegin(); it != m_columns.rend(); ++it)
+        if (*it && (*it)->ColID.compare(columnId, Qt::CaseInsensitive) == 0)
+            return cellText(row, **it);
+    return QString();
+}
+
+void QDSheetAdapter::itemAdded(xml::XmlNode *item)
+{
+    if (shows(item)) {
+        markStale();
+        if (m_changed)
+            m_changed();
+    }
+}
+
+void QDSheetAdapter::itemAboutToBeRemoved(xml::XmlNode *item)
+{
+    if (!m_division)
+        return;
+    // The division itself, or something above it, is going.
+    for (const xml::XmlNode *n = m_division; n; n = n->parent())
+        if (n == item) {
+            if (item == m_project)
+                m_project = nullptr; // its observers go with it
+            detach();
+            markStale();
+            if (m_changed)
+                m_changed();
+            return;
+        }
+    if (shows(item)) {
+        markStale();
+        if (m_changed)
+            m_changed();
+    }
+}
+
+void QDSheetAdapter::itemMoved(xml::XmlNode *item, int)
+{
+    itemAdded(item);
+}
+
+void QDSheetAdapter::attributeChanged(xml::XmlNode *item, const QString &name)
+{
+    if (!shows(item))
+        return;
+    // Only the expanded state changes which rows there are; other attributes only texts.
+    if (prop::sameName(name, attr::isexpd))
+        markStale();
+    if (m_changed)
+        m_changed();
+}
+
+void QDSheetAdapter::batchEnded()
+{
+    markStale();
+    if (m_changed)
+        m_changed();
+}
+
+} // namespace jss

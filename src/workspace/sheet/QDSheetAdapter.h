@@ -1,0 +1,93 @@
+#pragma once
+
+#include "model/tree/DocumentObserver.h"
+#include "services/grid/DefaultGridLayouts.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace jss {
+
+class TDXGCItem;
+class TFBItem;
+class TGridColProp;
+
+enum class SheetRowKind : unsigned char { Bill, Quota, Line };
+
+// One row of the calculation sheet: a model item, which is also the row's key.
+struct SheetRow
+{
+    xml::XmlNode *item; // a TQDItem, TDEItem or TGSItem of the division
+    SheetRowKind kind;
+    unsigned char depth; // 0 bill, 1 quota item, 2 line
+    bool expanded; // IsExpanded of a bill or quota item; false for a line
+    int number; // 1-based position in its list, the "xh" column
+    int parent; // the row of the item above; -1 for a bill
+    int end; // one past the last row of the item's subtree
+};
+
+// What the calculation sheet shows of a division, without a window: its bills, under each its
+// quota items, under each its lines, in document order, and the text of each cell through
+// GetColumnValue. It reads the model and keeps nothing else: it follows the project's change
+// notices, marks its rows stale and rebuilds them when next asked, and lets go of a division
+// that is removed.
+class QDSheetAdapter : public DocumentObserver
+{
+public:
+    explicit QDSheetAdapter(TFBItem *division = nullptr);
+    ~QDSheetAdapter() override;
+    QDSheetAdapter(const QDSheetAdapter &) = delete;
+    QDSheetAdapter &operator=(const QDSheetAdapter &) = delete;
+
+    // The division shown; nil shows nothing. Cleared when the division goes.
+    void setDivision(TFBItem *division);
+    TFBItem *division() const { return m_division; }
+
+    // The sheet's columns (the stored layout of "dxtlQD").
+    void setColumns(GridLayout columns) { m_columns = std::move(columns); }
+    const GridLayout &columns() const { return m_columns; }
+
+    // Called whenever what the sheet shows may have changed: rows (they are stale then) or
+    // only cell texts. It may ask for the rows at once or later.
+    void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+
+    // Every row of the division's tree, collapsed ones included.
+    const std::vector<SheetRow> &rows();
+    // The rows shown with the stored expanded states: indexes into rows() of those whose
+    // bill and quota item above are expanded.
+    const std::vector<int> &visibleRows();
+    bool isStale() const { return m_stale; }
+
+    // The row of an item; -1 when it has none.
+    int rowOf(const xml::XmlNode *item);
+    // A cell's text: the row number in a column whose ColID is "xh", nothing in a column
+    // without xmlAttrName, otherwise GetColumnValue of the row's item.
+    QString cellText(int row, const TGridColProp &column);
+    // The same by column ID (ignoring case; the last column with that ID); empty for an ID
+    // no column has.
+    QString cellText(int row, const QString &columnId);
+
+    void itemAdded(xml::XmlNode *item) override;
+    void itemAboutToBeRemoved(xml::XmlNode *item) override;
+    void itemMoved(xml::XmlNode *item, int from) override;
+    void attributeChanged(xml::XmlNode *item, const QString &name) override;
+    void batchEnded() override;
+
+private:
+    void rebuild();
+    void markStale();
+    bool shows(const xml::XmlNode *item) const;
+    void detach();
+
+    TFBItem *m_division = nullptr;
+    TDXGCItem *m_project = nullptr;
+    GridLayout m_columns;
+    std::function<void()> m_changed;
+    std::vector<SheetRow> m_rows;
+    std::vector<int> m_visible;
+    bool m_stale = true;
+};
+
+} // namespace jss
