@@ -10,6 +10,7 @@ PACKAGES=(
   zlib1g-dev libssl-dev openssl libzip-dev libsqlite3-dev sqlite3
   libmuparser-dev libpugixml-dev
   zip unzip
+  xvfb xauth
   fonts-noto-cjk
   unicode-data
 )

@@ -39,6 +39,13 @@ public:
     // The project manager over the catalogue (modal), started once the frame is shown and by
     // the frame's project-manager command.
     virtual void showProjectManager(ProjectHost &host) = 0;
+    // The new-project dialog (modal), started by the frame's new-project command once the
+    // open project has closed. False when this catalogue offers none.
+    virtual bool showNewProject(ProjectHost &host)
+    {
+        (void)host;
+        return false;
+    }
 };
 
 } // namespace jss

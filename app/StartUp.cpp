@@ -1,0 +1,53 @@
+#include "StartUp.h"
+
+#include "SingleInstance.h"
+
+#include "platform/ui/AppFonts.h"
+#include "platform/ui/DialogService.h"
+#include "services/clipboard/ClipBoard.h"
+#include "services/data/DataModule.h"
+#include "services/ui/QtClipboardBackend.h"
+#include "workspace/dialogs/TfrmSplash.h"
+#include "workspace/frame/TfrmMain.h"
+
+#include <QScopeGuard>
+
+#include <memory>
+
+namespace jss {
+
+int StartProgram(const StartOptions &options)
+{
+    auto lock = SingleInstanceLock::acquire(
+        options.lockFile.isEmpty() ? SingleInstanceLock::defaultLockFile() : options.lockFile);
+    if (!lock) {
+        ui::DialogService::instance().information(nullptr, lock.message());
+        return 1;
+    }
+
+    ui::setUpFonts();
+    QtClipboardBackend clipboard;
+    setClipboardBackend(&clipboard);
+    const auto restoreClipboard = qScopeGuard([] { setClipboardBackend(nullptr); });
+
+    auto dataModule = std::make_unique<TDM>();
+    DM = dataModule.get();
+    const auto forgetDataModule = qScopeGuard([] { DM = nullptr; });
+
+    std::unique_ptr<TfrmMain> frame;
+    {
+        auto splash = std::make_unique<TfrmSplash>();
+        splash->show();
+        splash->repaint();
+        splash->waitForTimer();
+        frame = std::make_unique<TfrmMain>();
+        splash->hide();
+    }
+    frame->setCatalogueWindows(options.catalogue);
+    frame->showMaximized();
+    const int code = options.run ? options.run(*frame) : QApplication::exec();
+    frame.reset();
+    return code;
+}
+
+} // namespace jss

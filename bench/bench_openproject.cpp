@@ -1,0 +1,152 @@
+// Opening a 20,000-line project into its window, from the file to the first paint of the
+// structure tree, against the project document loading the same file alone. The two sides
+// alternate round by round so that a slow moment of the shared machine hits both alike.
+#include "ProjectGenerator.h"
+
+#include "model/file/ProjectFileKey.h"
+#include "model/file/TQNNativeXML.h"
+#include "platform/fs/ProgramFolder.h"
+#include "platform/ui/DialogService.h"
+#include "workspace/frame/ProgramState.h"
+#include "workspace/frame/TfrmMain.h"
+#include "workspace/project/TfrmChild.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using namespace jss;
+
+namespace {
+
+constexpr int kRounds = 9;
+
+// Notes the first paint of a widget.
+class PaintWatch : public QObject
+{
+public:
+    bool painted = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// Closing a project is not part of opening one. glibc defers merging the freed blocks to the
+// next large allocation; one is made here so that the merge is counted with the closing, not
+// with whichever side happens to allocate next.
+void settleFreedMemory()
+{
+    void *large = std::malloc(1 << 20);
+    benchmark::DoNotOptimize(large);
+    std::free(large);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Sides
+{
+    std::vector<double> openMs;
+    std::vector<double> loadMs;
+    std::vector<double> ratio;
+};
+
+Sides g_sides;
+
+void runRounds(TfrmMain &frame, const QString &file)
+{
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer clock;
+        PaintWatch watch;
+        clock.start();
+        if (!frame.OpenGC(file, 1))
+            std::abort();
+        frmChild->tvGCStru->viewport()->installEventFilter(&watch);
+        while (!watch.painted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double open = clock.nsecsElapsed() / 1e6;
+        frmChild->tvGCStru->viewport()->removeEventFilter(&watch);
+        ui::DialogService::instance().enqueue(ui::DialogService::Answer::No);
+        (void)frame.CloseAllChildren();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settleFreedMemory();
+
+        clock.restart();
+        auto doc = std::make_unique<TQNNativeXML>();
+        TDXGCItem *item = doc->LoadProject(TQNNativeXML::ReadFileToStream(file, true));
+        benchmark::DoNotOptimize(item);
+        const double load = clock.nsecsElapsed() / 1e6;
+        doc.reset();
+        settleFreedMemory();
+        g_sides.openMs.push_back(open);
+        g_sides.loadMs.push_back(load);
+        g_sides.ratio.push_back(open / load);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    QTemporaryDir home;
+    fs::setProgramFolder(home.path());
+    QDir(home.path()).mkpath(QStringLiteral("工程文件/Temp"));
+    ui::DialogService::instance().setScripted(true);
+    bench::ProjectShape shape;
+    shape.units = 1; // 20 divisions x 100 bills x 2 quota items x 5 lines: 20,000 lines
+    const QString file = home.filePath(QStringLiteral("工程文件/基准工程0001.qv"));
+    {
+        TQNNativeXML doc;
+        doc.setRoot(bench::GenerateProject(shape));
+        doc.setEncoding(QStringLiteral("gb2312"));
+        doc.setLayout(xml::XmlLayout::Readable);
+        doc.SaveToFile(file, true);
+    }
+    TfrmMain frame;
+    frame.resize(1280, 800);
+    frame.show();
+    frame.tmHintEveryDay->stop();
+    frame.tmManageGCXM->stop();
+
+    benchmark::RegisterBenchmark("OpenIntoWindowVsLoad",
+        [&](benchmark::State &state) {
+            for (auto _ : state)
+                runRounds(frame, file);
+            state.counters["open_ms"] = median(g_sides.openMs);
+            state.counters["load_ms"] = median(g_sides.loadMs);
+            state.counters["ratio"] = median(g_sides.ratio);
+        })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const auto [rmin, rmax] = std::minmax_element(g_sides.ratio.begin(), g_sides.ratio.end());
+    std::printf("%d rounds: open into window median %.1f ms, document load alone median %.1f ms, ratio range "
+                "%.2f-%.2f\n",
+        static_cast<int>(g_sides.ratio.size()), median(g_sides.openMs), median(g_sides.loadMs), *rmin, *rmax);
+    std::printf("goal open_project_vs_load: %.2f (<= 2)\n", median(g_sides.ratio));
+    GCDocument.reset();
+    return 0;
+}

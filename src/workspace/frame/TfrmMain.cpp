@@ -1,0 +1,272 @@
+#include "workspace/frame/TfrmMain.h"
+
+#include "model/file/TQNNativeXML.h"
+#include "model/file/TXMLSaveThread.h"
+#include "model/tree/TDXGCItem.h"
+#include "platform/fs/ProgramFolder.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/ErrorBoundary.h"
+#include "services/config/TSysConfig.h"
+#include "services/data/DataModule.h"
+#include "services/data/DatabaseHelpers.h"
+#include "services/store/Folders.h"
+#include "workspace/dialogs/TfrmHintEveryDay.h"
+#include "workspace/dialogs/TfrmOpenGC.h"
+#include "workspace/frame/ProgramState.h"
+#include "workspace/frame/PurgeDeletedFiles.h"
+#include "workspace/frame/TextLines.h"
+#include "workspace/project/TfrmChild.h"
+#include "workspace/structure/ShowGCStru.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
+
+namespace jss {
+
+TfrmMain::TfrmMain(const QString &settingsFile, QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("翎川工程量计算式"));
+    QFont song(QStringLiteral("宋体"));
+    song.setPixelSize(12);
+    setFont(song);
+    frmMain = this;
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiClient"));
+    m_mdi->setBackground(QColor(128, 128, 128));
+    setCentralWidget(m_mdi);
+
+    QStatusBar *status = statusBar();
+    status->setObjectName(QStringLiteral("stbMainForm"));
+    auto *welcome = new QLabel(QStringLiteral("欢迎使用翎川软件"), status);
+    welcome->setMinimumWidth(160);
+    m_statusText = new QLabel(status);
+    m_statusText->setObjectName(QStringLiteral("stbMessage"));
+    m_statusText->setMinimumWidth(300);
+    status->addWidget(welcome);
+    status->addWidget(m_statusText, 1);
+
+    tmHintEveryDay = new QTimer(this);
+    tmHintEveryDay->setObjectName(QStringLiteral("tmHintEveryDay"));
+    tmHintEveryDay->setInterval(100);
+    tmManageGCXM = new QTimer(this);
+    tmManageGCXM->setObjectName(QStringLiteral("tmManageGCXM"));
+    tmManageGCXM->setInterval(100);
+    connect(tmHintEveryDay, &QTimer::timeout, this, ui::guarded([this] { tmHintEveryDayTimer(); }));
+    connect(tmManageGCXM, &QTimer::timeout, this, ui::guarded([this] { tmManageGCXMTimer(); }));
+
+    buildCommands();
+    connectCommands();
+    setCatalogueWindows(nullptr);
+    FormCreate(settingsFile);
+
+    auto *site = new QLabel(m_config ? m_config->GetWebSite() : QString(), status);
+    site->setMinimumWidth(200);
+    status->addPermanentWidget(site);
+}
+
+TfrmMain::~TfrmMain()
+{
+    // Project windows undo their state through the frame: they go while it still stands.
+    for (QMdiSubWindow *w : m_mdi->subWindowList())
+        delete w;
+    // A background save still writing must finish before the program goes.
+    TXMLSaveThread::WaitForRunning();
+    frmMain = nullptr;
+    UnitList.clear();
+    if (SysConfig == m_config.get())
+        SysConfig = nullptr;
+}
+
+void TfrmMain::setCatalogueWindows(CatalogueWindows *windows)
+{
+    m_catalogue = windows;
+    // The new-project dialog belongs to the catalogue; without one the command would do nothing.
+    action(QStringLiteral("acNewGC"))->setEnabled(windows != nullptr);
+}
+
+void TfrmMain::FormCreate(const QString &settingsFile)
+{
+    m_config = std::make_unique<TSysConfig>(settingsFile);
+    SysConfig = m_config.get();
+    TDXGCItem::SetFormulaBrackets(
+        FormulaBrackets::fromSettings(m_config->GetCalcBrackets(), m_config->GetNoteBrackets()));
+    OpenSystemDatabases();
+    TidyProjectStore();
+    if (!GCDocument)
+        GCDocument = std::make_unique<TQNNativeXML>();
+    ApplyToolbarConfig();
+    EnableGCActions(false);
+    RunPurge();
+    UnitList = LoadTextLines(fs::programPath(QStringLiteral("单位.txt")));
+    QFont hint(QStringLiteral("宋体"));
+    hint.setPointSize(9);
+    QToolTip::setFont(hint);
+    GJImageFile = fs::programPath(QStringLiteral("image.wmf"));
+}
+
+void TfrmMain::OpenSystemDatabases()
+{
+    if (!DM)
+        return;
+    // A missing file leaves its database unattached; the queries on it fail where they run.
+    ui::runGuarded(
+        [] { (void)OpenDatabase(DM->ddManage, GetDataPath() + QStringLiteral("Manage.mdb")); }, this);
+    ui::runGuarded(
+        [] { (void)OpenDatabase(DM->ddSysQD, GetDataPath() + QStringLiteral("清单库.mdb")); }, this);
+}
+
+void TfrmMain::TidyProjectStore()
+{
+    // The place of the store's start-up care: reconciling the catalogue with the project
+    // folder and removing temporary files a crash left behind. Neither exists yet.
+}
+
+void TfrmMain::RunPurge()
+{
+    if (!DM)
+        return;
+    const Expected<int> purged
+        = PurgeDeletedFiles(*m_config, DM->ddManage, GetRecyclePath(), QDateTime::currentDateTime());
+    if (!purged)
+        ShowStatus(purged.message());
+}
+
+void TfrmMain::ApplyToolbarConfig()
+{
+    QAction *bz = action(QStringLiteral("acIsShowBZ"));
+    QAction *script = action(QStringLiteral("acIsScriptFormat"));
+    {
+        // Ticking from the settings is no command: nothing is written back.
+        const QSignalBlocker quietBz(bz);
+        const QSignalBlocker quietScript(script);
+        bz->setChecked(m_config->GetShowBZ());
+        script->setChecked(m_config->GetScriptFormat());
+    }
+    tbToolBar->setVisible(m_config->GetShowToolBar());
+    if (!m_config->GetShowToolCaption())
+        tbToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    else if (m_config->GetToolCaptionPosition() == static_cast<int>(ToolCaptionPosition::Bottom))
+        tbToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    else
+        tbToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+void TfrmMain::ShowStatus(const QString &text)
+{
+    m_statusText->setText(text);
+}
+
+TfrmChild *TfrmMain::activeProjectWindow() const
+{
+    QMdiSubWindow *w = m_mdi->activeSubWindow();
+    if (!w && m_mdi->subWindowList().size() == 1)
+        w = m_mdi->subWindowList().constFirst();
+    auto *child = w ? qobject_cast<TfrmChild *>(w->widget()) : nullptr;
+    return child && !child->closing() ? child : nullptr;
+}
+
+bool TfrmMain::CloseAllChildren()
+{
+    bool all = true;
+    for (QMdiSubWindow *w : m_mdi->subWindowList())
+        if (!w->close())
+            all = false;
+    return all;
+}
+
+bool TfrmMain::OpenGC(const QString &fileName, int GC_ID)
+{
+    // A project window that kept its project (its close was cancelled or its save failed)
+    // still holds the one document: loading another would pull the project from under it.
+    for (QMdiSubWindow *w : m_mdi->subWindowList())
+        if (auto *child = qobject_cast<TfrmChild *>(w->widget()); child && !child->closing())
+            return false;
+    if (!GCDocument)
+        GCDocument = std::make_unique<TQNNativeXML>();
+    ForgetCurrentItems();
+    const Expected<TDXGCItem *> loaded = OpenProjectFile(fileName, *GCDocument, this);
+    if (!loaded) {
+        if (loaded.kind() != ErrorKind::Cancelled)
+            ui::DialogService::instance().information(this, loaded.message());
+        return false;
+    }
+    CurDXGCItem = *loaded;
+    auto *child = new TfrmChild(CurDXGCItem);
+    frmChild = child;
+    child->setProjectFile(fileName);
+    child->setCatalogueKey(GC_ID);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(ProjectCaption(fileName));
+    ShowGCStru(*child->tvGCStru, CurDXGCItem);
+    sub->showMaximized();
+    EnableGCActions(true);
+    CurGCFile = fileName;
+    DecryptOnOpen = true;
+    return true;
+}
+
+bool TfrmMain::openProject(const QString &file, const QString &catalogueId)
+{
+    return OpenGC(file, catalogueId.toInt());
+}
+
+QString TfrmMain::currentProjectFile() const
+{
+    return frmChild && !frmChild->closing() ? frmChild->projectFile() : QString();
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+    }
+}
+
+void TfrmMain::FormShow()
+{
+    tmHintEveryDay->start();
+    tmManageGCXM->start();
+    CurGCFile.clear();
+    ReportBusy = false;
+}
+
+void TfrmMain::tmHintEveryDayTimer()
+{
+    tmHintEveryDay->stop();
+    if (m_config->GetShowHintEveryDay())
+        ShowHintEveryDay(*m_config, this);
+}
+
+void TfrmMain::tmManageGCXMTimer()
+{
+    // The tip comes first; the project manager follows once it has gone.
+    if (tmHintEveryDay->isActive() || (m_config->GetShowHintEveryDay() && frmHintEveryDay))
+        return;
+    tmManageGCXM->stop();
+    if (m_catalogue)
+        m_catalogue->showProjectManager(*this);
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!CloseAllChildren()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace jss

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "workspace/ProjectHost.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+namespace jss {
+
+class TfrmChild;
+class TSysConfig;
+
+// The frame window: the MDI area with the menus, the tool bar and the status bar; it sets
+// up the program-wide services when it is made and opens projects into project windows.
+class TfrmMain : public QMainWindow, public ProjectHost
+{
+    Q_OBJECT
+public:
+    // `settingsFile` empty: "系统设置.ini" in the program folder.
+    explicit TfrmMain(const QString &settingsFile = QString(), QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // Installed by the program; without it the frame opens with no project manager.
+    void setCatalogueWindows(CatalogueWindows *windows);
+
+    // Loads the file into the program-wide document and shows it in a new project window.
+    // False when nothing was opened: a project window that has not accepted its close still
+    // exists, the file could not be read (the user has been told), or the password was refused.
+    bool OpenGC(const QString &fileName, int GC_ID);
+    // Enables or disables exactly the commands that need an open project.
+    void EnableGCActions(bool value);
+    // Asks every MDI child to close, first to last; false when one refused.
+    bool CloseAllChildren();
+    void ApplyToolbarConfig();
+    // The middle panel of the status bar.
+    void ShowStatus(const QString &text);
+
+    QMdiArea *mdiArea() const { return m_mdi; }
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+    // The project window when it is the active MDI child.
+    TfrmChild *activeProjectWindow() const;
+    // The project commands EnableGCActions switches.
+    static const QStringList &projectActionNames();
+
+    QToolBar *tbToolBar = nullptr;
+    QTimer *tmHintEveryDay = nullptr;
+    QTimer *tmManageGCXM = nullptr;
+    QMenu *mniWindows = nullptr;
+
+    // ProjectHost
+    QWidget *hostWindow() override { return this; }
+    bool closeProjects() override { return CloseAllChildren(); }
+    bool openProject(const QString &file, const QString &catalogueId) override;
+    QString currentProjectFile() const override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate(const QString &settingsFile);
+    void OpenSystemDatabases();
+    void TidyProjectStore();
+    void RunPurge();
+    void FormShow();
+    void tmHintEveryDayTimer();
+    void tmManageGCXMTimer();
+    void buildCommands();
+    void connectCommands();
+    void fillWindowMenu();
+    QAction *addCommand(
+        const char *name, const QString &caption, const QString &hint, const QKeySequence &key);
+
+    std::unique_ptr<TSysConfig> m_config;
+    QMdiArea *m_mdi = nullptr;
+    QLabel *m_statusText = nullptr;
+    QHash<QString, QAction *> m_actions;
+    CatalogueWindows *m_catalogue = nullptr;
+    int m_fixedWindowItems = 0;
+    bool m_shownOnce = false;
+};
+
+} // namespace jss

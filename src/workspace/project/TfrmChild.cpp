@@ -1,0 +1,460 @@
+#include "workspace/project/TfrmChild.h"
+
+#include "model/file/ProjectFileKey.h"
+#include "model/file/TQNNativeXML.h"
+#include "model/file/TXMLSaveThread.h"
+#include "model/tree/TDWGCItem.h"
+#include "model/tree/TDXGCItem.h"
+#include "model/tree/TFBItem.h"
+#include "platform/base/Error.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/ErrorBoundary.h"
+#include "platform/util/FindFiles.h"
+#include "services/config/TSysConfig.h"
+#include "services/data/DataModule.h"
+#include "services/data/DatabaseHelpers.h"
+#include "services/store/Folders.h"
+#include "services/ui/GridWindowLayouts.h"
+#include "services/ui/QDLibraryTree.h"
+#include "workspace/frame/ProgramState.h"
+#include "workspace/frame/TfrmMain.h"
+#include "workspace/structure/ShowGCStru.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace jss {
+
+namespace {
+
+constexpr int kMsPerMinute = 60000;
+
+QWidget *page(QTabWidget *tabs, const char *name, const QString &caption)
+{
+    auto *w = new QWidget(tabs);
+    w->setObjectName(QString::fromLatin1(name));
+    tabs->addTab(w, caption);
+    return w;
+}
+
+QAction *treeAction(QWidget *owner, const char *name, const QString &caption)
+{
+    auto *action = new QAction(caption, owner);
+    action->setObjectName(QString::fromLatin1(name));
+    // Connected by the structure tree's commands.
+    action->setEnabled(false);
+    owner->addAction(action);
+    return action;
+}
+
+QToolButton *flatButton(QWidget *owner, const char *name, QAction *action)
+{
+    auto *b = new QToolButton(owner);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setDefaultAction(action);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+// The library names of a folder and its subfolders, without folder and extension.
+QStringList libraryNames(const QString &sample)
+{
+    QStringList names;
+    FindFiles(GetLibraryPath(), sample, names, true, false);
+    return names;
+}
+
+void selectSetting(QComboBox *combo, const QString &name)
+{
+    const int at = combo->findText(name, Qt::MatchFixedString);
+    if (at >= 0)
+        combo->setCurrentIndex(at);
+    else if (combo->count() > 0)
+        combo->setCurrentIndex(0);
+}
+
+} // namespace
+
+QString ProjectCaption(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+TfrmChild::TfrmChild(TDXGCItem *project, QWidget *parent)
+    : QWidget(parent)
+    , m_project(project)
+{
+    setObjectName(QStringLiteral("frmChild"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    buildLayout();
+    FormCreate();
+}
+
+TfrmChild::~TfrmChild()
+{
+    tearDown();
+}
+
+void TfrmChild::buildLayout()
+{
+    pnStru = new QWidget(this);
+    pnStru->setObjectName(QStringLiteral("pnStru"));
+    acDeleteGC = treeAction(this, "acDeleteGC", QStringLiteral("删除"));
+    acTVUp = treeAction(this, "acTVUp", QStringLiteral("上移"));
+    acTVDown = treeAction(this, "acTVDown", QStringLiteral("下移"));
+    acReNameGC = treeAction(this, "acReNameGC", QStringLiteral("重命名"));
+    sbDel = flatButton(pnStru, "sbDel", acDeleteGC);
+    sbUp = flatButton(pnStru, "sbUp", acTVUp);
+    sbDown = flatButton(pnStru, "sbDown", acTVDown);
+    sbRename = flatButton(pnStru, "sbRename", acReNameGC);
+    tvGCStru = new QTreeWidget(pnStru);
+    tvGCStru->setObjectName(QStringLiteral("tvGCStru"));
+    tvGCStru->setHeaderHidden(true);
+    tvGCStru->setColumnCount(1);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(2);
+    for (QToolButton *b : { sbDel, sbUp, sbDown, sbRename })
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    auto *stru = new QVBoxLayout(pnStru);
+    stru->setContentsMargins(2, 2, 2, 2);
+    stru->addLayout(buttons);
+    stru->addWidget(tvGCStru, 1);
+
+    pgcMain = new QTabWidget(this);
+    pgcMain->setObjectName(QStringLiteral("pgcMain"));
+    tsGCGK = page(pgcMain, "tsGCGK", QStringLiteral("工程概况"));
+    tsGCL = page(pgcMain, "tsGCL", QStringLiteral("工程量输入"));
+    tsTotal = page(pgcMain, "tsTotal", QStringLiteral("工程汇总/分部汇总"));
+    tsReport = page(pgcMain, "tsReport", QStringLiteral("报表打印"));
+    tsPrint = page(pgcMain, "tsPrint", QStringLiteral("报表打印"));
+    for (QWidget *hidden : { tsGCGK, tsTotal, tsReport })
+        pgcMain->setTabVisible(pgcMain->indexOf(hidden), false);
+
+    pnGCLTool = new QWidget(tsGCL);
+    pnGCLTool->setObjectName(QStringLiteral("pnGCLTool"));
+    AdvPanel10 = new QWidget(tsGCL);
+    AdvPanel10->setObjectName(QStringLiteral("AdvPanel10"));
+    AdvPanel10->hide();
+    cmbDEMCList = new QComboBox(AdvPanel10);
+    cmbDEMCList->setObjectName(QStringLiteral("cmbDEMCList"));
+    cbChangeOnlyBH = new QCheckBox(QStringLiteral("仅改编号"), AdvPanel10);
+    cbChangeOnlyBH->setObjectName(QStringLiteral("cbChangeOnlyBH"));
+    auto *find = new QHBoxLayout(AdvPanel10);
+    find->addWidget(new QLabel(QStringLiteral("项目定位："), AdvPanel10));
+    find->addWidget(cmbDEMCList, 1);
+    find->addWidget(cbChangeOnlyBH);
+    // The calculation sheet takes this place.
+    dxtlQD = new QWidget(tsGCL);
+    dxtlQD->setObjectName(QStringLiteral("dxtlQD"));
+    pnDE = new QWidget(tsGCL);
+    pnDE->setObjectName(QStringLiteral("pnDE"));
+    pgcDE = new QTabWidget(pnDE);
+    pgcDE->setObjectName(QStringLiteral("pgcDE"));
+    tsQD = page(pgcDE, "tsQD", QStringLiteral("清单导航"));
+    tsDE = page(pgcDE, "tsDE", QStringLiteral("定额导航"));
+    tsGJK = page(pgcDE, "tsGJK", QStringLiteral("构件库"));
+    tsKeyBoard = page(pgcDE, "tsKeyBoard", QStringLiteral("虚拟键盘"));
+    tvQD = new QTreeWidget(tsQD);
+    tvQD->setObjectName(QStringLiteral("tvQD"));
+    tvQD->setHeaderHidden(true);
+    (new QVBoxLayout(tsQD))->addWidget(tvQD);
+    cmbDEK = new QComboBox(tsDE);
+    cmbDEK->setObjectName(QStringLiteral("cmbDEK"));
+    auto *de = new QVBoxLayout(tsDE);
+    de->addWidget(cmbDEK);
+    de->addStretch(1);
+    cmbGJK = new QComboBox(tsGJK);
+    cmbGJK->setObjectName(QStringLiteral("cmbGJK"));
+    cbNoteGJParam = new QCheckBox(QStringLiteral("注释参数"), tsGJK);
+    cbNoteGJParam->setObjectName(QStringLiteral("cbNoteGJParam"));
+    auto *gj = new QVBoxLayout(tsGJK);
+    gj->addWidget(cmbGJK);
+    gj->addWidget(cbNoteGJParam);
+    gj->addStretch(1);
+    (new QVBoxLayout(pnDE))->addWidget(pgcDE);
+    auto *sheetSplit = new QSplitter(Qt::Vertical, tsGCL);
+    sheetSplit->setObjectName(QStringLiteral("dfsSplitter2"));
+    sheetSplit->addWidget(dxtlQD);
+    sheetSplit->addWidget(pnDE);
+    sheetSplit->setStretchFactor(0, 3);
+    sheetSplit->setStretchFactor(1, 1);
+    sheetSplit->setSizes({ 480, 240 });
+    auto *gcl = new QVBoxLayout(tsGCL);
+    gcl->setContentsMargins(0, 0, 0, 0);
+    gcl->addWidget(pnGCLTool);
+    gcl->addWidget(AdvPanel10);
+    gcl->addWidget(sheetSplit, 1);
+
+    dfsSplitter1 = new QSplitter(Qt::Horizontal, this);
+    dfsSplitter1->setObjectName(QStringLiteral("dfsSplitter1"));
+    dfsSplitter1->addWidget(pnStru);
+    dfsSplitter1->addWidget(pgcMain);
+    dfsSplitter1->setStretchFactor(1, 1);
+    dfsSplitter1->setSizes({ 220, 780 });
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(dfsSplitter1);
+
+    tmSaveGC = new QTimer(this);
+    tmSaveGC->setObjectName(QStringLiteral("tmSaveGC"));
+    acQDRefresh = new QAction(QStringLiteral("刷新"), this);
+    acQDRefresh->setObjectName(QStringLiteral("acQDRefresh"));
+    addAction(acQDRefresh);
+
+    connect(tvGCStru, &QTreeWidget::currentItemChanged, this,
+        ui::guarded([this](QTreeWidgetItem *node, QTreeWidgetItem *) { tvGCStruChange(node); }));
+    connect(pgcMain, &QTabWidget::currentChanged, this, [this] { pgcMainChange(); });
+    connect(acQDRefresh, &QAction::triggered, this, [this] { pgcMainChange(); });
+    connect(tmSaveGC, &QTimer::timeout, this, ui::guarded([this] {
+        // A save failure of the autosave goes to the status bar; the next tick tries again.
+        const Status saved = SaveGC(true, SaveReport::StatusBar);
+        if (!saved)
+            showStatus(saved.message());
+    }));
+}
+
+void TfrmChild::FormCreate()
+{
+    m_catalogueKey = CurGCID;
+    m_creating = true;
+    pgcDE->setCurrentWidget(tsQD);
+    TSysConfig *config = SysConfig;
+    if (config) {
+        ui::runGuarded([&] { LoadGridLayouts(*this, *config); }, this);
+        fillLibraryCombos();
+        cbChangeOnlyBH->setChecked(config->GetChangeOnlyBH());
+    }
+    if (DM) {
+        ui::runGuarded(
+            [&] {
+                if (DM->ddSysQD.isOpen()) {
+                    LoadQDLibraryTree(*tvQD, DM->ddSysQD);
+                    SelectFirstLeaf(*tvQD);
+                }
+            },
+            this);
+        ui::runGuarded(
+            [&] {
+                (void)OpenDatabase(DM->ddReport, GetReportPath() + QStringLiteral("report.mdb"));
+                (void)OpenDatabase(DM->ddPrintPlan, GetReportPath() + QStringLiteral("系统.pl"));
+            },
+            this);
+    }
+    SetAutoSaveMinutes(config ? config->GetAutoSaveMinutes() : 0);
+    if (config)
+        cbNoteGJParam->setChecked(config->GetNoteGJParam());
+    m_creating = false;
+}
+
+void TfrmChild::fillLibraryCombos()
+{
+    cmbGJK->clear();
+    cmbGJK->addItems(libraryNames(QStringLiteral("x.gjk")));
+    selectSetting(cmbGJK, SysConfig->GetGJKName());
+    cmbDEK->clear();
+    cmbDEK->addItems(libraryNames(QStringLiteral("x.dek")));
+    selectSetting(cmbDEK, SysConfig->GetDEKName());
+}
+
+void TfrmChild::SetAutoSaveMinutes(int minutes)
+{
+    // An interval of 0 would fire on every pass of the event loop: 0 means no autosave.
+    if (minutes <= 0) {
+        tmSaveGC->stop();
+        tmSaveGC->setInterval(0);
+        return;
+    }
+    tmSaveGC->start(minutes * kMsPerMinute);
+}
+
+void TfrmChild::setProjectFile(const QString &path)
+{
+    m_projectFile = path;
+    setWindowTitle(ProjectCaption(path));
+}
+
+void TfrmChild::tvGCStruChange(QTreeWidgetItem *node)
+{
+    if (!node || m_tornDown)
+        return;
+    const int level = GCStruLevel(node);
+    xml::XmlNode *item = GCStruItem(node);
+    if (level == 1) {
+        CurDWGCItem = dynamic_cast<TDWGCItem *>(item);
+        CurFBItem = nullptr;
+    } else if (level == 2) {
+        CurFBItem = dynamic_cast<TFBItem *>(item);
+        CurDWGCItem = CurFBItem
+            ? dynamic_cast<TDWGCItem *>(CurFBItem->parent() ? CurFBItem->parent()->parent() : nullptr)
+            : nullptr;
+    } else {
+        CurFBItem = nullptr;
+    }
+    // While the print page refreshes, another selection is dropped silently.
+    if (ReportBusy)
+        return;
+    const int sheetTab = pgcMain->indexOf(tsGCL);
+    if (level <= 1) {
+        ReportBusy = true;
+        pgcMain->setTabVisible(sheetTab, false);
+        if (pgcMain->currentWidget() == tsPrint)
+            pgcMainChange();
+        else
+            pgcMain->setCurrentWidget(tsPrint);
+    } else {
+        ReportBusy = false;
+        pgcMain->setTabVisible(sheetTab, true);
+        if (pgcMain->currentWidget() == tsGCL)
+            pgcMainChange();
+        else
+            pgcMain->setCurrentWidget(tsGCL);
+    }
+}
+
+void TfrmChild::pgcMainChange()
+{
+    QWidget *active = pgcMain->currentWidget();
+    try {
+        if (active == tsGCL) {
+            cmbDEMCList->clear();
+            if (CurFBItem) {
+                QList<std::pair<QString, TQDItem *>> lines;
+                CurFBItem->FillQDStrings(lines);
+                for (const auto &[text, item] : lines)
+                    cmbDEMCList->addItem(text, QVariant::fromValue(static_cast<void *>(item)));
+            }
+        } else if (active == tsPrint) {
+            // The print page's refresh ends the busy state it was brought up under.
+            ReportBusy = false;
+        }
+    } catch (const std::exception &e) {
+        if (active == tsPrint)
+            ReportBusy = false;
+        showStatus(ui::errorMessage(e));
+    } catch (...) {
+        if (active == tsPrint)
+            ReportBusy = false;
+        showStatus(QStringLiteral("页面刷新失败。"));
+    }
+}
+
+void TfrmChild::showStatus(const QString &text)
+{
+    if (frmMain)
+        frmMain->ShowStatus(text);
+}
+
+Status TfrmChild::SaveGC(bool asynchronous, SaveReport report)
+{
+    if (m_tornDown || !m_project)
+        return fail(ErrorKind::NotFound, QStringLiteral("没有打开的工程。"));
+    m_project->GCInfo().SetLastUseDate(QDateTime::currentDateTime());
+    if (asynchronous) {
+        const QString target = CurGCFile.isEmpty() ? m_projectFile : CurGCFile;
+        // The end arrives on the GUI thread; a window that is gone by then is not called.
+        QPointer<TfrmChild> self(this);
+        (void)TXMLSaveThread::Start(m_project, target, [self, report](bool ok, const QString &error) {
+            if (ok || !self)
+                return;
+            const QString text = QStringLiteral("工程保存失败：%1").arg(error);
+            if (report == SaveReport::Box)
+                ui::DialogService::instance().information(self, text);
+            else
+                self->showStatus(text);
+        });
+        return {};
+    }
+    auto *document = dynamic_cast<TQNNativeXML *>(m_project->document());
+    if (!document)
+        return fail(ErrorKind::NotFound, QStringLiteral("没有打开的工程。"));
+    try {
+        document->setLayout(xml::XmlLayout::Compact);
+        SaveProjectNow(*document, m_projectFile, EncryptProjectFiles);
+    } catch (const Error &e) {
+        return fail(ErrorKind::Io, QStringLiteral("工程保存失败：%1").arg(e.message()));
+    }
+    return {};
+}
+
+void TfrmChild::closeEvent(QCloseEvent *event)
+{
+    if (m_tornDown) {
+        event->accept();
+        return;
+    }
+    switch (ui::DialogService::instance().questionYesNoCancel(
+        this, QStringLiteral("您是否确定要退出并保存所做修改吗?"))) {
+    case ui::DialogService::Answer::Yes: {
+        const Status saved = SaveGC(false);
+        if (!saved) {
+            // The project is not on disk: the window stays, so nothing is lost.
+            ChildCloseAccepted = false;
+            ui::DialogService::instance().information(this, saved.message());
+            event->ignore();
+            return;
+        }
+        ChildCloseAccepted = true;
+        break;
+    }
+    case ui::DialogService::Answer::No:
+        ChildCloseAccepted = true;
+        break;
+    default:
+        ChildCloseAccepted = false;
+        event->ignore();
+        return;
+    }
+    tearDown();
+    event->accept();
+}
+
+void TfrmChild::destroyWithoutSaving()
+{
+    tearDown();
+    QWidget *window = parentWidget() ? parentWidget() : this;
+    window->close();
+}
+
+void TfrmChild::tearDown()
+{
+    if (m_tornDown)
+        return;
+    m_tornDown = true;
+    tmSaveGC->stop();
+    ui::runGuarded([&] {
+        QString error;
+        if (!SaveGridLayouts(*this, &error))
+            showStatus(error);
+    });
+    ui::runGuarded([&] {
+        // Only the document of this window: a later project may already live in it.
+        if (GCDocument && CurDXGCItem == m_project && m_project) {
+            GCDocument->clear();
+            ForgetCurrentItems();
+        }
+        m_project = nullptr;
+    });
+    ui::runGuarded([&] {
+        if (frmMain)
+            frmMain->EnableGCActions(false);
+    });
+}
+
+} // namespace jss

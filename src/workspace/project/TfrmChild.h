@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/base/Expected.h"
+
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QCheckBox;
+class QLabel;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace jss {
+
+class TDXGCItem;
+
+// The project window: the structure tree on the left, the pages on the right. It lives in
+// a sub-window of the frame's MDI area; at most one exists.
+class TfrmChild : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmChild(TDXGCItem *project, QWidget *parent = nullptr);
+    ~TfrmChild() override;
+
+    // How a save tells its failure: a message box for a command, the status bar for an autosave.
+    enum class SaveReport { Box, StatusBar };
+
+    // Stamps the project's last use and saves it. Asynchronous: starts a background save
+    // unless one runs (the request is then dropped); its failure arrives later and is told
+    // as `report` says. Synchronous: waits for a running background save, then writes the
+    // compact layout; the failure is returned.
+    [[nodiscard]] Status SaveGC(bool asynchronous, SaveReport report = SaveReport::Box);
+
+    // The page refresh: rebuilds the active page from the model. Never raises; a failure
+    // goes to the status bar and the page keeps what it had built.
+    void pgcMainChange();
+
+    // 0 stops the autosave.
+    void SetAutoSaveMinutes(int minutes);
+
+    const QString &projectFile() const { return m_projectFile; }
+    void setProjectFile(const QString &path);
+    int catalogueKey() const { return m_catalogueKey; }
+    void setCatalogueKey(int key) { m_catalogueKey = key; }
+    TDXGCItem *project() const { return m_project; }
+    // True once the window accepted a close: it is on its way out and holds no project.
+    bool closing() const { return m_tornDown; }
+    bool creating() const { return m_creating; }
+
+    // Destroys the window without the close question and without saving.
+    void destroyWithoutSaving();
+
+    // Layout (names as the rest of the program finds them).
+    QWidget *pnStru = nullptr;
+    QToolButton *sbDel = nullptr;
+    QToolButton *sbUp = nullptr;
+    QToolButton *sbDown = nullptr;
+    QToolButton *sbRename = nullptr;
+    QTreeWidget *tvGCStru = nullptr;
+    QSplitter *dfsSplitter1 = nullptr;
+    QTabWidget *pgcMain = nullptr;
+    QWidget *tsGCGK = nullptr;
+    QWidget *tsGCL = nullptr;
+    QWidget *tsTotal = nullptr;
+    QWidget *tsReport = nullptr;
+    QWidget *tsPrint = nullptr;
+    QWidget *pnGCLTool = nullptr;
+    QWidget *AdvPanel10 = nullptr;
+    QComboBox *cmbDEMCList = nullptr;
+    QCheckBox *cbChangeOnlyBH = nullptr;
+    QWidget *dxtlQD = nullptr;
+    QWidget *pnDE = nullptr;
+    QTabWidget *pgcDE = nullptr;
+    QWidget *tsQD = nullptr;
+    QWidget *tsDE = nullptr;
+    QWidget *tsGJK = nullptr;
+    QWidget *tsKeyBoard = nullptr;
+    QTreeWidget *tvQD = nullptr;
+    QComboBox *cmbDEK = nullptr;
+    QComboBox *cmbGJK = nullptr;
+    QCheckBox *cbNoteGJParam = nullptr;
+    QTimer *tmSaveGC = nullptr;
+
+    // Structure-tree commands; their handlers come with the tree's commands.
+    QAction *acDeleteGC = nullptr;
+    QAction *acTVUp = nullptr;
+    QAction *acTVDown = nullptr;
+    QAction *acReNameGC = nullptr;
+    QAction *acQDRefresh = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildLayout();
+    void FormCreate();
+    void fillLibraryCombos();
+    void tvGCStruChange(QTreeWidgetItem *node);
+    // What destruction undoes, once, each step on its own so one failure skips nothing.
+    void tearDown();
+    void showStatus(const QString &text);
+
+    TDXGCItem *m_project;
+    QString m_projectFile;
+    int m_catalogueKey = 0;
+    bool m_creating = false;
+    bool m_tornDown = false;
+};
+
+// The file-name part of a path: the project window's caption.
+QString ProjectCaption(const QString &path);
+
+} // namespace jss

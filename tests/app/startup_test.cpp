@@ -1,0 +1,154 @@
+#include "ScriptedDialogs.h"
+#include "TestSupport.h"
+
+#include "SingleInstance.h"
+#include "StartUp.h"
+
+#include "model/file/TQNNativeXML.h"
+#include "platform/fs/ProgramFolder.h"
+#include "services/data/DataModule.h"
+#include "workspace/dialogs/TfrmSplash.h"
+#include "workspace/frame/ProgramState.h"
+#include "workspace/frame/TfrmMain.h"
+
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace jss;
+
+TEST(SingleInstance, SecondLockIsRefusedAndAKilledHolderLeavesNoStaleLock)
+{
+    QTemporaryDir dir;
+    const QString lockFile = dir.filePath(QStringLiteral("jss.lock"));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other copy of the program: holds the lock until it is killed.
+        auto lock = SingleInstanceLock::acquire(lockFile);
+        const char ok = lock ? '1' : '0';
+        (void)!::write(ready[1], &ok, 1);
+        for (;;)
+            ::pause();
+    }
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ASSERT_EQ(held, '1');
+    const auto second = SingleInstanceLock::acquire(lockFile);
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(second.kind(), ErrorKind::Busy);
+    EXPECT_EQ(second.message(), QStringLiteral("程序已加载！"));
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    const auto afterCrash = SingleInstanceLock::acquire(lockFile);
+    EXPECT_TRUE(afterCrash.ok()) << afterCrash.message().toStdString();
+}
+
+namespace {
+
+class StartUpTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        fs::setProgramFolder(m_dir.path());
+        ASSERT_TRUE(test::writeAll(m_dir.filePath(QStringLiteral("系统设置.ini")),
+            test::gbk(QStringLiteral("[功能设置]\n每日提示=0\n"))));
+        m_options.lockFile = m_dir.filePath(QStringLiteral("jss.lock"));
+    }
+    void TearDown() override
+    {
+        GCDocument.reset();
+        fs::setProgramFolder(QString());
+    }
+    test::ScriptedDialogs m_dialogs;
+    QTemporaryDir m_dir;
+    StartOptions m_options;
+};
+
+} // namespace
+
+TEST_F(StartUpTest, SecondStartSaysSoAndCreatesNothing)
+{
+    auto first = SingleInstanceLock::acquire(m_options.lockFile);
+    ASSERT_TRUE(first.ok());
+    bool ran = false;
+    m_options.run = [&](TfrmMain &) {
+        ran = true;
+        return 0;
+    };
+    EXPECT_EQ(StartProgram(m_options), 1);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(m_dialogs.service().shownTexts(), QStringList { QStringLiteral("程序已加载！") });
+    EXPECT_EQ(DM, nullptr);
+    // No settings were read or written.
+    EXPECT_EQ(test::readAll(m_dir.filePath(QStringLiteral("系统设置.ini"))),
+        test::gbk(QStringLiteral("[功能设置]\n每日提示=0\n")));
+}
+
+TEST_F(StartUpTest, SplashWaitsForItsTimerThenTheFrameRuns)
+{
+    bool splashGone = false;
+    bool dataModule = false;
+    m_options.run = [&](TfrmMain &frame) {
+        splashGone = true;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TfrmSplash *>(w) && w->isVisible())
+                splashGone = false;
+        dataModule = DM != nullptr;
+        EXPECT_EQ(frmMain, &frame);
+        EXPECT_TRUE(frame.isVisible());
+        EXPECT_EQ(frame.windowTitle(), QStringLiteral("翎川工程量计算式"));
+        return 7;
+    };
+    EXPECT_EQ(StartProgram(m_options), 7);
+    EXPECT_TRUE(splashGone);
+    EXPECT_TRUE(dataModule);
+    EXPECT_EQ(frmMain, nullptr);
+    EXPECT_EQ(DM, nullptr);
+    // The lock went with the run.
+    EXPECT_TRUE(SingleInstanceLock::acquire(m_options.lockFile).ok());
+}
+
+namespace {
+class OneOfAKind : public QDialog
+{
+    Q_OBJECT
+};
+} // namespace
+
+TEST(ShowOrCreateForm, RestoresTheOpenWindowInsteadOfMakingASecond)
+{
+    int made = 0;
+    const std::function<OneOfAKind *()> make = [&made] {
+        ++made;
+        auto *w = new OneOfAKind;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        return w;
+    };
+    OneOfAKind *first = ShowOrCreateForm<OneOfAKind>(make);
+    ASSERT_NE(first, nullptr);
+    first->showMinimized();
+    OneOfAKind *again = ShowOrCreateForm<OneOfAKind>(make);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(first->isMinimized());
+    delete first;
+}
+
+#include "startup_test.moc"

@@ -1,0 +1,250 @@
+#include "workspace/WorkspaceFixture.h"
+
+#include "model/tree/TDXGCItem.h"
+#include "workspace/dialogs/TfrmHintEveryDay.h"
+#include "workspace/project/TfrmChild.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace jss;
+
+namespace {
+
+class FrameTest : public test::WorkspaceFixture
+{
+};
+
+struct Command
+{
+    const char *name;
+    const char *caption;
+    QKeySequence key;
+};
+
+// A catalogue that only counts what the frame asked of it.
+struct CountingCatalogue : CatalogueWindows
+{
+    void showProjectManager(ProjectHost &) override
+    {
+        ++managerShown;
+        tipShownMeanwhile = frmHintEveryDay != nullptr;
+    }
+    int managerShown = 0;
+    bool tipShownMeanwhile = false;
+};
+
+} // namespace
+
+TEST_F(FrameTest, CommandsCarryTheirNamesCaptionsAndShortcuts)
+{
+    TfrmMain &frame = makeFrame();
+    const Command commands[] = {
+        { "acNewGC", "新建", QKeySequence(Qt::CTRL | Qt::Key_N) },
+        { "acManage", "打开工程...", QKeySequence(Qt::CTRL | Qt::Key_O) },
+        { "acSaveGC", "保存", QKeySequence(Qt::CTRL | Qt::Key_S) },
+        { "acSetGridInfo", "表格", QKeySequence(Qt::Key_F4) },
+        { "acSetPassWord", "密码", QKeySequence(Qt::Key_F6) },
+        { "acInsertSymbol", "符号", QKeySequence(Qt::Key_F8) },
+        { "acCalculater", "计算器", QKeySequence(Qt::Key_F12) },
+        { "acSetConfig", "系统", QKeySequence(Qt::Key_F3) },
+        { "acHelp", "帮助", QKeySequence(Qt::Key_F1) },
+        { "acQuitNoSave", "不存盘退出...", {} },
+        { "acQuit", "退出", {} },
+        { "acCloseAll", "关闭所有窗口", {} },
+        { "acAbout", "关于本系统", {} },
+    };
+    for (const Command &c : commands) {
+        QAction *a = frame.findChild<QAction *>(QString::fromLatin1(c.name));
+        ASSERT_NE(a, nullptr) << c.name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(c.caption)) << c.name;
+        EXPECT_EQ(a->shortcut(), c.key) << c.name;
+        // Shortcuts of actions no menu shows still work: every action belongs to the window.
+        EXPECT_TRUE(frame.actions().contains(a)) << c.name;
+    }
+    QStringList menus;
+    for (QAction *m : frame.menuBar()->actions())
+        menus << m->text();
+    EXPECT_EQ(menus, QStringList({ "文件(&F)", "设置(&Z)", "系统维护", "窗口(&W)", "帮助(&H)" }));
+    const QAction *open = frame.findChild<QAction *>(QStringLiteral("tbOpen"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("打开"));
+    EXPECT_TRUE(frame.tbToolBar->actions().contains(const_cast<QAction *>(open)));
+}
+
+TEST_F(FrameTest, ProjectCommandsFollowTheOpenProjectAndNothingElse)
+{
+    TfrmMain &frame = makeFrame();
+    QStringList others;
+    for (QAction *a : frame.actions())
+        if (!TfrmMain::projectActionNames().contains(a->objectName()) && a->isEnabled())
+            others << a->objectName();
+    for (const QString &name : TfrmMain::projectActionNames())
+        EXPECT_FALSE(frame.action(name)->isEnabled()) << name.toStdString();
+
+    ASSERT_NE(open(writeProject()), nullptr);
+    for (const char *name :
+        { "acSaveGC", "acQuitNoSave", "acSetPassWord", "acCalcAll", "acIsShowBZ", "acIsScriptFormat" })
+        EXPECT_TRUE(frame.action(QString::fromLatin1(name))->isEnabled()) << name;
+    QStringList othersAfter;
+    for (QAction *a : frame.actions())
+        if (!TfrmMain::projectActionNames().contains(a->objectName()) && a->isEnabled())
+            othersAfter << a->objectName();
+    EXPECT_EQ(others, othersAfter);
+
+    m_dialogs.service().enqueue(ui::DialogService::Answer::No);
+    ASSERT_TRUE(frame.CloseAllChildren());
+    for (const QString &name : TfrmMain::projectActionNames())
+        EXPECT_FALSE(frame.action(name)->isEnabled()) << name.toStdString();
+    EXPECT_EQ(CurDXGCItem, nullptr);
+}
+
+TEST_F(FrameTest, OpensPlainAndEncipheredProjectsIntoTheirWindow)
+{
+    for (const bool encrypted : { true, false }) {
+        SCOPED_TRACE(encrypted ? "enciphered" : "plain");
+        const QString file = writeProject(QStringLiteral("综合办公楼0001"), encrypted);
+        TfrmChild *child = open(file);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(subWindow()->windowTitle(), QStringLiteral("综合办公楼0001.qv"));
+        EXPECT_EQ(CurGCFile, file);
+        EXPECT_EQ(child->projectFile(), file);
+        EXPECT_TRUE(DecryptOnOpen);
+        QTreeWidgetItem *root = child->tvGCStru->topLevelItem(0);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->text(0), QStringLiteral("综合办公楼"));
+        ASSERT_EQ(root->childCount(), 2);
+        EXPECT_EQ(root->child(1)->text(0), QStringLiteral("装饰装修工程"));
+        EXPECT_EQ(root->child(0)->childCount(), 3);
+        // The first division is selected and the sheet page shows it.
+        EXPECT_EQ(child->tvGCStru->currentItem()->text(0), QStringLiteral("土石方工程"));
+        EXPECT_EQ(child->pgcMain->currentWidget(), child->tsGCL);
+        ASSERT_NE(CurFBItem, nullptr);
+        EXPECT_EQ(CurFBItem->MC(), QStringLiteral("土石方工程"));
+        EXPECT_EQ(CurDWGCItem->MC(), QStringLiteral("土建工程"));
+
+        m_dialogs.service().enqueue(ui::DialogService::Answer::No);
+        ASSERT_TRUE(m_frame->CloseAllChildren());
+    }
+}
+
+TEST_F(FrameTest, FileWithoutProjectOpensNothingAndSaysWhy)
+{
+    makeFrame();
+    const QString file = path(QStringLiteral("工程文件/不是工程.qv"));
+    ASSERT_TRUE(
+        test::writeAll(file, test::gbk(QStringLiteral("<?xml version=\"1.0\"?><jsswj><sp>2</sp></jsswj>"))));
+    EXPECT_EQ(open(file), nullptr);
+    EXPECT_TRUE(m_frame->mdiArea()->subWindowList().isEmpty());
+    ASSERT_EQ(m_dialogs.service().shown().size(), 1);
+    EXPECT_TRUE(m_dialogs.service().shown().constFirst().text.contains(QStringLiteral("dxgc")));
+    EXPECT_FALSE(m_frame->action(QStringLiteral("acSaveGC"))->isEnabled());
+}
+
+TEST_F(FrameTest, NoSecondProjectWhileTheFirstRefusedToClose)
+{
+    TfrmChild *first = open(writeProject(QStringLiteral("甲工程0001")));
+    ASSERT_NE(first, nullptr);
+    m_dialogs.service().enqueue(ui::DialogService::Answer::Cancel);
+    EXPECT_FALSE(m_frame->CloseAllChildren());
+    EXPECT_FALSE(ChildCloseAccepted);
+
+    EXPECT_FALSE(m_frame->OpenGC(writeProject(QStringLiteral("乙工程0002")), 2));
+    EXPECT_EQ(m_frame->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(CurDXGCItem->GCInfo().GCMC(), QStringLiteral("甲工程"));
+    EXPECT_EQ(first->tvGCStru->topLevelItem(0)->text(0), QStringLiteral("甲工程"));
+}
+
+TEST_F(FrameTest, UnitListIsReadAndAMissingFileIsAnEmptyList)
+{
+    makeFrame();
+    EXPECT_TRUE(UnitList.isEmpty());
+    m_frame.reset();
+    ASSERT_TRUE(
+        test::writeAll(path(QStringLiteral("单位.txt")), test::gbk(QStringLiteral("m\r\nm2\r\n樘\r\n"))));
+    makeFrame();
+    EXPECT_EQ(UnitList, QStringList({ "m", "m2", "樘" }));
+}
+
+TEST_F(FrameTest, TipOfTheDayComesBeforeTheProjectManager)
+{
+    for (const bool tips : { false, true }) {
+        SCOPED_TRACE(tips ? "tips on" : "tips off");
+        writeSettings(
+            tips ? QStringLiteral("[功能设置]\n每日提示=1\n") : QStringLiteral("[功能设置]\n每日提示=0\n"));
+        ASSERT_TRUE(test::writeAll(
+            path(QStringLiteral("每日提示.txt")), test::gbk(QStringLiteral("第一条\n第二条\n"))));
+        CountingCatalogue catalogue;
+        TfrmMain &frame = makeFrame();
+        frame.setCatalogueWindows(&catalogue);
+        bool tipSeen = false;
+        int managerWhileTip = -1;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (frmHintEveryDay && frmHintEveryDay->isVisible() && !tipSeen) {
+                tipSeen = true;
+                managerWhileTip = catalogue.managerShown;
+                QTest::mouseClick(frmHintEveryDay->btnClose, Qt::LeftButton);
+            }
+        });
+        poll.start(20);
+        frame.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return catalogue.managerShown > 0; }, 5000));
+        EXPECT_EQ(catalogue.managerShown, 1);
+        EXPECT_FALSE(catalogue.tipShownMeanwhile);
+        EXPECT_EQ(tipSeen, tips);
+        if (tips) {
+            EXPECT_EQ(managerWhileTip, 0);
+        }
+        m_frame.reset();
+    }
+}
+
+TEST_F(FrameTest, QuitAsksAndClosingTheFrameAsksTheProjectWindow)
+{
+    ASSERT_NE(open(writeProject()), nullptr);
+    m_frame->show();
+    m_dialogs.service().enqueue(ui::DialogService::Answer::No); // 是否退出系统?
+    m_frame->action(QStringLiteral("acQuit"))->trigger();
+    EXPECT_TRUE(m_frame->isVisible());
+
+    m_dialogs.service().enqueue(ui::DialogService::Answer::Yes); // 是否退出系统?
+    m_dialogs.service().enqueue(ui::DialogService::Answer::Cancel); // the project's close question
+    m_frame->action(QStringLiteral("acQuit"))->trigger();
+    EXPECT_TRUE(m_frame->isVisible());
+    EXPECT_EQ(m_dialogs.service().shownTexts().last(), QStringLiteral("您是否确定要退出并保存所做修改吗?"));
+
+    m_dialogs.service().enqueue(ui::DialogService::Answer::Yes);
+    m_dialogs.service().enqueue(ui::DialogService::Answer::No);
+    m_frame->action(QStringLiteral("acQuit"))->trigger();
+    EXPECT_FALSE(m_frame->isVisible());
+}
+
+TEST_F(FrameTest, CtrlOWithoutCatalogueOpensTheChosenFile)
+{
+    const QString file = writeProject();
+    TfrmMain &frame = makeFrame();
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    m_dialogs.service().enqueuePath(file);
+    QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_NE(frmChild.data(), nullptr);
+    EXPECT_EQ(frmChild->projectFile(), file);
+    EXPECT_EQ(m_dialogs.service().shown().constFirst().kind, ui::DialogService::Kind::OpenFile);
+
+    // A project is open: the command first asks it to close, and a refusal keeps it.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    m_dialogs.service().enqueue(ui::DialogService::Answer::Cancel);
+    QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(m_dialogs.service().pendingAnswers(), 0);
+    EXPECT_FALSE(frmChild->closing());
+    m_dialogs.service().enqueue(ui::DialogService::Answer::No);
+    ASSERT_TRUE(frame.CloseAllChildren());
+}
