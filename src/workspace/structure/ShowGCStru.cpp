@@ -46,15 +46,15 @@ void ShowGCStru(QTreeWidget &tree, TDXGCItem *item)
     // Built detached and added in one go: the view lays out once, however large the project.
     QTreeWidgetItem *root = newNode(item->GCInfo().GCMC(), item);
     TDWGCList *units = item->DWGCList();
-    for (int u = 0; u < units->Count(); ++u) {
+    for (int u = 0; u < units->childCount(); ++u) {
         TDWGCItem *unit = units->GetItem(u);
         if (!unit)
             continue;
         QTreeWidgetItem *unitNode = newNode(unit->MC(), unit);
         TFBList *divisions = unit->GetFBList();
         QList<QTreeWidgetItem *> children;
-        children.reserve(divisions->Count());
-        for (int f = 0; f < divisions->Count(); ++f)
+        children.reserve(divisions->childCount());
+        for (int f = 0; f < divisions->childCount(); ++f)
             if (TFBItem *division = divisions->GetItem(f))
                 children.append(newNode(division->MC(), division));
         unitNode->addChildren(children);
