@@ -36,11 +36,11 @@ TEST(MergeSameDE, ItemsWithAnotherUnitStayApart)
         p.dx->CalculateAll();
         const double before = a->SL();
         p.dx->MergeSameDE();
-        ASSERT_EQ(qd->GetDEList()->Count(), c.remaining);
+        ASSERT_EQ(qd->GetDEList()->childCount(), c.remaining);
         EXPECT_EQ(qd->GetDEList()->GetItem(0), a);
         if (c.remaining == 2) {
             EXPECT_EQ(qd->GetDEList()->GetItem(1), b);
-            EXPECT_EQ(a->GetGSList()->Count(), 1);
+            EXPECT_EQ(a->GetGSList()->childCount(), 1);
             EXPECT_DOUBLE_EQ(a->SL(), before);
             EXPECT_EQ(b->DW(), QString::fromUtf8(c.second));
         }
