@@ -160,6 +160,13 @@ QAbstractButton *KeyPad::textButton(QWidget *parent, const QString &caption, con
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoRaise(false);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    b->setMinimumSize(1, 1);
+    // The panels keep their fixed sizes: long captions take a smaller font to fit their key.
+    if (caption.size() > 3) {
+        QFont small = b->font();
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        b->setFont(small);
+    }
     return b;
 }
 

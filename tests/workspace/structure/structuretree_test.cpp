@@ -116,6 +116,30 @@ TEST_F(StructureTree, CopiesArePastedWithTheirSubtreeUnderANewName)
     EXPECT_EQ(units()->childCount(), 3);
 }
 
+TEST_F(StructureTree, ADivisionCopiedInOneProjectArrivesWholeInTheNext)
+{
+    select(divisionNode(0, 2));
+    const QString name = CurFBItem->MC();
+    TQDItem *bill = CurFBItem->GetQDList()->GetItem(1);
+    const QString code = bill->BH();
+    const QString formula = bill->GetDEList()->GetItem(0)->GetGSList()->GetItem(2)->MC();
+    action("acCopyFB")->trigger();
+    m_window->destroyWithoutSaving();
+    settle();
+
+    m_window = open(writeProject(QStringLiteral("职工住宅楼0002")));
+    ASSERT_NE(m_window, nullptr);
+    select(divisionNode(1, 0));
+    action("acPasteFB")->trigger();
+    TFBItem *pasted = units()->GetItem(1)->GetFBList()->GetItem(2);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->MC(), QStringLiteral("复制") + name);
+    ASSERT_EQ(pasted->GetQDList()->childCount(), 2);
+    EXPECT_EQ(pasted->GetQDList()->GetItem(1)->BH(), code);
+    EXPECT_EQ(
+        pasted->GetQDList()->GetItem(1)->GetDEList()->GetItem(0)->GetGSList()->GetItem(2)->MC(), formula);
+}
+
 TEST_F(StructureTree, DropsAskAndMoveWhatTheTableSays)
 {
     struct Case
