@@ -1,4 +1,4 @@
-// A key typed into a line of a division with 2,000 bills x 2 quota items x 5 lines (22,000
+// A key typed into a line of a division with 2,000 bills x 2 quota items x 5 lines (26,000
 // rows, all open): Enter commits the formula, the quota item is recalculated and the sheet
 // rebuilt with the focus kept. Beside it the rebuild alone, against a bare QTreeView reset
 // over a plain model holding the same rows and texts. The sides run round by round, their
@@ -129,7 +129,26 @@ void BM_EnterToRebuild(benchmark::State &state)
     state.counters["rows"] = s.sheet.nodeCount();
 }
 
+// The whole rebuild: the last bill's expanded state flips (stored in the model, as a user's
+// click does), so the rows differ and every row is made again.
 void BM_SheetRebuild(benchmark::State &state)
+{
+    Sheet s;
+    jss::TQDItem *last = project().division->GetQDList()->GetItem(kBills - 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        last->SetIsExpanded(!last->IsExpanded());
+        state.ResumeTiming();
+        s.sheet.ShowQDTree(project().division->GetQDList());
+        QCoreApplication::processEvents();
+    }
+    last->SetIsExpanded(true);
+    if (s.sheet.itemOf(s.sheet.focusedNode()) != s.line)
+        state.SkipWithError("focus lost");
+}
+
+// The rows' items unchanged (what an edit of a cell leaves): texts and colours renewed in place.
+void BM_SheetRenew(benchmark::State &state)
 {
     Sheet s;
     for (auto _ : state) {
@@ -240,7 +259,7 @@ public:
     {
         for (const Run &r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
-                ms[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
+                ms[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, std::vector<double>> ms;
@@ -272,10 +291,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     project();
-    const char *names[] = { "BM_SheetRebuild", "BM_PeerTreeViewReset", "BM_EnterToRebuild" };
+    const char *names[] = { "BM_SheetRebuild", "BM_PeerTreeViewReset", "BM_EnterToRebuild", "BM_SheetRenew" };
     void (*const functions[])(benchmark::State &)
-        = { BM_SheetRebuild, BM_PeerTreeViewReset, BM_EnterToRebuild };
-    for (int i = 0; i < 3; ++i)
+        = { BM_SheetRebuild, BM_PeerTreeViewReset, BM_EnterToRebuild, BM_SheetRenew };
+    for (int i = 0; i < 4; ++i)
         benchmark::RegisterBenchmark(names[i], functions[i])->Unit(benchmark::kMillisecond)->Iterations(5);
     RoundReporter reporter;
     const std::string filter = benchmark::GetBenchmarkFilter();
@@ -285,10 +304,10 @@ int main(int argc, char **argv)
     };
     for (int round = 0; round < kRounds; ++round) {
         const bool swap = round % 2 == 1;
-        const char *order[] = { names[swap ? 1 : 0], names[swap ? 0 : 1], names[2] };
+        const char *order[] = { names[swap ? 1 : 0], names[swap ? 0 : 1], names[2], names[3] };
         for (const char *name : order)
             if (wanted(name))
-                benchmark::RunSpecifiedBenchmarks(&reporter, std::string("^") + name + "$");
+                benchmark::RunSpecifiedBenchmarks(&reporter, std::string("^") + name + "(/|$)");
     }
     benchmark::Shutdown();
     const auto &ours = reporter.ms["BM_SheetRebuild"];
@@ -297,9 +316,10 @@ int main(int argc, char **argv)
     for (size_t i = 0; i < std::min(ours.size(), peer.size()); ++i)
         if (peer[i] > 0)
             ratios.push_back(ours[i] / peer[i]);
-    std::printf("\n22,000 rows, medians of the rounds:\n");
+    std::printf("\n26,000 rows, medians of the rounds:\n");
     printSide("Enter to the end of the rebuild", reporter.ms["BM_EnterToRebuild"]);
-    printSide("sheet rebuild keeping focus", ours);
+    printSide("sheet rebuild keeping focus (all rows)", ours);
+    printSide("sheet renewal in place (same rows)", reporter.ms["BM_SheetRenew"]);
     printSide("peer: QTreeView reset over a plain model", peer);
     if (!ratios.empty())
         std::printf("ratio rebuild/peer: median %.2f, range %.2f - %.2f\n", median(ratios),

@@ -102,10 +102,16 @@ TQDList *QDSheet::bills() const
 void QDSheet::modelChanged()
 {
     m_stale = true;
-    refreshLater();
+    queueRefresh();
 }
 
 void QDSheet::refreshLater()
+{
+    m_refreshAsked = true;
+    queueRefresh();
+}
+
+void QDSheet::queueRefresh()
 {
     if (m_queued)
         return;
@@ -116,6 +122,10 @@ void QDSheet::refreshLater()
 void QDSheet::runQueuedRefresh()
 {
     m_queued = false;
+    // A change the sheet has shown since (a command rebuilt it at once) needs no second rebuild.
+    if (!m_refreshAsked && !m_stale)
+        return;
+    m_refreshAsked = false;
     refresh();
 }
 
@@ -151,17 +161,28 @@ void QDSheet::ShowQDTree(TQDList *list)
     const xml::XmlNode *top = isValidNode(topRow) ? nodeData(topRow) : nullptr;
     const int focusColumn = focusedColumn();
 
+    const std::vector<SheetRow> &rows = fb ? m_adapter.rows() : std::vector<SheetRow>();
+    std::vector<const TGridColProp *> props(size_t(columnCount()), nullptr);
+    for (int c = 0; c < columnCount(); ++c)
+        props[size_t(c)] = colProp(c);
+    if (!rows.empty() && sameRows(rows)) {
+        // The same items in the same places: only texts and colours are renewed, and the
+        // view keeps its layout, its scroll position and the focus.
+        for (size_t r = 0; r < rows.size(); ++r)
+            fillNode(ui::TreeNodeId(r), int(r), rows[r], props);
+        m_stale = false;
+        ++m_rebuilds;
+        viewport()->update();
+        Q_EMIT rebuilt();
+        return;
+    }
     beginUpdate();
     clear();
     m_kinds.clear();
     m_hasKind.clear();
-    const std::vector<SheetRow> &rows = fb ? m_adapter.rows() : std::vector<SheetRow>();
     std::vector<ui::TreeNodeId> ids(rows.size(), ui::NoNode);
     m_kinds.reserve(rows.size());
     m_hasKind.reserve(rows.size());
-    std::vector<const TGridColProp *> props(size_t(columnCount()), nullptr);
-    for (int c = 0; c < columnCount(); ++c)
-        props[size_t(c)] = colProp(c);
     ui::TreeNodeId focusTo = ui::NoNode;
     ui::TreeNodeId topTo = ui::NoNode;
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -175,25 +196,8 @@ void QDSheet::ShowQDTree(TQDList *list)
         }
         m_kinds[size_t(id)] = row.kind;
         m_hasKind[size_t(id)] = true;
-        ui::TreeListModel::Node &node = treeModel()->node(id);
-        node.texts.resize(props.size());
-        for (size_t c = 0; c < props.size(); ++c)
-            if (props[c])
-                node.texts[c] = m_adapter.cellText(int(r), *props[c]);
-        node.expanded = row.expanded;
-        switch (row.kind) {
-        case SheetRowKind::Bill:
-            node.style = { kBillBack, kBillFont, false };
-            break;
-        case SheetRowKind::Quota:
-            node.style = { kQuotaBack, QColor(), false };
-            break;
-        case SheetRowKind::Line: {
-            const bool failed = static_cast<const QuantityItem *>(row.item)->IsCalcError();
-            node.style = { kLineBack, failed ? m_errorColor : kLineFont, false };
-            break;
-        }
-        }
+        fillNode(id, int(r), row, props);
+        treeModel()->node(id).expanded = row.expanded;
         // The search for the focus ends at the focused item: a top row after it is not restored.
         if (focusTo == ui::NoNode) {
             if (top && row.item == top)
@@ -213,6 +217,45 @@ void QDSheet::ShowQDTree(TQDList *list)
             setFocusedColumn(focusColumn);
     }
     Q_EMIT rebuilt();
+}
+
+bool QDSheet::sameRows(const std::vector<SheetRow> &rows) const
+{
+    // A full rebuild numbers its rows in order, so row r is node r while nothing was added.
+    if (nodeCount() != int(rows.size()) || m_kinds.size() != rows.size())
+        return false;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const ui::TreeNodeId id = ui::TreeNodeId(r);
+        if (!isValidNode(id) || nodeData(id) != rows[r].item || isNodeExpanded(id) != rows[r].expanded)
+            return false;
+        const ui::TreeNodeId parent = nodeParent(id);
+        if (parent != (rows[r].parent < 0 ? ui::NoNode : ui::TreeNodeId(rows[r].parent)))
+            return false;
+    }
+    return true;
+}
+
+void QDSheet::fillNode(
+    ui::TreeNodeId id, int row, const SheetRow &source, const std::vector<const TGridColProp *> &props)
+{
+    ui::TreeListModel::Node &node = treeModel()->node(id);
+    node.texts.resize(props.size());
+    for (size_t c = 0; c < props.size(); ++c)
+        if (props[c])
+            node.texts[c] = m_adapter.cellText(row, *props[c]);
+    switch (source.kind) {
+    case SheetRowKind::Bill:
+        node.style = { kBillBack, kBillFont, false };
+        break;
+    case SheetRowKind::Quota:
+        node.style = { kQuotaBack, QColor(), false };
+        break;
+    case SheetRowKind::Line: {
+        const bool failed = static_cast<const QuantityItem *>(source.item)->IsCalcError();
+        node.style = { kLineBack, failed ? m_errorColor : kLineFont, false };
+        break;
+    }
+    }
 }
 
 xml::XmlNode *QDSheet::itemOf(ui::TreeNodeId id)

@@ -100,7 +100,11 @@ protected:
 private:
     void modelChanged();
     void runQueuedRefresh();
+    void queueRefresh();
     void recordExpanded(ui::TreeNodeId id, bool expanded);
+    bool sameRows(const std::vector<SheetRow> &rows) const;
+    void fillNode(
+        ui::TreeNodeId id, int row, const SheetRow &source, const std::vector<const TGridColProp *> &props);
 
     // Rows let go of an item before it goes, so no row ever points at a freed item.
     class Adapter : public QDSheetAdapter
@@ -123,6 +127,7 @@ private:
     QColor m_errorColor { Qt::red };
     bool m_stale = false;
     bool m_queued = false;
+    bool m_refreshAsked = false;
     bool m_waitingForEditor = false;
     int m_commitDepth = 0;
     bool m_committingEditor = false;

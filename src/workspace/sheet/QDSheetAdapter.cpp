@@ -5,10 +5,30 @@
 #include "model/tree/TFBItem.h"
 #include "model/tree/TGSItem.h"
 #include "model/tree/TQDItem.h"
+#include "platform/util/Conversions.h"
+#include "platform/util/NumberText.h"
 #include "services/grid/GetColumnValue.h"
 #include "services/grid/TGridColProp.h"
 
 namespace jss {
+
+namespace {
+
+// A column that shows one of the stored texts of bills, quota items and lines: the published
+// property of that name is the attribute's text, so the cell is read straight from it (and
+// formatted as GetColumnValue formats), without the search for a published property on every
+// cell of a large sheet.
+bool showsStoredText(const TGridColProp &column)
+{
+    static const QLatin1String names[] = { QLatin1String("BH"), QLatin1String("MC"), QLatin1String("DW"),
+        QLatin1String("GS"), QLatin1String("BZ"), QLatin1String("BW"), QLatin1String("DEK") };
+    for (const QLatin1String &name : names)
+        if (column.xmlAttrName.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
 
 QDSheetAdapter::QDSheetAdapter(TFBItem *division)
 {
@@ -127,7 +147,14 @@ QString QDSheetAdapter::cellText(int row, const TGridColProp &column)
         return QString::number(all[size_t(row)].number);
     if (column.xmlAttrName.isEmpty())
         return QString();
-    return GetColumnValue(*all[size_t(row)].item, column);
+    const xml::XmlNode *item = all[size_t(row)].item;
+    if (showsStoredText(column)) {
+        QString text = prop::text(item, column.xmlAttrName);
+        if (column.Decimal >= 0 && IsNumericText(text))
+            text = FormatNumber(column.Decimal, false, SafeStrToFloat(text));
+        return text;
+    }
+    return GetColumnValue(*item, column);
 }
 
 QString QDSheetAdapter::cellText(int row, const QString &columnId)

@@ -142,6 +142,28 @@ TEST_F(SheetRoad, CodesAndLinesTypedIntoANewDivisionComeBackAfterReopening)
     EXPECT_EQ(quota->GetGSList()->GetItem(0)->BW(), QStringLiteral("L"));
 }
 
+TEST_F(SheetRoad, TheRebuildWaitsUntilTheEditorsOwnCommitHasEnded)
+{
+    action("acQDFullExpand")->trigger();
+    TGSItem *line = division()->GetQDList()->GetItem(0)->GetDEList()->GetItem(0)->GetGSList()->GetItem(0);
+    int rebuildsInside = -1;
+    const auto commit = sheet->onEdited;
+    sheet->onEdited = [&](ui::TreeNodeId id) {
+        const int before = sheet->rebuildCount();
+        commit(id);
+        rebuildsInside = sheet->rebuildCount() - before;
+        // The row and its editor are still the ones the user typed into.
+        EXPECT_TRUE(sheet->hasCellEditor());
+        EXPECT_EQ(sheet->itemOf(id), line);
+    };
+    const int before = sheet->rebuildCount();
+    typeInto(line, "MC", QStringLiteral("7"));
+    EXPECT_EQ(rebuildsInside, 0);
+    EXPECT_EQ(sheet->rebuildCount(), before + 1);
+    EXPECT_EQ(line->MC(), QStringLiteral("12×3.67"));
+    EXPECT_EQ(cell(line, "MC"), line->MC());
+}
+
 TEST_F(SheetRoad, LeavingACellUnchangedCommitsNothingButRebuilds)
 {
     TQDItem *bill = division()->GetQDList()->GetItem(0);
