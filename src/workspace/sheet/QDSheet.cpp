@@ -161,6 +161,8 @@ void QDSheet::ShowQDTree(TQDList *list)
     const xml::XmlNode *top = isValidNode(topRow) ? nodeData(topRow) : nullptr;
     const int focusColumn = focusedColumn();
 
+    // Column properties may have been edited since: they are read afresh on each rebuild.
+    m_adapter.forgetColumns();
     const std::vector<SheetRow> &rows = fb ? m_adapter.rows() : std::vector<SheetRow>();
     std::vector<const TGridColProp *> props(size_t(columnCount()), nullptr);
     for (int c = 0; c < columnCount(); ++c)

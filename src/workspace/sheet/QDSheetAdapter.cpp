@@ -143,18 +143,39 @@ QString QDSheetAdapter::cellText(int row, const TGridColProp &column)
     const std::vector<SheetRow> &all = rows();
     if (row < 0 || size_t(row) >= all.size())
         return QString();
-    if (column.ColID.compare(QLatin1String("xh"), Qt::CaseInsensitive) == 0)
-        return QString::number(all[size_t(row)].number);
-    if (column.xmlAttrName.isEmpty())
-        return QString();
     const xml::XmlNode *item = all[size_t(row)].item;
-    if (showsStoredText(column)) {
+    switch (readerOf(column)) {
+    case Reader::Number:
+        return QString::number(all[size_t(row)].number);
+    case Reader::Blank:
+        return QString();
+    case Reader::Stored: {
         QString text = prop::text(item, column.xmlAttrName);
         if (column.Decimal >= 0 && IsNumericText(text))
             text = FormatNumber(column.Decimal, false, SafeStrToFloat(text));
         return text;
     }
+    case Reader::Value:
+        break;
+    }
     return GetColumnValue(*item, column);
+}
+
+QDSheetAdapter::Reader QDSheetAdapter::readerOf(const TGridColProp &column)
+{
+    // Told once per column and remembered: a large sheet asks for every cell.
+    for (const auto &[known, reader] : m_readers)
+        if (known == &column)
+            return reader;
+    Reader reader = Reader::Value;
+    if (column.ColID.compare(QLatin1String("xh"), Qt::CaseInsensitive) == 0)
+        reader = Reader::Number;
+    else if (column.xmlAttrName.isEmpty())
+        reader = Reader::Blank;
+    else if (showsStoredText(column))
+        reader = Reader::Stored;
+    m_readers.emplace_back(&column, reader);
+    return reader;
 }
 
 QString QDSheetAdapter::cellText(int row, const QString &columnId)
