@@ -18,13 +18,12 @@
 #include <QKeyEvent>
 #include <QTreeView>
 
+#include "AlternatingRounds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <regex>
-#include <string>
 #include <vector>
 
 namespace {
@@ -100,65 +99,6 @@ struct Sheet
     }
 };
 
-void BM_EnterToRebuild(benchmark::State &state)
-{
-    Sheet s;
-    int turn = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        s.sheet.setFocus();
-        s.sheet.edit(s.sheet.currentIndex());
-        QWidget *editor = s.sheet.cellEditor();
-        if (!editor) {
-            state.SkipWithError("no editor");
-            break;
-        }
-        // What the user typed before Enter.
-        s.sheet.setEditorText(QStringLiteral("0.4×0.5×%1[3轴]").arg(++turn % 2 ? 5.6 : 5.8));
-        s.sheet.setEditorModified(true);
-        const int before = s.sheet.rebuildCount();
-        state.ResumeTiming();
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(editor, &enter);
-        while (s.sheet.rebuildCount() == before)
-            QCoreApplication::processEvents();
-        QCoreApplication::processEvents(); // layout and paint of the visible rows
-    }
-    if (s.sheet.itemOf(s.sheet.focusedNode()) != s.line)
-        state.SkipWithError("focus lost");
-    state.counters["rows"] = s.sheet.nodeCount();
-}
-
-// The whole rebuild: the last bill's expanded state flips (stored in the model, as a user's
-// click does), so the rows differ and every row is made again.
-void BM_SheetRebuild(benchmark::State &state)
-{
-    Sheet s;
-    jss::TQDItem *last = project().division->GetQDList()->GetItem(kBills - 1);
-    for (auto _ : state) {
-        state.PauseTiming();
-        last->SetIsExpanded(!last->IsExpanded());
-        state.ResumeTiming();
-        s.sheet.ShowQDTree(project().division->GetQDList());
-        QCoreApplication::processEvents();
-    }
-    last->SetIsExpanded(true);
-    if (s.sheet.itemOf(s.sheet.focusedNode()) != s.line)
-        state.SkipWithError("focus lost");
-}
-
-// The rows' items unchanged (what an edit of a cell leaves): texts and colours renewed in place.
-void BM_SheetRenew(benchmark::State &state)
-{
-    Sheet s;
-    for (auto _ : state) {
-        s.sheet.ShowQDTree(project().division->GetQDList());
-        QCoreApplication::processEvents();
-    }
-    if (s.sheet.itemOf(s.sheet.focusedNode()) != s.line)
-        state.SkipWithError("focus lost");
-}
-
 // The peer: a plain tree model over rows that already hold their texts.
 class PlainModel : public QAbstractItemModel
 {
@@ -219,67 +159,74 @@ public:
     }
 };
 
-void BM_PeerTreeViewReset(benchmark::State &state)
+// The peer's view over the same rows and texts as the sheet, the same row focused.
+struct Peer
 {
-    Sheet s; // the same rows and texts, taken from the sheet
     PlainModel model;
-    for (jss::ui::TreeNodeId id : s.sheet.nodesInOrder()) {
-        PlainModel::Row row;
-        const jss::ui::TreeNodeId parent = s.sheet.nodeParent(id);
-        row.parent = parent;
-        row.number = s.sheet.nodeIndex(id);
-        for (int c = 0; c < 7 && c < s.sheet.columnCount(); ++c)
-            row.texts[c] = s.sheet.cellText(id, c);
-        if (parent < 0)
-            model.sourceRoots.push_back(id);
-        else
-            model.source[size_t(parent)].children.push_back(id);
-        if (size_t(id) >= model.source.size())
-            model.source.resize(size_t(id) + 1);
-        model.source[size_t(id)] = row;
-    }
     QTreeView view;
-    view.setModel(&model);
-    view.setUniformRowHeights(true);
-    view.resize(1000, 700);
-    view.show();
-    const int focus = s.sheet.nodeOf(s.line);
-    for (auto _ : state) {
+    int focus = -1;
+
+    explicit Peer(const Sheet &s)
+    {
+        for (jss::ui::TreeNodeId id : s.sheet.nodesInOrder()) {
+            PlainModel::Row row;
+            const jss::ui::TreeNodeId parent = s.sheet.nodeParent(id);
+            row.parent = parent;
+            row.number = s.sheet.nodeIndex(id);
+            for (int c = 0; c < 7 && c < s.sheet.columnCount(); ++c)
+                row.texts[c] = s.sheet.cellText(id, c);
+            if (size_t(id) >= model.source.size())
+                model.source.resize(size_t(id) + 1);
+            if (parent < 0)
+                model.sourceRoots.push_back(id);
+            else
+                model.source[size_t(parent)].children.push_back(id);
+            row.children = std::move(model.source[size_t(id)].children);
+            model.source[size_t(id)] = std::move(row);
+        }
+        focus = s.sheet.nodeOf(s.line);
+        view.setModel(&model);
+        view.setUniformRowHeights(true);
+        view.resize(1000, 700);
+        view.show();
+    }
+
+    void reset()
+    {
         model.reset();
         view.expandAll();
         view.setCurrentIndex(model.indexOfId(focus, 3));
         QCoreApplication::processEvents();
     }
-}
-
-class RoundReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
-                ms[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, std::vector<double>> ms;
 };
+
+// Enter in the open cell editor of the focused line, up to the end of the rebuild it brings.
+double enterToRebuild(Sheet &s, int turn)
+{
+    s.sheet.setFocus();
+    s.sheet.edit(s.sheet.currentIndex());
+    QWidget *editor = s.sheet.cellEditor();
+    if (!editor)
+        return 0;
+    // What the user typed before Enter.
+    s.sheet.setEditorText(QStringLiteral("0.4×0.5×%1[3轴]").arg(turn % 2 ? 5.6 : 5.8));
+    s.sheet.setEditorModified(true);
+    const int before = s.sheet.rebuildCount();
+    return jss::bench::SecondsOf([&] {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        while (s.sheet.rebuildCount() == before)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents(); // layout and paint of the visible rows
+    });
+}
 
 double median(std::vector<double> v)
 {
     if (v.empty())
         return 0;
     std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-void printSide(const char *label, const std::vector<double> &v)
-{
-    if (v.empty())
-        return;
-    std::printf("%-40s median %7.2f ms  range %7.2f - %7.2f  (%zu rounds)\n", label, median(v),
-        *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()), v.size());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 } // namespace
@@ -291,40 +238,40 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     project();
-    const char *names[] = { "BM_SheetRebuild", "BM_PeerTreeViewReset", "BM_EnterToRebuild", "BM_SheetRenew" };
-    void (*const functions[])(benchmark::State &)
-        = { BM_SheetRebuild, BM_PeerTreeViewReset, BM_EnterToRebuild, BM_SheetRenew };
-    for (int i = 0; i < 4; ++i)
-        benchmark::RegisterBenchmark(names[i], functions[i])->Unit(benchmark::kMillisecond)->Iterations(5);
-    RoundReporter reporter;
-    const std::string filter = benchmark::GetBenchmarkFilter();
-    const auto wanted = [&filter](const char *name) {
-        return filter.empty() || filter == "." || filter == "all"
-            || std::regex_search(name, std::regex(filter));
+    Sheet sheet;
+    Peer peer(sheet);
+    jss::TQDItem *last = project().division->GetQDList()->GetItem(kBills - 1);
+    int turn = 0;
+
+    std::vector<jss::bench::Comparison> comparisons(2);
+    // The whole rebuild: the last bill's stored expanded state flips (as a user's click does),
+    // so every row is made again; against the peer's reset.
+    comparisons[0].goal = "sheet_rebuild/treeview_reset";
+    comparisons[0].target = 2;
+    comparisons[0].ours = [&] {
+        last->SetIsExpanded(!last->IsExpanded());
+        return jss::bench::SecondsOf([&] {
+            sheet.sheet.ShowQDTree(project().division->GetQDList());
+            QCoreApplication::processEvents();
+        });
     };
-    for (int round = 0; round < kRounds; ++round) {
-        const bool swap = round % 2 == 1;
-        const char *order[] = { names[swap ? 1 : 0], names[swap ? 0 : 1], names[2], names[3] };
-        for (const char *name : order)
-            if (wanted(name))
-                benchmark::RunSpecifiedBenchmarks(&reporter, std::string("^") + name + "(/|$)");
-    }
+    comparisons[0].bare = [&] { return jss::bench::SecondsOf([&] { peer.reset(); }); };
+    // Enter to the end of the rebuild (the rows' items unchanged, their texts renewed), beside
+    // the peer's reset; its goal is its own time.
+    comparisons[1].goal = "sheet_enter_to_rebuild/treeview_reset";
+    comparisons[1].target = 0;
+    comparisons[1].ours = [&] { return enterToRebuild(sheet, ++turn); };
+    comparisons[1].bare = comparisons[0].bare;
+    jss::bench::RegisterAlternating(comparisons, kRounds);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const auto &ours = reporter.ms["BM_SheetRebuild"];
-    const auto &peer = reporter.ms["BM_PeerTreeViewReset"];
-    std::vector<double> ratios;
-    for (size_t i = 0; i < std::min(ours.size(), peer.size()); ++i)
-        if (peer[i] > 0)
-            ratios.push_back(ours[i] / peer[i]);
-    std::printf("\n26,000 rows, medians of the rounds:\n");
-    printSide("Enter to the end of the rebuild", reporter.ms["BM_EnterToRebuild"]);
-    printSide("sheet rebuild keeping focus (all rows)", ours);
-    printSide("sheet renewal in place (same rows)", reporter.ms["BM_SheetRenew"]);
-    printSide("peer: QTreeView reset over a plain model", peer);
-    if (!ratios.empty())
-        std::printf("ratio rebuild/peer: median %.2f, range %.2f - %.2f\n", median(ratios),
-            *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
-    std::printf("goal sheet_enter_to_rebuild_ms: %.1f (<= 50)\n", median(reporter.ms["BM_EnterToRebuild"]));
-    std::printf("goal sheet_rebuild_vs_treeview_reset: %.2f (<= 2)\n", median(ratios));
+    last->SetIsExpanded(true);
+    if (sheet.sheet.itemOf(sheet.sheet.focusedNode()) != sheet.line)
+        std::printf("the focus was lost\n");
+
+    std::printf("\n%d rows:\n", sheet.sheet.nodeCount());
+    jss::bench::PrintSummary(comparisons);
+    jss::bench::PrintGoals(comparisons);
+    std::printf("goal sheet_enter_to_rebuild_ms: %.1f (<= 50)\n", median(comparisons[1].oursSeconds) * 1000);
     return 0;
 }

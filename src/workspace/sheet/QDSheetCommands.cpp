@@ -8,6 +8,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "services/clipboard/ClipBoard.h"
+#include "workspace/WindowActions.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/sheet/CommitQDCell.h"
 #include "workspace/sheet/QDSheet.h"
@@ -21,24 +22,6 @@
 namespace jss {
 
 namespace {
-
-QAction *action(QWidget *window, const char *name, const QString &caption)
-{
-    auto *a = new QAction(caption, window);
-    a->setObjectName(QString::fromLatin1(name));
-    window->addAction(a);
-    return a;
-}
-
-QToolButton *button(QWidget *bar, const char *name, QAction *a)
-{
-    auto *b = new QToolButton(bar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setDefaultAction(a);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
 
 struct Bracket
 {
@@ -66,20 +49,20 @@ QDSheetCommands::QDSheetCommands(QWidget *window, QDSheet *sheet, QWidget *toolB
     , m_window(window)
     , m_sheet(sheet)
 {
-    acUpDE = action(window, "acUpDE", QStringLiteral("上移"));
-    acDownDE = action(window, "acDownDE", QStringLiteral("下移"));
-    acAddDE = action(window, "acAddDE", QStringLiteral("增加项目"));
-    acInsertDE = action(window, "acInsertDE", QStringLiteral("插入项目"));
-    acDeleteDE = action(window, "acDeleteDE", QStringLiteral("删除项目"));
-    acAddZXM = action(window, "acAddZXM", QStringLiteral("增加子项"));
-    acCopyDE = action(window, "acCopyDE", QStringLiteral("复制项目"));
-    acPasteDE = action(window, "acPasteDE", QStringLiteral("粘贴项目"));
-    acCutDE = action(window, "acCutDE", QStringLiteral("剪切项目"));
-    acQDFullExpand = action(window, "acQDFullExpand", QStringLiteral("全部展开"));
-    acQDFullCollapse = action(window, "acQDFullCollapse", QStringLiteral("全部收缩"));
-    acSaveQDSL = action(window, "acSaveQDSL", QStringLiteral("存为清单工程量"));
-    acMergeSameDE = action(window, "acMergeSameDE", QStringLiteral("合并相同项..."));
-    acSetGCLGridInfo = action(window, "acSetGCLGridInfo", QStringLiteral("表格设置..."));
+    acUpDE = windowAction(window, "acUpDE", QStringLiteral("上移"));
+    acDownDE = windowAction(window, "acDownDE", QStringLiteral("下移"));
+    acAddDE = windowAction(window, "acAddDE", QStringLiteral("增加项目"));
+    acInsertDE = windowAction(window, "acInsertDE", QStringLiteral("插入项目"));
+    acDeleteDE = windowAction(window, "acDeleteDE", QStringLiteral("删除项目"));
+    acAddZXM = windowAction(window, "acAddZXM", QStringLiteral("增加子项"));
+    acCopyDE = windowAction(window, "acCopyDE", QStringLiteral("复制项目"));
+    acPasteDE = windowAction(window, "acPasteDE", QStringLiteral("粘贴项目"));
+    acCutDE = windowAction(window, "acCutDE", QStringLiteral("剪切项目"));
+    acQDFullExpand = windowAction(window, "acQDFullExpand", QStringLiteral("全部展开"));
+    acQDFullCollapse = windowAction(window, "acQDFullCollapse", QStringLiteral("全部收缩"));
+    acSaveQDSL = windowAction(window, "acSaveQDSL", QStringLiteral("存为清单工程量"));
+    acMergeSameDE = windowAction(window, "acMergeSameDE", QStringLiteral("合并相同项..."));
+    acSetGCLGridInfo = windowAction(window, "acSetGCLGridInfo", QStringLiteral("表格设置..."));
 
     const auto on = [this](QAction *a, auto f) {
         connect(a, &QAction::triggered, this, [this, f] { ui::runGuarded(f, m_window); });
@@ -107,7 +90,7 @@ QDSheetCommands::QDSheetCommands(QWidget *window, QDSheet *sheet, QWidget *toolB
             { "SpeedButton14", acPasteDE }, { "SpeedButton15", acCutDE }, { "SpeedButton67", acQDFullExpand },
             { "SpeedButton68", acQDFullCollapse } };
         for (const auto &[name, a] : buttons)
-            row->addWidget(button(toolBar, name, a));
+            row->addWidget(actionButton(toolBar, name, a));
         row->addStretch(1);
     }
 

@@ -131,34 +131,31 @@ Expected<std::vector<xml::XmlNode *>> PasteContainer(
                 out.push_back(c);
         return out;
     }();
+    // Copies go in before `at` of the list, the last first, so they keep their order.
+    const auto insertAll = [&children, &made](auto *list, int at) {
+        using Item = std::remove_pointer_t<decltype(list->GetItem(0))>;
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            made.insert(made.begin(), insertNew<Item>(list, at, *it));
+    };
     if (xml::XmlNode::sameName(kind, names::qd)) {
         if (!division)
             return made;
         ChangeBatch batch(division);
-        TQDList *bills = division->GetQDList();
-        const int at = focused ? focused->indexInParent() : -1;
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            made.insert(made.begin(), insertNew<TQDItem>(bills, at, *it));
+        insertAll(division->GetQDList(), focused ? focused->indexInParent() : -1);
     } else if (xml::XmlNode::sameName(kind, names::de)) {
         auto *quota = nodeCast<TDEItem>(focused);
         if (!quota)
             return fail(ErrorKind::Invalid,
                 QStringLiteral("当前剪切板中的数据是定额项目,请为其选择要粘贴到的定额位置!"));
         ChangeBatch batch(quota);
-        const int at = quota->indexInParent();
-        TDEList *list = quota->GetParentList();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            made.insert(made.begin(), insertNew<TDEItem>(list, at, *it));
+        insertAll(quota->GetParentList(), quota->indexInParent());
     } else if (xml::XmlNode::sameName(kind, names::gs)) {
         auto *line = nodeCast<TGSItem>(focused);
         if (!line)
             return fail(ErrorKind::Invalid,
                 QStringLiteral("当前剪切板中的数据是计算式项目,请为其选择要粘贴到的计算式位置!"));
         ChangeBatch batch(line);
-        const int at = line->indexInParent();
-        TGSList *list = line->GetParentList();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            made.insert(made.begin(), insertNew<TGSItem>(list, at, *it));
+        insertAll(line->GetParentList(), line->indexInParent());
         // The quota item's quantity is the sum of its lines: it takes the new ones in.
         if (TDEItem *quota = line->GetDEItem())
             quota->Calculate(true);

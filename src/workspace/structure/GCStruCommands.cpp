@@ -19,6 +19,7 @@
 #include "services/store/ProjectNames.h"
 #include "services/store/RenameProject.h"
 #include "services/ui/GridWindowLayouts.h"
+#include "workspace/WindowActions.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/project/TfrmChild.h"
 #include "workspace/structure/ShowGCStru.h"
@@ -33,14 +34,6 @@
 namespace jss {
 
 namespace {
-
-QAction *newAction(QWidget *window, const char *name, const QString &caption)
-{
-    auto *a = new QAction(caption, window);
-    a->setObjectName(QString::fromLatin1(name));
-    window->addAction(a);
-    return a;
-}
 
 ui::DialogService &dialogs()
 {
@@ -61,18 +54,19 @@ GCStruCommands::GCStruCommands(TfrmChild *window)
     : QObject(window)
     , m_window(window)
 {
-    acNewDWGC = newAction(window, "acNewDWGC", QStringLiteral("新建单位工程..."));
-    acCopyDWGC = newAction(window, "acCopyDWGC", QStringLiteral("复制单位工程"));
-    acPasteDWGC = newAction(window, "acPasteDWGC", QStringLiteral("粘贴单位工程"));
-    acNewFB = newAction(window, "acNewFB", QStringLiteral("新建分部..."));
-    acCopyFB = newAction(window, "acCopyFB", QStringLiteral("复制分部"));
-    acPasteFB = newAction(window, "acPasteFB", QStringLiteral("粘贴分部"));
-    acInsertFB = newAction(window, "acInsertFB", QStringLiteral("插入分部..."));
-    acTotalFB = newAction(window, "acTotalFB", QStringLiteral("汇总分部..."));
-    acShowNativeXML = newAction(window, "acShowNativeXML", QStringLiteral("显示内存数据..."));
-    acMergeZGC = newAction(window, "acMergeZGC", QStringLiteral("合并工程..."));
-    acExportExcelHYMake = newAction(window, "acExportExcelHYMake", QStringLiteral("导出Excel(海迈格式)..."));
-    acShowXM = newAction(window, "acShowXM", QStringLiteral("显示项目"));
+    acNewDWGC = windowAction(window, "acNewDWGC", QStringLiteral("新建单位工程..."));
+    acCopyDWGC = windowAction(window, "acCopyDWGC", QStringLiteral("复制单位工程"));
+    acPasteDWGC = windowAction(window, "acPasteDWGC", QStringLiteral("粘贴单位工程"));
+    acNewFB = windowAction(window, "acNewFB", QStringLiteral("新建分部..."));
+    acCopyFB = windowAction(window, "acCopyFB", QStringLiteral("复制分部"));
+    acPasteFB = windowAction(window, "acPasteFB", QStringLiteral("粘贴分部"));
+    acInsertFB = windowAction(window, "acInsertFB", QStringLiteral("插入分部..."));
+    acTotalFB = windowAction(window, "acTotalFB", QStringLiteral("汇总分部..."));
+    acShowNativeXML = windowAction(window, "acShowNativeXML", QStringLiteral("显示内存数据..."));
+    acMergeZGC = windowAction(window, "acMergeZGC", QStringLiteral("合并工程..."));
+    acExportExcelHYMake
+        = windowAction(window, "acExportExcelHYMake", QStringLiteral("导出Excel(海迈格式)..."));
+    acShowXM = windowAction(window, "acShowXM", QStringLiteral("显示项目"));
     acShowXM->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
     acShowXM->setShortcutContext(Qt::WindowShortcut);
 
