@@ -221,14 +221,6 @@ double enterToRebuild(Sheet &s, int turn)
     });
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -272,6 +264,7 @@ int main(int argc, char **argv)
     std::printf("\n%d rows:\n", sheet.sheet.nodeCount());
     jss::bench::PrintSummary(comparisons);
     jss::bench::PrintGoals(comparisons);
-    std::printf("goal sheet_enter_to_rebuild_ms: %.1f (<= 50)\n", median(comparisons[1].oursSeconds) * 1000);
+    std::printf("goal sheet_enter_to_rebuild_ms: %.1f (<= 50)\n",
+        jss::bench::Median(comparisons[1].oursSeconds) * 1000);
     return 0;
 }
