@@ -6,7 +6,7 @@
 #include <QString>
 
 #include <functional>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 namespace jss {
@@ -90,9 +90,11 @@ private:
 
     // How a column's cells are read; columns are told apart by their properties object, which
     // lives as long as the column (setColumns and forgetColumns drop what is remembered).
-    enum class Reader : unsigned char { Number, Blank, Stored, Value };
+    // Attribute: a line's cell in a column naming what lines do not publish (RealSL, DEK, ...).
+    enum class Reader : unsigned char { Number, Blank, Stored, Attribute, Value };
     Reader readerOf(const TGridColProp &column);
-    std::vector<std::pair<const TGridColProp *, Reader>> m_readers;
+    std::vector<std::tuple<const TGridColProp *, Reader, bool>> m_readers;
+    bool m_lineAttribute = false; // of the column readerOf told last
 
     TFBItem *m_division = nullptr;
     TDXGCItem *m_project = nullptr;
