@@ -164,7 +164,7 @@ QAbstractButton *KeyPad::textButton(QWidget *parent, const QString &caption, con
     // The panels keep their fixed sizes: long captions take a smaller font to fit their key.
     if (caption.size() > 3) {
         QFont small = b->font();
-        small.setPointSizeF(small.pointSizeF() * 0.8);
+        small.setPointSizeF(small.pointSizeF() * (caption.size() > 5 ? 0.7 : 0.8));
         b->setFont(small);
     }
     return b;
@@ -192,6 +192,8 @@ void KeyPad::buildKeyboard()
             connect(b, &QAbstractButton::clicked, this,
                 [this, b] { ui::runGuarded([&] { sbNo0Click(b->text()); }, m_window); });
     }
+    for (int c = 0; c < keys->columnCount(); ++c)
+        keys->setColumnStretch(c, 1);
     auto *column = new QVBoxLayout(pnKeyBoard);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(1);
