@@ -166,6 +166,11 @@ TEST_F(SheetCommands, DeletingAnItemWithItsDescendantRemovesEachOnce)
     action("acPasteDE")->trigger();
     ASSERT_EQ(quota->GetGSList()->childCount(), 3);
     EXPECT_EQ(quota->GetGSList()->GetItem(0)->MC(), formula);
+    // The quota item's quantity takes the pasted line in.
+    double sum = 0;
+    for (int i = 0; i < 3; ++i)
+        sum += quota->GetGSList()->GetItem(i)->SL();
+    EXPECT_NEAR(quota->SL(), sum, 1e-9);
 }
 
 TEST_F(SheetCommands, ALineDroppedOnAnotherQuotaItemMovesAndBothQuantitiesFollow)

@@ -250,6 +250,22 @@ TEST_F(StructureTree, RenamingTheProjectRenamesTheFileFirstAndRefusesBadNames)
     EXPECT_EQ(units()->GetItem(0)->GetFBList()->GetItem(0)->MC(), QStringLiteral("新分部"));
 }
 
+TEST_F(StructureTree, ASelectionDroppedWhileTheReportIsBusyChangesNoCurrentItem)
+{
+    TFBItem *shown = CurFBItem;
+    TDWGCItem *unit = CurDWGCItem;
+    ReportBusy = true;
+    select(divisionNode(1, 1));
+    EXPECT_EQ(CurFBItem, shown);
+    EXPECT_EQ(CurDWGCItem, unit);
+    select(unitNode(1));
+    EXPECT_EQ(CurFBItem, shown);
+    ReportBusy = false;
+    select(divisionNode(1, 1));
+    EXPECT_EQ(CurFBItem, units()->GetItem(1)->GetFBList()->GetItem(1));
+    EXPECT_EQ(CurDWGCItem, units()->GetItem(1));
+}
+
 TEST_F(StructureTree, ShiftF1RevealsTheProjectDataCommand)
 {
     QAction *show = action("acShowNativeXML");
