@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 namespace jss::bench {
 
@@ -21,6 +22,11 @@ double median(std::vector<double> v)
 }
 
 } // namespace
+
+double Median(std::vector<double> values)
+{
+    return median(std::move(values));
+}
 
 std::vector<double> Comparison::ratios() const
 {

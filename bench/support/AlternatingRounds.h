@@ -32,6 +32,9 @@ void PrintSummary(const std::vector<Comparison> &comparisons);
 // The goal lines, which a benchmark program prints last: "goal <name>: <ratio> (<= <target>)".
 void PrintGoals(const std::vector<Comparison> &comparisons);
 
+// The median of some figures; 0 for none.
+double Median(std::vector<double> values);
+
 // Seconds of this thread's processor time that `work` takes: on a machine shared with other
 // work, time spent waiting for the processor is not counted against either side.
 double SecondsOf(const std::function<void()> &work);

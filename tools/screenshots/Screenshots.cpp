@@ -33,9 +33,12 @@
 #include "workspace/dialogs/TfrmTotalFB.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/frame/TfrmMain.h"
+#include "workspace/keypad/KeyPad.h"
 #include "workspace/navigator/DENavigator.h"
 #include "workspace/navigator/QDNavigator.h"
 #include "workspace/project/TfrmChild.h"
+#include "workspace/sheet/QDSheet.h"
+#include "workspace/sheet/QDSheetCommands.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -136,6 +139,25 @@ int main(int argc, char **argv)
         return 1;
     }
     shoot(frame.get(), "project");
+    if (frmChild && CurFBItem) {
+        // The sheet open down to the lines, one of them failing, with the keypad below it.
+        if (TQDItem *bill = CurFBItem->GetQDList()->GetItem(0)) {
+            TDEItem *quota = bill->GetDEList()->GetItem(0);
+            TGSItem *bad = quota ? quota->GetGSList()->Add() : nullptr;
+            if (bad) {
+                bad->SetMC(QStringLiteral("3.6×(2.4+"));
+                bad->SetBZ(QStringLiteral("少了括号"));
+                quota->Calculate(true);
+            }
+        }
+        frmChild->sheetCommands->acQDFullExpand->trigger();
+        frmChild->pgcDE->setCurrentWidget(frmChild->tsKeyBoard);
+        frmChild->dxtlQD->setFocus();
+        shoot(frame.get(), "sheet");
+        frmChild->keyPad->toggleDock(frmChild->keyPad->pnKeyBoard);
+        shoot(frame.get(), "keypad-floating");
+        frmChild->keyPad->toggleDock(frmChild->keyPad->pnKeyBoard);
+    }
     if (frmChild) {
         frmChild->tvGCStru->setCurrentItem(frmChild->tvGCStru->topLevelItem(0));
         shoot(frame.get(), "project-root");

@@ -20,6 +20,11 @@
 #include "workspace/frame/TfrmMain.h"
 #include "workspace/navigator/DENavigator.h"
 #include "workspace/navigator/QDNavigator.h"
+#include "workspace/keypad/KeyPad.h"
+#include "workspace/sheet/CommitQDCell.h"
+#include "workspace/sheet/QDSheet.h"
+#include "workspace/sheet/QDSheetCommands.h"
+#include "workspace/structure/GCStruCommands.h"
 #include "workspace/structure/ShowGCStru.h"
 
 #include <QAction>
@@ -162,9 +167,9 @@ void TfrmChild::buildLayout()
     find->addWidget(new QLabel(QStringLiteral("项目定位："), AdvPanel10));
     find->addWidget(cmbDEMCList, 1);
     find->addWidget(cbChangeOnlyBH);
-    // The calculation sheet takes this place.
-    dxtlQD = new QWidget(tsGCL);
-    dxtlQD->setObjectName(QStringLiteral("dxtlQD"));
+    dxtlQD = new QDSheet(tsGCL);
+    dxtlQD->onEdited = [this](ui::TreeNodeId node) { CommitQDCell(*dxtlQD, node); };
+    sheetCommands = new QDSheetCommands(this, dxtlQD, pnGCLTool);
     pnDE = new QWidget(tsGCL);
     pnDE->setObjectName(QStringLiteral("pnDE"));
     pgcDE = new QTabWidget(pnDE);
@@ -190,6 +195,7 @@ void TfrmChild::buildLayout()
     gj->addWidget(cbNoteGJParam);
     gj->addStretch(1);
     (new QVBoxLayout(pnDE))->addWidget(pgcDE);
+    keyPad = new KeyPad(this, tsKeyBoard, dxtlQD);
     auto *sheetSplit = new QSplitter(Qt::Vertical, tsGCL);
     sheetSplit->setObjectName(QStringLiteral("dfsSplitter2"));
     sheetSplit->addWidget(dxtlQD);
@@ -218,10 +224,11 @@ void TfrmChild::buildLayout()
     acQDRefresh = new QAction(QStringLiteral("刷新"), this);
     acQDRefresh->setObjectName(QStringLiteral("acQDRefresh"));
     addAction(acQDRefresh);
-    acMergeSameDE = new QAction(QStringLiteral("合并相同项..."), this);
-    acMergeSameDE->setObjectName(QStringLiteral("acMergeSameDE"));
-    addAction(acMergeSameDE);
+    // The sheet's menu holds the merge command; the library pages insert after its focus.
+    acMergeSameDE = sheetCommands->acMergeSameDE;
+    setNavigatorTarget(dxtlQD);
 
+    struCommands = new GCStruCommands(this);
     connect(tvGCStru, &QTreeWidget::currentItemChanged, this,
         ui::guarded([this](QTreeWidgetItem *node, QTreeWidgetItem *) { tvGCStruChange(node); }));
     connect(pgcMain, &QTabWidget::currentChanged, this, [this] { pgcMainChange(); });
@@ -244,11 +251,28 @@ void TfrmChild::FormCreate()
 {
     m_catalogueKey = CurGCID;
     m_creating = true;
+    struCommands->watchProject();
     pgcDE->setCurrentWidget(tsQD);
     TSysConfig *config = SysConfig;
+    ui::runGuarded([&] { dxtlQD->LoadLayout(); }, this);
+    sheetCommands->quotaLibraryNames = [this] {
+        QStringList names;
+        for (int i = 0; i < cmbDEK->count(); ++i)
+            names << cmbDEK->itemText(i);
+        return names;
+    };
     if (config) {
+        dxtlQD->setErrorColor(colorFromSettings(config->GetErrorColor(), QColor(Qt::red)));
         ui::runGuarded([&] { LoadGridLayouts(*this, *config); }, this);
         fillLibraryCombos();
+        // Quota numbers typed into the sheet are looked up in the chosen quota library.
+        ui::runGuarded(
+            [&] {
+                if (DM && !DM->ddSysDE.isOpen() && !cmbDEK->currentText().isEmpty())
+                    (void)OpenDatabase(
+                        DM->ddSysDE, GetLibraryPath() + cmbDEK->currentText() + QStringLiteral(".dek"));
+            },
+            this);
         cbChangeOnlyBH->setChecked(config->GetChangeOnlyBH());
     }
     if (DM) {
@@ -304,20 +328,19 @@ void TfrmChild::tvGCStruChange(QTreeWidgetItem *node)
         return;
     const int level = GCStruLevel(node);
     xml::XmlNode *item = GCStruItem(node);
+    // While the print page refreshes, another selection is dropped silently; the current
+    // items change only with a selection that is taken.
+    if (ReportBusy)
+        return;
     if (level == 1) {
         CurDWGCItem = dynamic_cast<TDWGCItem *>(item);
         CurFBItem = nullptr;
     } else if (level == 2) {
         CurFBItem = dynamic_cast<TFBItem *>(item);
-        CurDWGCItem = CurFBItem
-            ? dynamic_cast<TDWGCItem *>(CurFBItem->parent() ? CurFBItem->parent()->parent() : nullptr)
-            : nullptr;
+        CurDWGCItem = CurFBItem ? CurFBItem->GetDWGCItem() : nullptr;
     } else {
         CurFBItem = nullptr;
     }
-    // While the print page refreshes, another selection is dropped silently.
-    if (ReportBusy)
-        return;
     const int sheetTab = pgcMain->indexOf(tsGCL);
     if (level <= 1) {
         ReportBusy = true;
@@ -348,6 +371,7 @@ void TfrmChild::pgcMainChange()
                 for (const auto &[text, item] : lines)
                     cmbDEMCList->addItem(text, QVariant::fromValue(static_cast<void *>(item)));
             }
+            dxtlQD->ShowQDTree(CurFBItem ? CurFBItem->GetQDList() : nullptr);
         } else if (active == tsPrint) {
             // The print page's refresh ends the busy state it was brought up under.
             ReportBusy = false;
@@ -450,6 +474,11 @@ void TfrmChild::tearDown()
     ui::runGuarded([&] {
         if (const Status saved = SaveGridLayouts(*this); !saved)
             showStatus(saved.message());
+    });
+    ui::runGuarded([&] {
+        if (const Status saved = dxtlQD->SaveLayout(); !saved)
+            showStatus(saved.message());
+        dxtlQD->ShowQDTree(nullptr);
     });
     ui::runGuarded([&] {
         // Only the document of this window: a later project may already live in it.

@@ -22,6 +22,10 @@ class TDXGCItem;
 class DENavigator;
 class NavigatorTarget;
 class QDNavigator;
+class QDSheet;
+class QDSheetCommands;
+class GCStruCommands;
+class KeyPad;
 
 // The project window: the structure tree on the left, the pages on the right. It lives in
 // a sub-window of the frame's MDI area; at most one exists.
@@ -81,7 +85,10 @@ public:
     QWidget *AdvPanel10 = nullptr;
     QComboBox *cmbDEMCList = nullptr;
     QCheckBox *cbChangeOnlyBH = nullptr;
-    QWidget *dxtlQD = nullptr;
+    QDSheet *dxtlQD = nullptr;
+    QDSheetCommands *sheetCommands = nullptr;
+    GCStruCommands *struCommands = nullptr;
+    KeyPad *keyPad = nullptr;
     QWidget *pnDE = nullptr;
     QTabWidget *pgcDE = nullptr;
     QWidget *tsQD = nullptr;

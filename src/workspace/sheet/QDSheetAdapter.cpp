@@ -5,10 +5,50 @@
 #include "model/tree/TFBItem.h"
 #include "model/tree/TGSItem.h"
 #include "model/tree/TQDItem.h"
+#include "platform/util/Conversions.h"
+#include "platform/util/NumberText.h"
 #include "services/grid/GetColumnValue.h"
 #include "services/grid/TGridColProp.h"
 
 namespace jss {
+
+namespace {
+
+// A column that shows one of the stored texts of bills, quota items and lines: the published
+// property of that name is the attribute's text, so the cell is read straight from it (and
+// formatted as GetColumnValue formats), without the search for a published property on every
+// cell of a large sheet.
+bool showsStoredText(const TGridColProp &column)
+{
+    static const QLatin1String names[] = { QLatin1String("BH"), QLatin1String("MC"), QLatin1String("DW"),
+        QLatin1String("GS"), QLatin1String("BZ"), QLatin1String("BW"), QLatin1String("DEK") };
+    for (const QLatin1String &name : names)
+        if (column.xmlAttrName.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The properties a line publishes: those shared by bills, quota items and lines. Any other
+// name reads the line's attribute of that name.
+bool linePublishes(const QString &name)
+{
+    static const QLatin1String names[]
+        = { QLatin1String("BH"), QLatin1String("MC"), QLatin1String("DW"), QLatin1String("SL"),
+              QLatin1String("GS"), QLatin1String("BZ"), QLatin1String("BW"), QLatin1String("IsCalcError") };
+    for (const QLatin1String &n : names)
+        if (name.compare(n, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString formatted(QString text, const TGridColProp &column)
+{
+    if (column.Decimal >= 0 && IsNumericText(text))
+        text = FormatNumber(column.Decimal, false, SafeStrToFloat(text));
+    return text;
+}
+
+} // namespace
 
 QDSheetAdapter::QDSheetAdapter(TFBItem *division)
 {
@@ -129,11 +169,43 @@ QString QDSheetAdapter::cellText(int row, const TGridColProp &column)
     const std::vector<SheetRow> &all = rows();
     if (row < 0 || size_t(row) >= all.size())
         return QString();
-    if (column.ColID.compare(QLatin1String("xh"), Qt::CaseInsensitive) == 0)
-        return QString::number(all[size_t(row)].number);
-    if (column.xmlAttrName.isEmpty())
+    const SheetRow &r = all[size_t(row)];
+    Reader reader = readerOf(column);
+    if (reader == Reader::Value && r.kind == SheetRowKind::Line && m_lineAttribute)
+        reader = Reader::Attribute;
+    switch (reader) {
+    case Reader::Number:
+        return QString::number(r.number);
+    case Reader::Blank:
         return QString();
-    return GetColumnValue(*all[size_t(row)].item, column);
+    case Reader::Stored:
+        return formatted(prop::text(r.item, column.xmlAttrName), column);
+    case Reader::Attribute:
+        return formatted(r.item->attribute(column.xmlAttrName), column);
+    case Reader::Value:
+        break;
+    }
+    return GetColumnValue(*r.item, column);
+}
+
+QDSheetAdapter::Reader QDSheetAdapter::readerOf(const TGridColProp &column)
+{
+    // Told once per column and remembered: a large sheet asks for every cell.
+    for (const auto &[known, reader, lineAttribute] : m_readers)
+        if (known == &column) {
+            m_lineAttribute = lineAttribute;
+            return reader;
+        }
+    Reader reader = Reader::Value;
+    if (column.ColID.compare(QLatin1String("xh"), Qt::CaseInsensitive) == 0)
+        reader = Reader::Number;
+    else if (column.xmlAttrName.isEmpty())
+        reader = Reader::Blank;
+    else if (showsStoredText(column))
+        reader = Reader::Stored;
+    m_lineAttribute = reader == Reader::Value && !linePublishes(column.xmlAttrName);
+    m_readers.emplace_back(&column, reader, m_lineAttribute);
+    return reader;
 }
 
 QString QDSheetAdapter::cellText(int row, const QString &columnId)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace jss {
@@ -46,7 +47,13 @@ public:
     TFBItem *division() const { return m_division; }
 
     // The sheet's columns (the stored layout of "dxtlQD").
-    void setColumns(GridLayout columns) { m_columns = std::move(columns); }
+    void setColumns(GridLayout columns)
+    {
+        m_columns = std::move(columns);
+        m_readers.clear();
+    }
+    // The columns' properties objects were replaced: what was learnt of them is dropped.
+    void forgetColumns() { m_readers.clear(); }
     const GridLayout &columns() const { return m_columns; }
 
     // Called whenever what the sheet shows may have changed: rows (they are stale then) or
@@ -81,6 +88,14 @@ private:
     void tell();
     bool shows(const xml::XmlNode *item) const;
     void detach();
+
+    // How a column's cells are read; columns are told apart by their properties object, which
+    // lives as long as the column (setColumns and forgetColumns drop what is remembered).
+    // Attribute: a line's cell in a column naming what lines do not publish (RealSL, DEK, ...).
+    enum class Reader : unsigned char { Number, Blank, Stored, Attribute, Value };
+    Reader readerOf(const TGridColProp &column);
+    std::vector<std::tuple<const TGridColProp *, Reader, bool>> m_readers;
+    bool m_lineAttribute = false; // of the column readerOf told last
 
     TFBItem *m_division = nullptr;
     TDXGCItem *m_project = nullptr;
