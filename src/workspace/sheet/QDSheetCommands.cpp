@@ -200,16 +200,15 @@ void QDSheetCommands::acPasteDEExecute()
     TFBItem *division = m_sheet->division();
     if (!division)
         return;
-    QString error;
-    const std::unique_ptr<TQNXmlNode> container = ClipboardElement(CF_JSS_DE, division->document(), &error);
+    const Expected<std::unique_ptr<TQNXmlNode>> container = ClipboardElement(CF_JSS_DE, division->document());
     ui::DialogService &dialogs = ui::DialogService::instance();
     if (!container) {
         // Nothing of ours on the clipboard is no error; damaged data are told.
-        if (!ClipboardBytes(CF_JSS_DE).isEmpty())
-            dialogs.information(m_window, error);
+        if (container.kind() != ErrorKind::NotFound)
+            dialogs.information(m_window, container.message());
         return;
     }
-    const auto made = PasteContainer(division, *container, m_sheet->itemOf(m_sheet->focusedNode()));
+    const auto made = PasteContainer(division, **container, m_sheet->itemOf(m_sheet->focusedNode()));
     if (!made) {
         dialogs.information(m_window, made.message());
         return;

@@ -233,14 +233,14 @@ void GCStruCommands::acPasteExecute(bool unit)
     if (!project || (!unit && !CurDWGCItem))
         return;
     const QString format = unit ? CF_JSS_DW : CF_JSS_FB;
-    QString error;
     // Read before anything is added: absent or damaged data add nothing.
-    const std::unique_ptr<TQNXmlNode> element = ClipboardElement(format, project->document(), &error);
-    if (!element) {
-        if (!ClipboardBytes(format).isEmpty())
-            dialogs().information(m_window, error);
+    const Expected<std::unique_ptr<TQNXmlNode>> read = ClipboardElement(format, project->document());
+    if (!read) {
+        if (read.kind() != ErrorKind::NotFound)
+            dialogs().information(m_window, read.message());
         return;
     }
+    const std::unique_ptr<TQNXmlNode> &element = *read;
     if (unit) {
         auto made = std::make_unique<TDWGCItem>(project->document());
         made->Assign(element.get());
@@ -304,10 +304,10 @@ void GCStruCommands::renameProject(QTreeWidgetItem *node, const QString &text)
         return refuse(InvalidProjectNameMessage);
     // A background save still writing under the old name would bring the old file back.
     TXMLSaveThread::WaitForRunning();
-    QString newPath;
-    const StoreResult renamed = RenameProject(m_window->catalogueKey(), text, false, newPath);
-    if (!renamed.ok)
-        return refuse(renamed.message);
+    const Expected<QString> renamed = RenameProject(m_window->catalogueKey(), text, false);
+    if (!renamed)
+        return refuse(renamed.message());
+    const QString newPath = *renamed;
     m_window->setProjectFile(newPath);
     if (!CurGCFile.isEmpty())
         CurGCFile = newPath;
