@@ -340,3 +340,27 @@ TEST_F(FrameCommandsTest, TextCopyTakesTheSelectedNodeOfTheProjectWindow)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("土石方工程"));
     closeProject();
 }
+
+TEST_F(FrameCommandsTest, F8ShowsTheOneSymbolPaletteAgainAndAgain)
+{
+    ASSERT_NE(open(writeProject()), nullptr);
+    TfrmMain &frame = shownFrame();
+    QTest::keyClick(&frame, Qt::Key_F8);
+    const QWidgetList first = QApplication::topLevelWidgets();
+    QWidget *palette = nullptr;
+    for (QWidget *w : first)
+        if (w->objectName() == QStringLiteral("frmSymbol") && w->isVisible())
+            palette = w;
+    ASSERT_NE(palette, nullptr);
+    palette->hide();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(&frame, Qt::Key_F8);
+    EXPECT_TRUE(palette->isVisible());
+    int palettes = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        palettes += w->objectName() == QStringLiteral("frmSymbol") ? 1 : 0;
+    EXPECT_EQ(palettes, 1);
+    palette->hide();
+    closeProject();
+}
