@@ -7,6 +7,7 @@
 #include "services/clipboard/ClipBoard.h"
 #include "services/data/DataModule.h"
 #include "services/ui/QtClipboardBackend.h"
+#include "workspace/components/TfrmGJImage.h"
 #include "workspace/dialogs/TfrmSplash.h"
 #include "workspace/frame/TfrmMain.h"
 
@@ -47,6 +48,8 @@ int StartProgram(const StartOptions &options)
     frame->showMaximized();
     const int code = options.run ? options.run(*frame) : QApplication::exec();
     frame.reset();
+    // The picture popup is program-wide: it goes before the application object does.
+    DestroyGJImage();
     return code;
 }
 

@@ -18,6 +18,8 @@ public:
     QString selectProjectFile(ProjectHost &host) override;
     void showQuotaLibraryMaintenance(ProjectHost &host) override;
     void showBillLibraryMaintenance(ProjectHost &host) override;
+    void showComponentLibrary(
+        ProjectHost &host, std::function<void(const QString &name)> libraryChanged) override;
 };
 
 } // namespace jss

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace jss {
@@ -87,6 +89,13 @@ public:
     // a second call brings the open one back.
     virtual void showQuotaLibraryMaintenance(ProjectHost &host) { (void)host; }
     virtual void showBillLibraryMaintenance(ProjectHost &host) { (void)host; }
+
+    // The component-library maintenance window, one at a time like the two above.
+    // `libraryChanged` hears of each library chosen there: from then on it is the program's.
+    virtual void showComponentLibrary(ProjectHost &host, std::function<void(const QString &name)> libraryChanged)
+    {
+        (void)host, (void)libraryChanged;
+    }
 };
 
 } // namespace jss

@@ -172,6 +172,8 @@ int main(int argc, char **argv)
         frmChild->deNavigator->cmbSysDEField->setCurrentIndex(2);
         frmChild->deNavigator->edtSysDEValue->setText(QStringLiteral("rgw"));
         shoot(frame.get(), "library-quotas");
+        frmChild->pgcDE->setCurrentWidget(frmChild->tsGJK);
+        shoot(frame.get(), "components");
     }
 
     {

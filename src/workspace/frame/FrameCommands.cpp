@@ -24,16 +24,11 @@ namespace jss {
 
 namespace {
 
-// Commands whose windows and routines come with later work: present, captioned and with
-// their shortcuts, but disabled until they are connected.
+// Commands the program offers no window for: present, captioned and hidden, but disabled.
 const QStringList &laterCommands()
 {
-    static const QStringList names = { QStringLiteral("acSetGCGK"), QStringLiteral("acImportGC"),
-        QStringLiteral("acExportGC"), QStringLiteral("acSetGridInfo"), QStringLiteral("acInsertSymbol"),
-        QStringLiteral("acCalculater"), QStringLiteral("acSetConfig"), QStringLiteral("acHelp"),
-        QStringLiteral("acAccessWebSite"), QStringLiteral("acTextCopy"), QStringLiteral("acTextPaste"),
-        QStringLiteral("acTextCut"), QStringLiteral("acNewFromTemplet"), QStringLiteral("acSaveTemplet"),
-        QStringLiteral("acDownload"), QStringLiteral("N22") };
+    static const QStringList names = { QStringLiteral("acNewFromTemplet"), QStringLiteral("acSaveTemplet"),
+        QStringLiteral("acDownload") };
     return names;
 }
 
@@ -257,7 +252,9 @@ void TfrmMain::connectCommands()
             m_catalogue->showProjectManager(*this);
     });
     on("acOpenGC", [this] {
-        (void)CloseAllChildren();
+        // A project window that refused to close stays: asking for another file would be in vain.
+        if (!CloseAllChildren())
+            return;
         const QString file = ui::DialogService::instance().openFileName(
             this, QStringLiteral("打开"), GetProjectPath(), QStringLiteral("翎川计算式工程格式(*qv) (*.qv)"));
         if (!file.isEmpty())
@@ -344,6 +341,7 @@ void TfrmMain::connectCommands()
         TfrmSplash about(this);
         about.exec();
     });
+    connectToolCommands();
 }
 
 } // namespace jss

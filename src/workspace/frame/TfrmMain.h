@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -14,6 +15,7 @@ class QMdiSubWindow;
 class QMenu;
 class QTimer;
 class QToolBar;
+class QUrl;
 
 namespace jss {
 
@@ -32,6 +34,7 @@ public:
 
     // Installed by the program; without it the frame opens with no project manager.
     void setCatalogueWindows(CatalogueWindows *windows);
+    CatalogueWindows *catalogueWindows() const { return m_catalogue; }
 
     // Loads the file into the program-wide document and shows it in a new project window.
     // False when nothing was opened: a project window that has not accepted its close still
@@ -51,6 +54,15 @@ public:
     TfrmChild *activeProjectWindow() const;
     // The project commands EnableGCActions switches.
     static const QStringList &projectActionNames();
+
+    // After the settings dialog's OK: the project recalculated, every window's grid looks and
+    // the project window's autosave interval from the settings, the tool bar.
+    void ApplySystemConfig();
+
+    // How the frame opens documents and addresses and starts programs (the help file, the web
+    // site, the calculator); tests replace them. False when nothing could be started.
+    std::function<bool(const QUrl &url)> openUrl;
+    std::function<bool(const QString &program)> startProgram;
 
     QToolBar *tbToolBar = nullptr;
     QTimer *tmHintEveryDay = nullptr;
@@ -79,6 +91,11 @@ private:
     void tmManageGCXMTimer();
     void buildCommands();
     void connectCommands();
+    void connectToolCommands();
+    void acSetGCGKExecute();
+    void acExportGCExecute();
+    void acSetGridInfoExecute();
+    void N22Click();
     void fillWindowMenu();
     QAction *addCommand(
         const char *name, const QString &caption, const QString &hint, const QKeySequence &key);

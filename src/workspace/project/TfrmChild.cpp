@@ -20,6 +20,9 @@
 #include "workspace/frame/TfrmMain.h"
 #include "workspace/navigator/DENavigator.h"
 #include "workspace/navigator/QDNavigator.h"
+#include "workspace/reports/ReportListPage.h"
+#include "workspace/reports/ReportPrintPage.h"
+#include "workspace/reports/ReportRunner.h"
 #include "workspace/keypad/KeyPad.h"
 #include "workspace/sheet/CommitQDCell.h"
 #include "workspace/sheet/QDSheet.h"
@@ -110,6 +113,7 @@ TfrmChild::TfrmChild(TDXGCItem *project, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildLayout();
     FormCreate();
+    hostPages();
 }
 
 TfrmChild::~TfrmChild()
@@ -341,6 +345,8 @@ void TfrmChild::tvGCStruChange(QTreeWidgetItem *node)
     } else {
         CurFBItem = nullptr;
     }
+    if (printPage)
+        printPage->runner()->setSelection(level, CurDWGCItem, CurFBItem);
     const int sheetTab = pgcMain->indexOf(tsGCL);
     if (level <= 1) {
         ReportBusy = true;
@@ -374,7 +380,11 @@ void TfrmChild::pgcMainChange()
             dxtlQD->ShowQDTree(CurFBItem ? CurFBItem->GetQDList() : nullptr);
         } else if (active == tsPrint) {
             // The print page's refresh ends the busy state it was brought up under.
+            if (printPage)
+                printPage->refreshPage();
             ReportBusy = false;
+        } else if (active == tsReport && reportList) {
+            reportList->refreshPage();
         }
     } catch (const std::exception &e) {
         if (active == tsPrint)

@@ -22,6 +22,10 @@ class TDXGCItem;
 class DENavigator;
 class NavigatorTarget;
 class QDNavigator;
+class ComponentPanel;
+class ReportListPage;
+class ReportPrintPage;
+struct GJFormula;
 class QDSheet;
 class QDSheetCommands;
 class GCStruCommands;
@@ -67,6 +71,11 @@ public:
     // The calculation sheet's focus, for the library pages and the merge command; nil: none.
     void setNavigatorTarget(NavigatorTarget *target);
 
+    // The component library chosen elsewhere (the maintenance window) is the panel's now.
+    void selectComponentLibrary(const QString &name);
+    // The data viewer over the project's document, as a window of the frame.
+    void showDataStructure();
+
     // Layout (names as the rest of the program finds them).
     QWidget *pnStru = nullptr;
     QToolButton *sbDel = nullptr;
@@ -102,6 +111,10 @@ public:
     QComboBox *cmbGJK = nullptr;
     QCheckBox *cbNoteGJParam = nullptr;
     QTimer *tmSaveGC = nullptr;
+    // The hosted pages; the component panel only with the data module and the settings.
+    ReportPrintPage *printPage = nullptr;
+    ReportListPage *reportList = nullptr;
+    ComponentPanel *componentPanel = nullptr;
 
     // Structure-tree commands; their handlers come with the tree's commands.
     QAction *acDeleteGC = nullptr;
@@ -117,6 +130,8 @@ protected:
 
 private:
     void buildLayout();
+    void hostPages();
+    void addComponentLine(const GJFormula &formula);
     void FormCreate();
     void fillLibraryCombos();
     void tvGCStruChange(QTreeWidgetItem *node);

@@ -37,3 +37,27 @@ TEST_F(FrameLibraryCommands, EachCommandOpensItsWindowOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrameLibraryCommands, ComponentLibraryOpensOnceBehindItsCode)
+{
+    CatalogueWindowsImpl catalogue;
+    TfrmMain frame;
+    frame.setCatalogueWindows(&catalogue);
+    QAction *command = frame.action(QStringLiteral("N22"));
+    dialogs.service().enqueueText(QStringLiteral("wrong"));
+    command->trigger();
+    EXPECT_TRUE(frame.mdiArea()->subWindowList().isEmpty());
+    for (int i = 0; i < 2; ++i) {
+        dialogs.service().enqueueText(QStringLiteral("hkmtqe5803627"));
+        command->trigger();
+    }
+    QStringList windows;
+    for (QMdiSubWindow *sub : frame.mdiArea()->subWindowList())
+        windows << sub->widget()->objectName();
+    EXPECT_EQ(windows, (QStringList { QStringLiteral("frmGjk") }));
+    EXPECT_TRUE(frame.updatesEnabled());
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+#include "workspace/WorkspaceFixture.h"
+
+#include "model/tree/TDEItem.h"
+#include "model/tree/TGSItem.h"
+#include "model/tree/TQDItem.h"
+#include "workspace/components/ComponentPanel.h"
+#include "workspace/dialogs/TfrmShowNativeXML.h"
+#include "workspace/reports/ReportListPage.h"
+#include "workspace/reports/ReportPrintPage.h"
+#include "workspace/reports/ReportRunner.h"
+#include "workspace/sheet/QDSheet.h"
+#include "workspace/structure/GCStruCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace jss;
+
+namespace {
+
+class ProjectHostingTest : public test::WorkspaceFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (m_frame) {
+            m_dialogs.service().enqueue(ui::DialogService::Answer::No);
+            EXPECT_TRUE(m_frame->CloseAllChildren());
+        }
+        test::WorkspaceFixture::TearDown();
+    }
+
+    // The first sheet node whose item is a T.
+    template<class T> ui::TreeNodeId firstNode(QDSheet &sheet)
+    {
+        for (const ui::TreeNodeId id : sheet.nodesInOrder())
+            if (nodeCast<T>(sheet.itemOf(id)))
+                return id;
+        return -1;
+    }
+
+    // Closes the next modal dialog once it is up and returns its name through `name`.
+    static void closeNextDialog(QString &name)
+    {
+        QTimer::singleShot(0, [&name] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                name = dialog->objectName();
+                dialog->close();
+            }
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(ProjectHostingTest, ReportPagesFollowTheStructureTree)
+{
+    TfrmChild *child = open(writeProject());
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child->printPage, nullptr);
+    ASSERT_NE(child->reportList, nullptr);
+    EXPECT_TRUE(child->tsPrint->isAncestorOf(child->printPage));
+    EXPECT_TRUE(child->tsReport->isAncestorOf(child->reportList));
+    ReportRunner *runner = child->printPage->runner();
+    EXPECT_EQ(runner->project(), child->project());
+    EXPECT_EQ(runner->level(), 2);
+
+    // The unit brings up the print page for the unit; the busy state ends with its refresh.
+    QTreeWidgetItem *unit = child->tvGCStru->topLevelItem(0)->child(0);
+    child->tvGCStru->setCurrentItem(unit);
+    EXPECT_EQ(child->pgcMain->currentWidget(), child->tsPrint);
+    EXPECT_EQ(runner->level(), 1);
+    EXPECT_FALSE(ReportBusy);
+    child->tvGCStru->setCurrentItem(child->tvGCStru->topLevelItem(0));
+    EXPECT_EQ(runner->level(), 0);
+}
+
+TEST_F(ProjectHostingTest, ComponentFormulasGoAfterTheFocusedQuotaItemOnly)
+{
+    TfrmChild *child = open(writeProject());
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child->componentPanel, nullptr);
+    EXPECT_EQ(child->pgcDE->widget(child->pgcDE->indexOf(child->tsGJK)), child->componentPanel);
+    EXPECT_EQ(child->pgcDE->tabText(child->pgcDE->indexOf(child->tsGJK)), QStringLiteral("构件库"));
+
+    GJFormula formula;
+    formula.gsmc = QStringLiteral("梁");
+    formula.generated = QStringLiteral("2×3");
+    formula.result = 6;
+    QDSheet &sheet = *child->dxtlQD;
+    const ui::TreeNodeId bill = firstNode<TQDItem>(sheet);
+    ASSERT_TRUE(sheet.isValidNode(bill));
+    sheet.setFocusedNode(bill);
+    Q_EMIT child->componentPanel->addLineRequested(formula);
+    EXPECT_EQ(m_dialogs.service().shownTexts(), QStringList({ "请定位到定额或子目项,然后增加" }));
+
+    const ui::TreeNodeId quota = firstNode<TDEItem>(sheet);
+    ASSERT_TRUE(sheet.isValidNode(quota));
+    auto *de = nodeCast<TDEItem>(sheet.itemOf(quota));
+    const size_t before = sheet.nodeChildren(quota).size();
+    sheet.setFocusedNode(quota);
+    Q_EMIT child->componentPanel->addLineRequested(formula);
+    EXPECT_EQ(m_dialogs.service().shown().size(), 1);
+    // The sheet shows the new line under its quota item at once.
+    const ui::TreeNodeId again = sheet.nodeOf(de);
+    ASSERT_TRUE(sheet.isValidNode(again));
+    EXPECT_EQ(sheet.nodeChildren(again).size(), before + 1);
+}
+
+TEST_F(ProjectHostingTest, DoubleClickOpensTheFormulaEditorOfTheItemsKind)
+{
+    TfrmChild *child = open(writeProject());
+    ASSERT_NE(child, nullptr);
+    QDSheet &sheet = *child->dxtlQD;
+    for (const ui::TreeNodeId id :
+        { firstNode<TQDItem>(sheet), firstNode<TDEItem>(sheet), firstNode<TGSItem>(sheet) }) {
+        if (!sheet.isValidNode(id))
+            continue;
+        QString shown;
+        closeNextDialog(shown);
+        Q_EMIT sheet.nodeDoubleClicked(id);
+        EXPECT_EQ(shown, QStringLiteral("frmGCLGS"));
+    }
+}
+
+TEST_F(ProjectHostingTest, DataViewerIsAFrameWindowThatGoesWithTheProject)
+{
+    TfrmChild *child = open(writeProject());
+    ASSERT_NE(child, nullptr);
+    child->struCommands->acShowNativeXML->setVisible(true);
+    child->struCommands->acShowNativeXML->trigger();
+    QPointer<TfrmShowNativeXML> viewer = m_frame->findChild<TfrmShowNativeXML *>();
+    ASSERT_FALSE(viewer.isNull());
+    EXPECT_EQ(m_frame->mdiArea()->subWindowList().size(), 2);
+
+    m_dialogs.service().enqueue(ui::DialogService::Answer::No);
+    EXPECT_TRUE(m_frame->CloseAllChildren());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(viewer.isNull() || !viewer->isVisible());
+}
+
+TEST_F(ProjectHostingTest, HiddenSheetGridSettingsRunOnTheSheet)
+{
+    TfrmChild *child = open(writeProject());
+    ASSERT_NE(child, nullptr);
+    auto *command = child->findChild<QAction *>(QStringLiteral("acSetGCLGridInfo"));
+    ASSERT_NE(command, nullptr);
+    QString shown;
+    closeNextDialog(shown);
+    command->trigger();
+    EXPECT_EQ(shown, QStringLiteral("frmSetGridInfo"));
+}
