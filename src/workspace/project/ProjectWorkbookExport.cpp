@@ -26,7 +26,7 @@ Expected<QStringList> acExportExcelHYMakeExecute(QWidget *parent, TDXGCItem *pro
     progress.setObjectName(QStringLiteral("ExcelExportProgress"));
     progress.setWindowTitle(QStringLiteral("导出Excel"));
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
+    progress.setMinimumDuration(0);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     progress.setValue(0);
