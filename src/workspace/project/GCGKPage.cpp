@@ -21,6 +21,7 @@
 #include "services/store/RenameProject.h"
 #include "services/ui/GridFill.h"
 #include "services/ui/GridLayouts.h"
+#include "workspace/WindowActions.h"
 #include "workspace/dialogs/TfrmSetGridInfo.h"
 #include "workspace/frame/ProgramState.h"
 
@@ -29,7 +30,6 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -115,13 +115,6 @@ private:
     GCGKPage *m_page;
 };
 
-QAction *namedAction(QObject *parent, const char *name, const QString &text)
-{
-    auto *a = new QAction(text, parent);
-    a->setObjectName(QLatin1String(name));
-    return a;
-}
-
 } // namespace
 
 GCGKEditorKind GCGKEditorKindOf(const QString &bl)
@@ -159,8 +152,8 @@ GCGKPage::GCGKPage(QWidget *parent)
     BindGridHandlers(*asgGCGK, QColor());
     asgGCGK->setItemDelegate(new GCGKDelegate(asgGCGK, this));
 
-    acGCGKReset = namedAction(this, "acGCGKReset", QStringLiteral("重置"));
-    acSetGCGKGridInfo = namedAction(this, "acSetGCGKGridInfo", QStringLiteral("表格设置..."));
+    acGCGKReset = windowAction(this, "acGCGKReset", QStringLiteral("重置"));
+    acSetGCGKGridInfo = windowAction(this, "acSetGCGKGridInfo", QStringLiteral("表格设置..."));
     pmGCGK = new QMenu(this);
     pmGCGK->setObjectName(QStringLiteral("pmGCGK"));
     pmGCGK->addAction(acSetGCGKGridInfo);
@@ -170,10 +163,7 @@ GCGKPage::GCGKPage(QWidget *parent)
     AdvPanel9->setObjectName(QStringLiteral("AdvPanel9"));
     auto *bar = new QHBoxLayout(AdvPanel9);
     bar->setContentsMargins(4, 2, 4, 2);
-    auto *reset = new QPushButton(acGCGKReset->text(), AdvPanel9);
-    reset->setObjectName(QStringLiteral("btnGCGKReset"));
-    connect(reset, &QPushButton::clicked, acGCGKReset, &QAction::trigger);
-    bar->addWidget(reset);
+    bar->addWidget(actionButton(AdvPanel9, "btnGCGKReset", acGCGKReset));
     bar->addStretch();
 
     auto *layout = new QVBoxLayout(this);

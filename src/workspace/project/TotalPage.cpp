@@ -10,6 +10,7 @@
 #include "services/grid/TGridProp.h"
 #include "services/ui/GridFill.h"
 #include "services/ui/GridLayouts.h"
+#include "workspace/WindowActions.h"
 #include "workspace/dialogs/MergeSameDE.h"
 #include "workspace/dialogs/TfrmSetGridInfo.h"
 #include "workspace/project/GridExport.h"
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace jss {
@@ -45,22 +45,6 @@ void registerTotalLayout()
     (void)done;
 }
 
-QPushButton *barButton(QAction *action, QWidget *bar)
-{
-    auto *b = new QPushButton(action->text(), bar);
-    b->setObjectName(QStringLiteral("btn") + action->objectName().mid(2));
-    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
-    bar->layout()->addWidget(b);
-    return b;
-}
-
-QAction *namedAction(QObject *parent, const char *name, const QString &text)
-{
-    auto *a = new QAction(text, parent);
-    a->setObjectName(QLatin1String(name));
-    return a;
-}
-
 } // namespace
 
 TotalPage::TotalPage(QWidget *parent)
@@ -74,11 +58,11 @@ TotalPage::TotalPage(QWidget *parent)
     LoadAdvGrid(TGridProp(), *asgTotal);
     BindGridHandlers(*asgTotal, QColor());
 
-    acMergeSameDE = namedAction(this, "acMergeSameDE", QStringLiteral("合并相同项..."));
-    acFind = namedAction(this, "acFind", QStringLiteral("查找"));
-    acReTotal = namedAction(this, "acReTotal", QStringLiteral("重新汇总"));
-    acTotalExportToExcel = namedAction(this, "acTotalExportToExcel", QStringLiteral("导出Excel"));
-    acSetTotalGridInfo = namedAction(this, "acSetTotalGridInfo", QStringLiteral("表格设置..."));
+    acMergeSameDE = windowAction(this, "acMergeSameDE", QStringLiteral("合并相同项..."));
+    acFind = windowAction(this, "acFind", QStringLiteral("查找"));
+    acReTotal = windowAction(this, "acReTotal", QStringLiteral("重新汇总"));
+    acTotalExportToExcel = windowAction(this, "acTotalExportToExcel", QStringLiteral("导出Excel"));
+    acSetTotalGridInfo = windowAction(this, "acSetTotalGridInfo", QStringLiteral("表格设置..."));
 
     pmTotal = new QMenu(this);
     pmTotal->setObjectName(QStringLiteral("pmTotal"));
@@ -89,8 +73,10 @@ TotalPage::TotalPage(QWidget *parent)
     AdvPanel8->setObjectName(QStringLiteral("AdvPanel8"));
     auto *bar = new QHBoxLayout(AdvPanel8);
     bar->setContentsMargins(4, 2, 4, 2);
-    for (QAction *a : { acMergeSameDE, acFind, acReTotal, acTotalExportToExcel })
-        barButton(a, AdvPanel8);
+    bar->addWidget(actionButton(AdvPanel8, "btnMergeSameDE", acMergeSameDE));
+    bar->addWidget(actionButton(AdvPanel8, "btnFind", acFind));
+    bar->addWidget(actionButton(AdvPanel8, "btnReTotal", acReTotal));
+    bar->addWidget(actionButton(AdvPanel8, "btnTotalExportToExcel", acTotalExportToExcel));
     bar->addStretch();
 
     auto *layout = new QVBoxLayout(this);

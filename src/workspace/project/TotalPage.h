@@ -4,7 +4,6 @@
 
 class QAction;
 class QMenu;
-class QPushButton;
 
 namespace jss {
 

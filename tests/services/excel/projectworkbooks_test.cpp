@@ -124,6 +124,17 @@ TEST(ProjectWorkbooks, SheetHoldsDivisionsBillsAndQuotasCellForCell)
             EXPECT_EQ(c.value(QStringLiteral("v")).toString(), e.value.toString()) << e.address;
         }
     }
+    // scripts/check-office.sh converts the workbook with another program and compares.
+    if (const QString out = qEnvironmentVariable("JSS_XLSX_OUT"); !out.isEmpty()) {
+        QDir().mkpath(out);
+        QFile::remove(QDir(out).filePath(QStringLiteral("bill.xlsx")));
+        QFile::copy(files.value().first(), QDir(out).filePath(QStringLiteral("bill.xlsx")));
+        QStringList texts;
+        for (const Expect &e : expected)
+            if (e.value.typeId() == QMetaType::QString && e.address[0] != 'F' && e.address[0] != 'G')
+                texts << e.value.toString();
+        writeAll(QDir(out).filePath(QStringLiteral("bill.expected")), texts.join(QLatin1Char('\n')).toUtf8());
+    }
     // Columns the row leaves empty stay empty.
     for (const char *empty : { "D4", "E4", "G4", "G5", "H5", "J9" })
         EXPECT_EQ(cell(sheet, QString::fromLatin1(empty)).value(QStringLiteral("t")).toString(), QString())

@@ -20,9 +20,9 @@
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace jss;
 using Answer = ui::DialogService::Answer;
@@ -220,7 +220,7 @@ TEST_F(OverviewPagesTest, ResetAsksAndReplacesTheRowsOnYes)
     rows->SetValue(QStringLiteral("BZR"), QStringLiteral("张三"));
     page.refresh();
     const int before = page.asgGCGK->rowCount();
-    auto *reset = page.AdvPanel9->findChild<QPushButton *>();
+    auto *reset = page.AdvPanel9->findChild<QToolButton *>();
     ASSERT_NE(reset, nullptr);
     EXPECT_EQ(reset->text(), QStringLiteral("重置"));
 
@@ -258,14 +258,14 @@ TEST_F(OverviewPagesTest, TotalPageListsTheDivisionsBillsAndExportsThem)
 
     // "重新汇总" shows what changed since.
     division->GetQDList()->Add()->SetBH(QStringLiteral("0101"));
-    QTest::mouseClick(page.AdvPanel8->findChild<QPushButton *>(QStringLiteral("btnReTotal")), Qt::LeftButton);
+    QTest::mouseClick(page.AdvPanel8->findChild<QToolButton *>(QStringLiteral("btnReTotal")), Qt::LeftButton);
     ASSERT_EQ(grid.rowCount(), 4);
     EXPECT_EQ(grid.cellText(findColumn("BH"), 3), QStringLiteral("0101"));
 
     const QString target = path(QStringLiteral("汇总"));
     m_dialogs.service().enqueuePath(target);
     QTest::mouseClick(
-        page.AdvPanel8->findChild<QPushButton *>(QStringLiteral("btnTotalExportToExcel")), Qt::LeftButton);
+        page.AdvPanel8->findChild<QToolButton *>(QStringLiteral("btnTotalExportToExcel")), Qt::LeftButton);
     const QString file = target + QStringLiteral(".xlsx");
     ASSERT_TRUE(QFile::exists(file));
     const std::optional<QJsonObject> book = test::readWorkbook(file);
