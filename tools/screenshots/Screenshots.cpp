@@ -1,6 +1,7 @@
 // Pictures of the program's windows for a person to judge: the splash, the frame, the tip of
 // the day, the open project with its library pages after a search, the merge-scope dialog, the
-// progress and password windows, the library maintenance windows, the merge and summary dialogs.
+// progress and password windows, the library maintenance windows, the merge and summary dialogs,
+// the totals and overview pages.
 // Runs over the program folder that $JSS_HOME names (laid out by scripts/screenshots.sh) and
 // writes PNGs into the folder given as its argument.
 #include "Application.h"
@@ -13,6 +14,7 @@
 #include "model/file/TQNNativeXML.h"
 #include "model/tree/TDWGCItem.h"
 #include "model/tree/TFBItem.h"
+#include "model/tree/TGCGKItem.h"
 #include "platform/base/Error.h"
 #include "platform/crypto/PasswordScrambler.h"
 #include "platform/fs/ProgramFolder.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/DialogService.h"
 #include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
+#include "services/project/NewProject.h"
 #include "services/store/Catalogue.h"
 #include "workspace/dialogs/StructureCheckTree.h"
 #include "workspace/dialogs/TfrmCheckPass.h"
@@ -36,7 +39,9 @@
 #include "workspace/keypad/KeyPad.h"
 #include "workspace/navigator/DENavigator.h"
 #include "workspace/navigator/QDNavigator.h"
+#include "workspace/project/GCGKPage.h"
 #include "workspace/project/TfrmChild.h"
+#include "workspace/project/TotalPage.h"
 #include "workspace/sheet/QDSheet.h"
 #include "workspace/sheet/QDSheetCommands.h"
 
@@ -225,6 +230,27 @@ int main(int argc, char **argv)
         TfrmTotalFB summary(CurDXGCItem, unit ? unit->GetFBList()->GetItem(0) : nullptr, frame.get());
         summary.show();
         shoot(&summary, "summarisedivisions");
+
+        TotalPage totals(frame.get());
+        totals.setWindowFlag(Qt::Window);
+        totals.resize(800, 420);
+        totals.show();
+        totals.setDivision(unit ? unit->GetFBList()->GetItem(0) : nullptr);
+        shoot(&totals, "totals");
+
+        if (CurDXGCItem->GCGKList()->childCount() == 0) {
+            try {
+                LoadDefaultGCGK(CurDXGCItem);
+            } catch (const std::exception &) {
+                // No template: the page shows its empty grid.
+            }
+        }
+        GCGKPage overview(frame.get());
+        overview.setWindowFlag(Qt::Window);
+        overview.resize(600, 320);
+        overview.show();
+        overview.setProject(CurDXGCItem, 0);
+        shoot(&overview, "overview");
     }
 
     ui::DialogService::instance().enqueue(ui::DialogService::Answer::No);

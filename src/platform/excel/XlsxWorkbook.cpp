@@ -97,10 +97,11 @@ lxw_format *XlsxWorkbook::format(const CellStyle &style)
     format_set_font_size(f, style.size);
     if (style.bold)
         format_set_bold(f);
-    format_set_align(f,
-        style.align == Align::Center      ? LXW_ALIGN_CENTER
-            : style.align == Align::Right ? LXW_ALIGN_RIGHT
-                                          : LXW_ALIGN_LEFT);
+    if (style.align != Align::General)
+        format_set_align(f,
+            style.align == Align::Center      ? LXW_ALIGN_CENTER
+                : style.align == Align::Right ? LXW_ALIGN_RIGHT
+                                              : LXW_ALIGN_LEFT);
     format_set_align(f,
         style.vAlign == VAlign::Top          ? LXW_ALIGN_VERTICAL_TOP
             : style.vAlign == VAlign::Bottom ? LXW_ALIGN_VERTICAL_BOTTOM
@@ -138,9 +139,14 @@ void XlsxWorkbook::setPageSetup(int s, bool landscape, double left, double top, 
 
 void XlsxWorkbook::setColumnWidth(int s, int column, double width)
 {
-    if (lxw_worksheet *ws = sheet(s))
-        note(worksheet_set_column(
-            ws, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), width, nullptr));
+    lxw_worksheet *ws = sheet(s);
+    if (!ws)
+        return;
+    // A column of no width is a hidden one, as spreadsheets show it.
+    lxw_row_col_options hidden {};
+    hidden.hidden = 1;
+    note(worksheet_set_column_opt(ws, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), width,
+        nullptr, width <= 0 ? &hidden : nullptr));
 }
 
 void XlsxWorkbook::setRowHeight(int s, int row, double height)
@@ -163,13 +169,56 @@ void XlsxWorkbook::writeNumber(int s, int row, int column, double value, const C
             ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value, format(style)));
 }
 
+int XlsxWorkbook::styleId(const CellStyle &style)
+{
+    lxw_format *f = format(style);
+    if (const auto known = m_styleIds.constFind(f); known != m_styleIds.cend())
+        return *known;
+    m_styles.push_back(f);
+    const int id = static_cast<int>(m_styles.size()) - 1;
+    m_styleIds.insert(f, id);
+    return id;
+}
+
+lxw_format *XlsxWorkbook::styleFormat(int style) const
+{
+    return style >= 0 && style < static_cast<int>(m_styles.size()) ? m_styles[static_cast<size_t>(style)]
+                                                                   : nullptr;
+}
+
+void XlsxWorkbook::writeText(int s, int row, int column, const QString &text, int style)
+{
+    if (lxw_worksheet *ws = sheet(s))
+        note(worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+            text.toUtf8().constData(), styleFormat(style)));
+}
+
+void XlsxWorkbook::writeNumber(int s, int row, int column, double value, int style)
+{
+    if (lxw_worksheet *ws = sheet(s))
+        note(worksheet_write_number(
+            ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value, styleFormat(style)));
+}
+
+void XlsxWorkbook::writeBlank(int s, int row, int column, int style)
+{
+    if (lxw_worksheet *ws = sheet(s))
+        note(worksheet_write_blank(
+            ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), styleFormat(style)));
+}
+
 void XlsxWorkbook::mergeText(
     int s, int r1, int c1, int r2, int c2, const QString &text, const CellStyle &style)
+{
+    mergeText(s, r1, c1, r2, c2, text, styleId(style));
+}
+
+void XlsxWorkbook::mergeText(int s, int r1, int c1, int r2, int c2, const QString &text, int style)
 {
     if (lxw_worksheet *ws = sheet(s))
         note(worksheet_merge_range(ws, static_cast<lxw_row_t>(r1), static_cast<lxw_col_t>(c1),
             static_cast<lxw_row_t>(r2), static_cast<lxw_col_t>(c2), text.toUtf8().constData(),
-            format(style)));
+            styleFormat(style)));
 }
 
 void XlsxWorkbook::mergeNumber(int s, int r1, int c1, int r2, int c2, double value, const CellStyle &style)

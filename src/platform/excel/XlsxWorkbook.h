@@ -13,7 +13,8 @@ struct lxw_format;
 
 namespace jss::excel {
 
-enum class Align { Left, Center, Right };
+// General: the spreadsheet's own (texts left, numbers right).
+enum class Align { Left, Center, Right, General };
 enum class VAlign { Top, Center, Bottom };
 
 struct CellStyle
@@ -48,10 +49,19 @@ public:
     int addSheet(const QString &name);
     // A4, the orientation given, margins in millimetres, printed one page wide.
     void setPageSetup(int sheet, bool landscape, double left, double top, double right, double bottom);
-    // Width in Excel's character units, height in points.
+    // Width in Excel's character units (0 hides the column), height in points.
     void setColumnWidth(int sheet, int column, double width);
     void setRowHeight(int sheet, int row, double height);
     void writeText(int sheet, int row, int column, const QString &text, const CellStyle &style);
+    // Styles looked up once and then named by number: a sheet of many thousand cells in a few
+    // styles does not rebuild a style's key for every cell.
+    int styleId(const CellStyle &style);
+    void writeText(int sheet, int row, int column, const QString &text, int style);
+    void writeNumber(int sheet, int row, int column, double value, int style);
+    void mergeText(int sheet, int firstRow, int firstColumn, int lastRow, int lastColumn, const QString &text,
+        int style);
+    // An empty cell that still shows its style (borders, for one).
+    void writeBlank(int sheet, int row, int column, int style);
     void writeNumber(int sheet, int row, int column, double value, const CellStyle &style);
     // A merged block showing the text (or number) of its top left cell.
     void mergeText(int sheet, int firstRow, int firstColumn, int lastRow, int lastColumn, const QString &text,
@@ -66,6 +76,7 @@ private:
     XlsxWorkbook() = default;
     lxw_format *format(const CellStyle &style);
     lxw_worksheet *sheet(int index) const;
+    lxw_format *styleFormat(int style) const;
     void note(int error);
 
     QString m_path;
@@ -73,6 +84,8 @@ private:
     lxw_workbook *m_book = nullptr;
     std::vector<lxw_worksheet *> m_sheets;
     QHash<QString, lxw_format *> m_formats;
+    std::vector<lxw_format *> m_styles;
+    QHash<lxw_format *, int> m_styleIds;
     int m_firstError = 0;
 };
 
