@@ -23,6 +23,9 @@
 #include "workspace/dialogs/TfrmTotalFB.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/frame/TfrmMain.h"
+#include "workspace/project/GCGKPage.h"
+#include "workspace/project/ProjectWorkbookExport.h"
+#include "workspace/project/TotalPage.h"
 #include "workspace/reports/ReportListPage.h"
 #include "workspace/reports/ReportPrintPage.h"
 #include "workspace/reports/ReportRunner.h"
@@ -69,6 +72,18 @@ void TfrmChild::hostPages()
     fill(tsReport, reportList);
     connect(printPage, &ReportPrintPage::newReportRequested, reportList,
         ui::guarded([this] { reportList->NewReportCommand(); }));
+
+    // The totals and overview pages keep their tabs hidden; they are built so the window is whole.
+    totalPage = new TotalPage(tsTotal);
+    fill(tsTotal, totalPage);
+    connect(totalPage, &TotalPage::projectChanged, this, [this] { pgcMainChange(); });
+    gcgkPage = new GCGKPage(tsGCGK);
+    fill(tsGCGK, gcgkPage);
+    connect(gcgkPage, &GCGKPage::projectRenamed, this, [this](const QString &path) { setProjectFile(path); });
+    struCommands->onExportExcel = [this] {
+        if (m_project && tvGCStru->currentItem())
+            (void)acExportExcelHYMakeExecute(this, m_project);
+    };
 
     // The component panel works on the program's component library: without the data module
     // and the settings the page keeps its bare library choice.

@@ -28,6 +28,8 @@
 #include "workspace/sheet/QDSheet.h"
 #include "workspace/sheet/QDSheetCommands.h"
 #include "workspace/structure/GCStruCommands.h"
+#include "workspace/project/GCGKPage.h"
+#include "workspace/project/TotalPage.h"
 #include "workspace/structure/ShowGCStru.h"
 
 #include <QAction>
@@ -385,6 +387,12 @@ void TfrmChild::pgcMainChange()
             ReportBusy = false;
         } else if (active == tsReport && reportList) {
             reportList->refreshPage();
+        } else if (active == tsTotal && totalPage) {
+            totalPage->setDivision(CurFBItem);
+            totalPage->refresh();
+        } else if (active == tsGCGK && gcgkPage) {
+            gcgkPage->setProject(m_project, m_catalogueKey);
+            gcgkPage->refresh();
         }
     } catch (const std::exception &e) {
         if (active == tsPrint)

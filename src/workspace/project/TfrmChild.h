@@ -24,6 +24,8 @@ class NavigatorTarget;
 class QDNavigator;
 class ComponentPanel;
 class ReportListPage;
+class TotalPage;
+class GCGKPage;
 class ReportPrintPage;
 struct GJFormula;
 class QDSheet;
@@ -114,6 +116,8 @@ public:
     // The hosted pages; the component panel only with the data module and the settings.
     ReportPrintPage *printPage = nullptr;
     ReportListPage *reportList = nullptr;
+    TotalPage *totalPage = nullptr;
+    GCGKPage *gcgkPage = nullptr;
     ComponentPanel *componentPanel = nullptr;
 
     // Structure-tree commands; their handlers come with the tree's commands.
