@@ -2,18 +2,24 @@
 
 #include "model/tree/TDEItem.h"
 #include "model/tree/TGSItem.h"
+#include "model/tree/TDWGCItem.h"
+#include "model/tree/TDXGCItem.h"
 #include "model/tree/TQDItem.h"
 #include "workspace/components/ComponentPanel.h"
 #include "workspace/dialogs/TfrmShowNativeXML.h"
 #include "workspace/reports/ReportListPage.h"
 #include "workspace/reports/ReportPrintPage.h"
 #include "workspace/reports/ReportRunner.h"
+#include "workspace/project/GCGKPage.h"
+#include "workspace/project/TotalPage.h"
 #include "workspace/sheet/QDSheet.h"
 #include "workspace/structure/GCStruCommands.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QTabWidget>
+#include <QDir>
+#include <QDirIterator>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -152,4 +158,23 @@ TEST_F(ProjectHostingTest, HiddenSheetGridSettingsRunOnTheSheet)
     closeNextDialog(shown);
     command->trigger();
     EXPECT_EQ(shown, QStringLiteral("frmSetGridInfo"));
+}
+
+TEST_F(ProjectHostingTest, TheTreesExcelCommandWritesAWorkbookPerUnitProject)
+{
+    TfrmChild *child = open(writeProject());
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child->totalPage, nullptr);
+    ASSERT_NE(child->gcgkPage, nullptr);
+    const QString out = path(QStringLiteral("导出"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    m_dialogs.service().enqueuePath(out);
+    auto *command = child->findChild<QAction *>(QStringLiteral("acExportExcelHYMake"));
+    ASSERT_NE(command, nullptr);
+    command->trigger();
+    QStringList workbooks;
+    QDirIterator it(out, { QStringLiteral("*.xlsx") }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        workbooks << it.next();
+    EXPECT_EQ(workbooks.size(), child->project()->DWGCList()->childCount()) << workbooks.join(u' ').toStdString();
 }
