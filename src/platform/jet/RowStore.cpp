@@ -23,6 +23,7 @@ void RowStore::reset(int columns)
     m_blocks.clear();
     m_blockFree = 0;
     m_blockNext = nullptr;
+    m_lastTexts.clear();
 }
 
 // A new chunk comes with every field NULL, and removeRow leaves the freed row NULL again.
@@ -164,8 +165,17 @@ QString RowStore::text(int row, int field) const
     case Cell::Kind::Float:
         return FloatToText(c.real);
     case Cell::Kind::Text:
-    case Cell::Kind::Blob:
-        return QString::fromUtf8(c.data, static_cast<qsizetype>(c.size));
+    case Cell::Kind::Blob: {
+        const QByteArrayView bytes(c.data, static_cast<qsizetype>(c.size));
+        if (m_lastTexts.size() != m_columns)
+            m_lastTexts.resize(m_columns);
+        LastText &last = m_lastTexts[static_cast<size_t>(field)];
+        if (last.bytes.data() == nullptr || last.bytes != bytes) {
+            last.bytes = bytes;
+            last.text = QString::fromUtf8(bytes);
+        }
+        return last.text;
+    }
     case Cell::Kind::Null:
         break;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QString>
 #include <QVariant>
 
 #include <memory>
@@ -26,6 +28,7 @@ public:
         m_blocks = std::move(other.m_blocks);
         m_blockFree = std::exchange(other.m_blockFree, 0);
         m_blockNext = std::exchange(other.m_blockNext, nullptr);
+        m_lastTexts = std::move(other.m_lastTexts);
         return *this;
     }
 
@@ -83,6 +86,15 @@ private:
     std::vector<std::unique_ptr<char[]>> m_blocks;
     size_t m_blockFree = 0;
     char *m_blockNext = nullptr;
+
+    // The last text read from each field: a column repeats its values (a unit, a date, a flag)
+    // row after row, and a repeat shares the text made for the first.
+    struct LastText
+    {
+        QByteArrayView bytes;
+        QString text;
+    };
+    mutable std::vector<LastText> m_lastTexts;
 };
 
 } // namespace jss::jet

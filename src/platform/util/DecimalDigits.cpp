@@ -96,6 +96,26 @@ QString DecimalDigits::fractionDigits(int decimals) const
     return text;
 }
 
+char *DecimalDigits::writeIntegerDigits(char *out) const
+{
+    if (count == 0 || exponent <= 0) {
+        *out++ = '0';
+        return out;
+    }
+    for (int i = 0; i < exponent; ++i)
+        *out++ = i < count ? digits[i] : '0';
+    return out;
+}
+
+char *DecimalDigits::writeFractionDigits(char *out, int decimals) const
+{
+    for (int i = 0; i < decimals; ++i) {
+        const long at = long(exponent) + i;
+        *out++ = at >= 0 && at < count ? digits[at] : '0';
+    }
+    return out;
+}
+
 double DecimalDigits::toDouble() const
 {
     if (count == 0)

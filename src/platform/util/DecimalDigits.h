@@ -25,6 +25,10 @@ struct DecimalDigits
     // "ddd" integer part (at least "0") and exactly `decimals` fraction digits, no sign.
     QString integerDigits() const;
     QString fractionDigits(int decimals) const;
+    // The same digits written at `out` (room for max(exponent, 1) or `decimals` chars);
+    // returns the end.
+    char *writeIntegerDigits(char *out) const;
+    char *writeFractionDigits(char *out, int decimals) const;
 
     double toDouble() const;
 };

@@ -3,6 +3,7 @@
 #include "platform/util/DecimalDigits.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace jss {
@@ -50,15 +51,17 @@ QString FormatNumber(int decimals, bool showZero, double value)
     if (d.exponent > 18)
         return FloatToText(value);
     d.roundDecimals(decimals);
-    QString text;
+    // Grids format every amount they show: the text is built in place and allocated once.
+    char text[96];
+    char *out = text;
     if (d.negative && !d.isZero())
-        text += u'-';
-    text += d.integerDigits();
+        *out++ = '-';
+    out = d.writeIntegerDigits(out);
     if (decimals > 0) {
-        text += u'.';
-        text += d.fractionDigits(decimals);
+        *out++ = '.';
+        out = d.writeFractionDigits(out, decimals);
     }
-    return text;
+    return QString::fromLatin1(text, out - text);
 }
 
 QString FloatToText(double value)
@@ -68,27 +71,29 @@ QString FloatToText(double value)
     const DecimalDigits d = storedDigits(value);
     if (d.isZero())
         return QStringLiteral("0");
-    QString text;
+    // At most 15 digits, sign, point, leading zeros and an exponent of three digits.
+    char text[48];
+    char *out = text;
     if (d.negative)
-        text += u'-';
+        *out++ = '-';
     const int exp10 = d.exponent - 1;
     if (exp10 >= -4 && exp10 < 15) {
-        text += d.integerDigits();
+        out = d.writeIntegerDigits(out);
         const int decimals = d.count - d.exponent;
         if (decimals > 0) {
-            text += u'.';
-            text += d.fractionDigits(decimals);
+            *out++ = '.';
+            out = d.writeFractionDigits(out, decimals);
         }
-        return text;
+        return QString::fromLatin1(text, out - text);
     }
-    text += QLatin1Char(d.digits[0]);
+    *out++ = d.digits[0];
     if (d.count > 1) {
-        text += u'.';
-        text += QLatin1StringView(d.digits + 1, d.count - 1);
+        *out++ = '.';
+        out = std::copy(d.digits + 1, d.digits + d.count, out);
     }
-    text += u'E';
-    text += QString::number(exp10);
-    return text;
+    *out++ = 'E';
+    out = std::to_chars(out, text + sizeof text, exp10).ptr;
+    return QString::fromLatin1(text, out - text);
 }
 
 } // namespace jss

@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 
+#include <charconv>
 #include <memory>
 #include <vector>
 
@@ -81,10 +82,55 @@ std::vector<FieldSource> fieldSources(const ui::StringGrid &grid, const jet::Que
     return sources;
 }
 
-void fillRecordCells(ui::StringGrid &grid, jet::Query &query, const std::vector<FieldSource> &sources, int r)
+// The keys of one fill, made in one block: a fill of 10,000 records makes 10,000 of them, and
+// each row's key shares the block (the block goes when the last of its keys goes).
+class RowSignBlock
+{
+public:
+    explicit RowSignBlock(size_t capacity)
+        : m_signs(std::allocator<TRowSign>().allocate(capacity))
+        , m_capacity(capacity)
+    {
+    }
+    RowSignBlock(const RowSignBlock &) = delete;
+    RowSignBlock &operator=(const RowSignBlock &) = delete;
+    ~RowSignBlock()
+    {
+        while (m_size > 0)
+            std::destroy_at(m_signs + --m_size);
+        std::allocator<TRowSign>().deallocate(m_signs, m_capacity);
+    }
+
+    // Only while there is room: callers size the block to the records they fill.
+    TRowSign *add(const QString &key)
+    {
+        Q_ASSERT(m_size < m_capacity);
+        return std::construct_at(m_signs + m_size++, key);
+    }
+
+private:
+    TRowSign *m_signs;
+    size_t m_capacity;
+    size_t m_size = 0;
+};
+
+// A refill of the same rows finds the same numbers in place: they are kept, not made again.
+void setRowNumber(ui::StringGrid &grid, int col, int row, int number)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    const QLatin1StringView text(digits, end - digits);
+    if (grid.hasCheckBox(col, row) || grid.hasButton(col, row) || grid.cellText(col, row) != text)
+        grid.setCellText(col, row, QString(text));
+}
+
+void fillRecordCells(ui::StringGrid &grid, jet::Query &query, const std::vector<FieldSource> &sources, int r,
+    int keyField, const QString &key)
 {
     for (const FieldSource &s : sources) {
-        const QString text = s.field >= 0 ? jet::Field(&query, s.field).asString() : QString();
+        const QString text = s.field < 0 ? QString()
+            : s.field == keyField        ? key
+                                         : jet::Field(&query, s.field).asString();
         switch (s.prop->EditorType) {
         case TGridColProp::CheckBox:
             grid.addCheckBox(s.col, r, TextToBool(text));
@@ -136,16 +182,16 @@ void FillGridFromQuery(ui::StringGrid &grid, jet::Query &query, bool clear, bool
         const TGridColProp *keyProp = gridColProp(grid, 0);
         const bool keyed = keyProp && !keyProp->xmlAttrName.isEmpty();
         const int keyField = keyed ? query.fieldIndex(keyProp->xmlAttrName) : -1;
+        const auto signs = keyed && records > 0 ? std::make_shared<RowSignBlock>(size_t(records)) : nullptr;
         if (records > 0)
             query.first();
         for (int i = 0; i < records; ++i) {
             query.setCurrentRow(i);
             const int r = first + i;
-            if (keyed) {
-                const QString key = keyField >= 0 ? jet::Field(&query, keyField).asString() : QString();
-                grid.setCellObject(0, r, std::make_shared<TRowSign>(key));
-            }
-            fillRecordCells(grid, query, sources, r);
+            const QString key = keyField >= 0 ? jet::Field(&query, keyField).asString() : QString();
+            if (keyed)
+                grid.setCellObject(0, r, std::shared_ptr<QObject>(signs, signs->add(key)));
+            fillRecordCells(grid, query, sources, r, keyField, key);
         }
         if (records > 0)
             query.first();
@@ -156,7 +202,7 @@ void FillGridFromQuery(ui::StringGrid &grid, jet::Query &query, bool clear, bool
         int n = 0;
         for (int r = 1; r < grid.rowCount(); ++r)
             if (r != totalsRow)
-                grid.setCellText(rowNoCol, r, QString::number(++n));
+                setRowNumber(grid, rowNoCol, r, ++n);
     }
     if (totalsRow > 0)
         grid.setCellText(0, totalsRow, QString());

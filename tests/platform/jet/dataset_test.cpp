@@ -6,6 +6,8 @@
 #include "platform/jet/JetSql.h"
 #include "platform/jet/Query.h"
 
+#include <algorithm>
+
 using namespace jss;
 using namespace jss::jet;
 
@@ -312,6 +314,59 @@ TEST_F(Dataset, LoadedRowsKeepEveryTextWhole)
     for (int r = 0; r < q.recordCount(); ++r)
         ASSERT_EQ(q.value(r, memo).toString(), written[r]) << r;
     EXPECT_EQ(q.value(0, q.fieldIndex(QStringLiteral("HJ"))), QVariant());
+}
+
+} // namespace
+
+namespace {
+
+// A column repeats its texts row after row, and a read may share the text of the one before:
+// every row must still read exactly its own text, also texts of equal length, after an edit
+// and after the rows were read again from changed data.
+TEST_F(Dataset, RepeatedTextsReadBackAsWritten)
+{
+    const QStringList first = { QStringLiteral("甲"), QStringLiteral("甲"), QStringLiteral("乙"),
+        QStringLiteral("甲乙"), QStringLiteral("甲"), QString(), QString(), QStringLiteral("ab"),
+        QStringLiteral("ab"), QStringLiteral("ba"), QStringLiteral("甲") };
+    const auto fill = [this](const QStringList &memos) {
+        QString script = QStringLiteral("BEGIN; DELETE FROM Manage;");
+        for (int i = 0; i < memos.size(); ++i)
+            script += QStringLiteral("INSERT INTO Manage(GC_NO, GC_Memo) VALUES('%1', %2);")
+                          .arg(i, 2, 10, QLatin1Char('0'))
+                          .arg(jet::quotedSql(memos[i]));
+        test::runSql(path, (script + QStringLiteral("COMMIT;")).toUtf8());
+    };
+    const auto expectRows = [](Query &q, const QStringList &memos) {
+        ASSERT_EQ(q.recordCount(), memos.size());
+        for (int r = 0; r < memos.size(); ++r) {
+            q.setCurrentRow(r);
+            EXPECT_EQ(q.fieldByName(QStringLiteral("GC_Memo")).asString(), memos[r]) << r;
+        }
+    };
+    fill(first);
+    Query q(db);
+    q.setSql(QStringLiteral("Select * from Manage Order by GC_NO"));
+    q.open();
+    expectRows(q, first);
+
+    QStringList edited = first;
+    q.setCurrentRow(2);
+    q.edit();
+    q.fieldByName(QStringLiteral("GC_Memo")).setAsString(QStringLiteral("丙"));
+    q.post();
+    edited[2] = QStringLiteral("丙");
+    expectRows(q, edited);
+
+    // Same lengths, other texts: nothing of the earlier reads may show through.
+    QStringList second = first;
+    for (QString &m : second)
+        std::reverse(m.begin(), m.end());
+    second[0] = QStringLiteral("丁");
+    second[4] = QStringLiteral("戊");
+    q.close();
+    fill(second);
+    q.open();
+    expectRows(q, second);
 }
 
 } // namespace

@@ -35,6 +35,9 @@ TEST(NumberText, FloatToTextWritesFifteenDigitsFixedOrExponent)
         { 5e-324, "4.94065645841247E-324" },
         { 0.000099999999999999999, "0.0001" },
         { 1234.5678, "1234.5678" },
+        { 0.00012345678901234567, "0.000123456789012346" },
+        { -999999999999999.0, "-999999999999999" },
+        { -1.5e-300, "-1.5E-300" },
         { std::numeric_limits<double>::infinity(), "INF" },
         { std::numeric_limits<double>::quiet_NaN(), "NAN" },
     };
@@ -101,6 +104,23 @@ TEST(NumberText, FormatNumberShowsExactlyTheDecimals)
         { 2, false, 123456789012345678.0, "123456789012345680.00" },
         { 2, true, 1e19, "1E19" },
         { 20, true, 0.1, "0.10000000000000000600" },
+        // Ties and near-ties, either sign: decided on the value's 18-digit expansion.
+        { 2, true, -2.675, "-2.67" },
+        { 1, true, 0.25, "0.3" },
+        { 1, true, -0.25, "-0.3" },
+        { 0, true, -0.5, "-1" },
+        { 2, true, 100.125, "100.13" },
+        { 2, true, 9.995, "9.99" },
+        { 2, true, -9.995, "-9.99" },
+        { 2, true, 1.015, "1.01" },
+        { 3, true, 1.0005, "1.000" },
+        { 3, true, 0.0005, "0.001" },
+        { 4, true, 2.00005, "2.0000" },
+        { 2, true, 999999999999999872.0, "999999999999999872.00" },
+        { 2, true, 1e18, "1E18" },
+        // The widest texts: 64 places at most, whatever the setting.
+        { 64, true, 1.5, "1.5000000000000000000000000000000000000000000000000000000000000000" },
+        { 100, true, -0.5, "-0.5000000000000000000000000000000000000000000000000000000000000000" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(FormatNumber(c.decimals, c.showZero, c.value), QLatin1String(c.text)) << c.text;

@@ -248,6 +248,21 @@ TEST_F(GridBindingTest, QueryFillPutsKeysTextsCheckBoxesAndTotalsInPlace)
     jss::FillGridFromQuery(grid, *query, true, true, 0);
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(grid.rowCount(), 3);
+
+    // A key a caller holds outlives the refill that drops it from the grid, and the refill's
+    // row numbers and keys stand where the old ones stood.
+    const std::shared_ptr<QObject> held = grid.cellObject(0, 1);
+    openQuery(3);
+    jss::FillGridFromQuery(grid, *query, true, true, 0);
+    ASSERT_EQ(grid.rowCount(), 5);
+    ASSERT_NE(dynamic_cast<jss::TRowSign *>(held.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<jss::TRowSign *>(held.get())->AsString(), QStringLiteral("0001"));
+    EXPECT_NE(grid.cellObject(0, 1), held);
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(grid.cellText(0, r), QString::number(r));
+        EXPECT_EQ(grid.cellObjectAs<jss::TRowSign>(0, r)->AsString(), QStringLiteral("000%1").arg(r));
+    }
+    EXPECT_EQ(grid.cellText(0, 4), QString());
 }
 
 TEST_F(GridBindingTest, TotalsNeverLandOnARecordRow)
