@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh >&2
 BUILD="${JSS_RUN_BUILD_DIR:-build/release}"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DJSS_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j "${JSS_JOBS:-3}" --target "$@" jss_app_data jss_app_texts jss_app_symbols >&2
+cmake --build "$BUILD" -j "${JSS_JOBS:-3}" --target "$@" jss_app_data jss_app_texts >&2

@@ -25,7 +25,7 @@ SHOTS=(catalogue_manager_screenshots_test catalogue_libraries_screenshots_test
 TESTS_BUILD="$PWD/build/screenshot-tests"
 cmake -S . -B "$TESTS_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DJSS_BUILD_TESTS=ON >/dev/null
 cmake --build "$TESTS_BUILD" -j "${JSS_JOBS:-3}" \
-  --target "${SHOTS[@]}" jss_app_data jss_app_texts jss_app_symbols >&2
+  --target "${SHOTS[@]}" jss_app_data jss_app_texts >&2
 rm -rf "$TESTS_BUILD/screenshots"
 for t in "${SHOTS[@]}"; do
   # The tests find the shipped files in, and write their pictures to, $JSS_BUILD_DIR.
