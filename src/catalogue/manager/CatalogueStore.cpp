@@ -46,19 +46,14 @@ Status copyProjectFile(const QString &source, const QString &target)
 Expected<bool> exportProjectFile(const QString &source, const QString &target, bool zip,
     const std::function<bool(const QString &question)> &askReplace)
 {
-    bool declined = false;
-    const auto ask = [&](const QString &question) {
-        const bool yes = askReplace && askReplace(question);
-        declined = !yes;
-        return yes;
-    };
-    if (const Status exported = ExportProjectFile(source, target, zip, ask); !exported) {
-        if (declined || exported.kind() == ErrorKind::Cancelled)
-            return false;
-        return fail(exported.kind(),
-            exported.message().isEmpty() ? QStringLiteral("导出失败。") : exported.message());
-    }
-    return true;
+    // A declined replace comes back from the store as Cancelled.
+    const Status exported = ExportProjectFile(
+        source, target, zip, [&](const QString &question) { return askReplace && askReplace(question); });
+    if (exported)
+        return true;
+    if (exported.kind() == ErrorKind::Cancelled)
+        return false;
+    return fail(exported.kind(), exported.message().isEmpty() ? QStringLiteral("导出失败。") : exported.message());
 }
 
 } // namespace jss::catalogue
