@@ -60,9 +60,16 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+double best(const std::vector<double> &v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
 struct Sides
 {
+    std::vector<double> builtMs; // OpenGC returned: the window made and shown, not yet painted
     std::vector<double> openMs;
+    std::vector<double> filledMs; // the first division's sheet filled too
     std::vector<double> loadMs;
     std::vector<double> ratio;
 };
@@ -77,11 +84,17 @@ void runRounds(TfrmMain &frame, const QString &file)
         clock.start();
         if (!frame.OpenGC(file, 1))
             std::abort();
+        const double built = clock.nsecsElapsed() / 1e6;
         frmChild->tvGCStru->viewport()->installEventFilter(&watch);
         while (!watch.painted)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const double open = clock.nsecsElapsed() / 1e6;
         frmChild->tvGCStru->viewport()->removeEventFilter(&watch);
+        // Not part of the goal, told beside it: the first division's sheet, filled just after
+        // the window has first painted.
+        while (frmChild->pageRefreshHeld())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double filled = clock.nsecsElapsed() / 1e6;
         ui::DialogService::instance().enqueue(ui::DialogService::Answer::No);
         (void)frame.CloseAllChildren();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -94,6 +107,8 @@ void runRounds(TfrmMain &frame, const QString &file)
         const double load = clock.nsecsElapsed() / 1e6;
         doc.reset();
         settleFreedMemory();
+        g_sides.builtMs.push_back(built);
+        g_sides.filledMs.push_back(filled);
         g_sides.openMs.push_back(open);
         g_sides.loadMs.push_back(load);
         g_sides.ratio.push_back(open / load);
@@ -146,6 +161,12 @@ int main(int argc, char **argv)
     std::printf("%d rounds: open into window median %.1f ms, document load alone median %.1f ms, ratio range "
                 "%.2f-%.2f\n",
         static_cast<int>(g_sides.ratio.size()), median(g_sides.openMs), median(g_sides.loadMs), *rmin, *rmax);
+    std::printf("open with the first division's sheet filled: median %.1f ms\n", median(g_sides.filledMs));
+    std::printf(
+        "best of %d rounds: open into window %.1f ms (window made and shown %.1f ms), document load alone "
+        "%.1f ms, ratio %.2f\n",
+        static_cast<int>(g_sides.ratio.size()), best(g_sides.openMs), best(g_sides.builtMs),
+        best(g_sides.loadMs), best(g_sides.openMs) / best(g_sides.loadMs));
     std::printf("goal open_project_vs_load: %.2f (<= 2)\n", median(g_sides.ratio));
     GCDocument.reset();
     return 0;

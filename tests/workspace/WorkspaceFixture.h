@@ -13,7 +13,9 @@
 #include "workspace/frame/TfrmMain.h"
 #include "workspace/project/TfrmChild.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -88,7 +90,17 @@ protected:
             makeFrame();
         if (!m_frame->OpenGC(file, 1))
             return nullptr;
+        waitForFirstPage();
         return frmChild.data();
+    }
+
+    // The page of the first selection is built just after the window first shows.
+    static void waitForFirstPage()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (frmChild && frmChild->pageRefreshHeld() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
     QMdiSubWindow *subWindow() const

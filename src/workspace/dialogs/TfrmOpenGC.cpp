@@ -1,8 +1,8 @@
 #include "workspace/dialogs/TfrmOpenGC.h"
 
+#include "model/file/ProjectFileLoad.h"
 #include "model/file/TQNNativeXML.h"
 #include "model/tree/TDXGCItem.h"
-#include "platform/base/Error.h"
 #include "workspace/dialogs/TfrmCheckPass.h"
 #include "workspace/frame/ProgramState.h"
 
@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -19,12 +18,10 @@ namespace jss {
 
 namespace {
 
-// Repaints at this pace while parsing: often enough to look alive, rare enough to cost
-// nothing next to the parse.
-constexpr qint64 kRepaintMs = 40;
-constexpr qint64 kCheckBytes = 16 * 1024;
+// Repaints at this pace while the load runs: often enough to look alive.
+constexpr std::chrono::milliseconds kRepaint { 40 };
 // A project that loads quicker than this never shows the window: it would only flicker.
-constexpr qint64 kShowAfterMs = 200;
+constexpr std::chrono::milliseconds kShowAfter { 200 };
 
 } // namespace
 
@@ -36,7 +33,6 @@ TfrmOpenGC::TfrmOpenGC(const QString &path, TQNNativeXML &document, QWidget *par
     setObjectName(QStringLiteral("frmOpenGC"));
     setWindowTitle(QStringLiteral("打开工程:") + path);
     setWindowModality(Qt::ApplicationModal);
-    m_sinceStart.start();
     // The window has no title bar: the label names the file, without a folder that could clip it.
     auto *caption = new QLabel(QStringLiteral("正在打开工程：") + QFileInfo(path).fileName(), this);
     caption->setObjectName(QStringLiteral("lblCaption"));
@@ -55,58 +51,51 @@ TfrmOpenGC::TfrmOpenGC(const QString &path, TQNNativeXML &document, QWidget *par
     resize(420, 70);
 }
 
-void TfrmOpenGC::progress(qint64 position)
-{
-    // The clock is read every few kilobytes, not for every element.
-    if (position - m_checkedAt < kCheckBytes)
-        return;
-    m_checkedAt = position;
-    if (m_sincePaint.elapsed() < kRepaintMs)
-        return;
-    if (!isVisible()) {
-        if (m_sinceStart.elapsed() < kShowAfterMs)
-            return;
-        show();
-    }
-    Gauge->setValue(static_cast<int>(position / m_scale));
-    // Only painting and timers run: the user cannot reach the project while it loads.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    m_sincePaint.restart();
-}
-
 Expected<TDXGCItem *> TfrmOpenGC::Load(bool decrypt)
 {
-    QByteArray bytes;
-    try {
-        bytes = TQNNativeXML::ReadFileToStream(m_path, decrypt);
-    } catch (const Error &e) {
-        return fail(ErrorKind::Io, e.message());
-    }
-    // The bar counts in units that fit its int range, however large the file.
-    m_scale = static_cast<int>(bytes.size() / std::numeric_limits<int>::max() + 1);
-    Gauge->setRange(0, static_cast<int>(bytes.size() / m_scale));
-    Gauge->setValue(0);
-    m_sincePaint.start();
-    m_document.setProgressHandler([this](qint64 position) { progress(position); });
-    const auto unhook = qScopeGuard([this] { m_document.setProgressHandler({}); });
-    try {
-        TDXGCItem *item = m_document.LoadProject(bytes);
-        Gauge->setValue(Gauge->maximum());
-        return item;
-    } catch (const Error &e) {
-        return fail(ErrorKind::Damaged, QStringLiteral("无法打开工程“%1”：%2").arg(m_path, e.message()));
-    }
+    ProjectFileLoad load(m_path, m_document, decrypt);
+    return follow(load);
 }
 
-Expected<TDXGCItem *> OpenProjectFile(const QString &path, TQNNativeXML &document, QWidget *parent)
+void TfrmOpenGC::showProgress(const ProjectFileLoad &load)
 {
-    document.clear();
-    Expected<TDXGCItem *> loaded = fail(ErrorKind::Failed, QString());
-    {
-        // The window shows itself once the load has taken a moment.
-        TfrmOpenGC window(path, document, parent);
-        loaded = window.Load(DecryptOnOpen);
+    const qint64 size = load.size();
+    if (size <= 0)
+        return; // still reading the file
+    if (m_scale == 0) {
+        // The bar counts in units that fit its int range, however large the file.
+        m_scale = static_cast<int>(size / std::numeric_limits<int>::max() + 1);
+        Gauge->setRange(0, static_cast<int>(size / m_scale));
     }
+    Gauge->setValue(static_cast<int>(load.position() / m_scale));
+}
+
+Expected<TDXGCItem *> TfrmOpenGC::follow(ProjectFileLoad &load)
+{
+    while (!load.waitFor(kRepaint)) {
+        showProgress(load);
+        // Only painting and timers run: the user cannot reach the project while it loads.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    Expected<TDXGCItem *> loaded = load.result();
+    showProgress(load);
+    if (loaded)
+        Gauge->setValue(Gauge->maximum());
+    return loaded;
+}
+
+Expected<TDXGCItem *> WaitForProjectLoad(ProjectFileLoad &load, TQNNativeXML &document, QWidget *parent)
+{
+    if (load.waitFor(kShowAfter))
+        return load.result();
+    TfrmOpenGC window(load.path(), document, parent);
+    window.show();
+    return window.follow(load);
+}
+
+Expected<TDXGCItem *> FinishProjectLoad(ProjectFileLoad &load, TQNNativeXML &document, QWidget *parent)
+{
+    const Expected<TDXGCItem *> loaded = WaitForProjectLoad(load, document, parent);
     // The keys go back to the window the project is opened in.
     if (parent)
         parent->activateWindow();
@@ -120,6 +109,13 @@ Expected<TDXGCItem *> OpenProjectFile(const QString &path, TQNNativeXML &documen
         return fail(ErrorKind::Cancelled, QString());
     }
     return item;
+}
+
+Expected<TDXGCItem *> OpenProjectFile(const QString &path, TQNNativeXML &document, QWidget *parent)
+{
+    document.clear();
+    ProjectFileLoad load(path, document, DecryptOnOpen);
+    return FinishProjectLoad(load, document, parent);
 }
 
 } // namespace jss

@@ -3,19 +3,18 @@
 #include "platform/base/Expected.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
+#include <QString>
 
-class QLabel;
 class QProgressBar;
 
 namespace jss {
 
+class ProjectFileLoad;
 class TDXGCItem;
 class TQNNativeXML;
 
 // The progress window of a project load: the bar follows the bytes parsed, and the window
-// (and every other) repaints while a large project loads. It shows itself only when a load
-// takes long enough to be seen.
+// (and every other) repaints while a large project loads.
 class TfrmOpenGC : public QDialog
 {
     Q_OBJECT
@@ -24,25 +23,34 @@ public:
 
     QProgressBar *Gauge = nullptr;
 
-    // Reads, deciphers (when `decrypt`), parses and finds the project item. The document is
-    // left as the read left it; the caller clears it on failure.
+    // Reads, deciphers (when `decrypt`), parses and finds the project item, this window
+    // following. The document is left empty on failure.
     [[nodiscard]] Expected<TDXGCItem *> Load(bool decrypt);
+    // Follows a running load to its end.
+    [[nodiscard]] Expected<TDXGCItem *> follow(ProjectFileLoad &load);
 
 private:
-    void progress(qint64 position);
+    void showProgress(const ProjectFileLoad &load);
 
     QString m_path;
     TQNNativeXML &m_document;
-    QElapsedTimer m_sincePaint;
-    QElapsedTimer m_sinceStart;
-    int m_scale = 1;
-    qint64 m_checkedAt = 0;
+    int m_scale = 0;
 };
 
-// Loads a project file into `document` and returns its project item, asking for the
-// password when the project has one. The document is cleared on entry and again on every
-// failure. Fails with Cancelled when the password was not given (the prompt has told the
-// user), with Damaged or Io and the message to show when the file could not be read.
+// Waits for a running load. A load quick enough not to be seen shows no window (it would
+// only flicker); a longer one brings up the progress window over `parent`.
+[[nodiscard]] Expected<TDXGCItem *> WaitForProjectLoad(
+    ProjectFileLoad &load, TQNNativeXML &document, QWidget *parent = nullptr);
+
+// Ends the opening of a project file whose load runs: waits for it, then asks for the
+// password when the project has one. The document is cleared on every failure. Fails with
+// Cancelled when the password was not given (the prompt has told the user), with Damaged or
+// Io and the message to show when the file could not be read.
+[[nodiscard]] Expected<TDXGCItem *> FinishProjectLoad(
+    ProjectFileLoad &load, TQNNativeXML &document, QWidget *parent = nullptr);
+
+// Loads a project file into `document` (cleared first) and returns its project item, as
+// FinishProjectLoad says.
 [[nodiscard]] Expected<TDXGCItem *> OpenProjectFile(
     const QString &path, TQNNativeXML &document, QWidget *parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "workspace/frame/TfrmMain.h"
 
 #include "model/file/FileReplace.h"
+#include "model/file/ProjectFileLoad.h"
 #include "model/file/TQNNativeXML.h"
 #include "model/file/TXMLSaveThread.h"
 #include "model/tree/TDXGCItem.h"
@@ -132,10 +133,12 @@ void TfrmMain::TidyProjectStore()
 {
     // A rename or save killed midway must not cost a project: catalogue rows are led back to
     // renamed files, and temporary files that no running save owns are removed.
-    ui::runGuarded([&] {
-        if (const Expected<int> mended = ReconcileCatalogue(); !mended)
-            ShowStatus(mended.message());
-    }, this);
+    ui::runGuarded(
+        [&] {
+            if (const Expected<int> mended = ReconcileCatalogue(); !mended)
+                ShowStatus(mended.message());
+        },
+        this);
     ui::runGuarded([] { (void)RemoveLeftoverSaveFiles(GetProjectTempPath()); }, this);
 }
 
@@ -202,19 +205,33 @@ bool TfrmMain::OpenGC(const QString &fileName, int GC_ID)
     if (!GCDocument)
         GCDocument = std::make_unique<TQNNativeXML>();
     ForgetCurrentItems();
-    TDXGCItem *loaded = loadProjectFile(fileName, *GCDocument);
-    if (!loaded)
+    GCDocument->clear();
+    // The file loads on a worker thread while the window it is shown in is built here.
+    ProjectFileLoad load(fileName, *GCDocument, DecryptOnOpen);
+    // The sub-window first and the project window made inside it: its many widgets are born
+    // with the fonts and style they keep, instead of being told again on a move.
+    auto *sub = new QMdiSubWindow;
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    m_mdi->addSubWindow(sub);
+    auto *child = new TfrmChild(nullptr, sub);
+    sub->setWidget(child);
+    const Expected<TDXGCItem *> loaded = FinishProjectLoad(load, *GCDocument, this);
+    if (!loaded) {
+        delete sub;
+        if (loaded.kind() != ErrorKind::Cancelled)
+            ui::DialogService::instance().information(this, loaded.message());
         return false;
-    CurDXGCItem = loaded;
-    auto *child = new TfrmChild(CurDXGCItem);
+    }
+    CurDXGCItem = *loaded;
+    child->setProject(CurDXGCItem);
     frmChild = child;
     child->setProjectFile(fileName);
     child->setCatalogueKey(GC_ID);
-    QMdiSubWindow *sub = m_mdi->addSubWindow(child);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(ProjectCaption(fileName));
+    child->holdPageRefresh();
     ShowGCStru(*child->tvGCStru, CurDXGCItem);
     sub->showMaximized();
+    child->releasePageRefreshAfterPaint();
     EnableGCActions(true);
     CurGCFile = fileName;
     DecryptOnOpen = true;

@@ -89,20 +89,34 @@ DENavigator::DENavigator(QWidget *parent)
 
 DENavigator::~DENavigator() = default;
 
-void DENavigator::load(const QString &remembered)
+QList<QuotaLibrary> FindQuotaLibraries()
 {
     QStringList paths;
     FindFiles(GetLibraryPath(), QStringLiteral("x.dek"), paths, true, true);
+    QList<QuotaLibrary> libraries;
+    libraries.reserve(paths.size());
+    for (const QString &path : paths)
+        libraries.append({ QFileInfo(path).completeBaseName(), path });
+    return libraries;
+}
+
+int ChooseQuotaLibrary(const QList<QuotaLibrary> &libraries, const QString &remembered)
+{
+    for (int i = 0; i < libraries.size(); ++i)
+        if (libraries[i].name.compare(remembered, Qt::CaseInsensitive) == 0)
+            return i;
+    return libraries.isEmpty() ? -1 : 0;
+}
+
+void DENavigator::load(const QString &remembered)
+{
+    const QList<QuotaLibrary> libraries = FindQuotaLibraries();
     {
         const QSignalBlocker block(cmbDEK);
         cmbDEK->clear();
-        for (const QString &path : paths)
-            cmbDEK->addItem(QFileInfo(path).completeBaseName(), path);
-    }
-    const int at = cmbDEK->findText(remembered, Qt::MatchFixedString);
-    {
-        const QSignalBlocker block(cmbDEK);
-        cmbDEK->setCurrentIndex(at >= 0 ? at : (cmbDEK->count() > 0 ? 0 : -1));
+        for (const QuotaLibrary &library : libraries)
+            cmbDEK->addItem(library.name, library.path);
+        cmbDEK->setCurrentIndex(ChooseQuotaLibrary(libraries, remembered));
     }
     cmbDEKChange();
 }

@@ -23,6 +23,18 @@ class XmlNode;
 }
 class NavigatorTarget;
 
+// A quota library of the library folder: its name as the page lists it and where it lies.
+struct QuotaLibrary
+{
+    QString name;
+    QString path;
+};
+
+// The quota libraries of the library folder and its subfolders, in the page's order.
+QList<QuotaLibrary> FindQuotaLibraries();
+// The library named `remembered` (letter case ignored), else the first; -1 when none.
+int ChooseQuotaLibrary(const QList<QuotaLibrary> &libraries, const QString &remembered);
+
 // The quota-library page of the project window: the library choice, the chapter tree and a
 // search row on the left, the quotas of the chosen chapter or search on the right. A double
 // click on a quota adds it to the bill that holds the sheet's focus, after the focused

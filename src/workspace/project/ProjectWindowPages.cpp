@@ -23,6 +23,8 @@
 #include "workspace/dialogs/TfrmTotalFB.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/frame/TfrmMain.h"
+#include "workspace/keypad/KeyPad.h"
+#include "workspace/navigator/DENavigator.h"
 #include "workspace/project/GCGKPage.h"
 #include "workspace/project/ProjectWorkbookExport.h"
 #include "workspace/project/TotalPage.h"
@@ -37,6 +39,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -65,40 +68,19 @@ QWidget *fill(QWidget *page, QWidget *content)
 
 void TfrmChild::hostPages()
 {
-    printPage = new ReportPrintPage(tsPrint);
-    fill(tsPrint, printPage);
-    printPage->runner()->setProject(m_project);
-    reportList = new ReportListPage(printPage->runner(), tsReport);
-    fill(tsReport, reportList);
-    connect(printPage, &ReportPrintPage::newReportRequested, reportList,
-        ui::guarded([this] { reportList->NewReportCommand(); }));
-
-    // The totals and overview pages keep their tabs hidden; they are built so the window is whole.
-    totalPage = new TotalPage(tsTotal);
-    fill(tsTotal, totalPage);
-    connect(totalPage, &TotalPage::projectChanged, this, [this] { pgcMainChange(); });
-    gcgkPage = new GCGKPage(tsGCGK);
-    fill(tsGCGK, gcgkPage);
-    connect(gcgkPage, &GCGKPage::projectRenamed, this, [this](const QString &path) { setProjectFile(path); });
     struCommands->onExportExcel = [this] {
         if (m_project && tvGCStru->currentItem())
             (void)acExportExcelHYMakeExecute(this, m_project);
     };
-
-    // The component panel works on the program's component library: without the data module
-    // and the settings the page keeps its bare library choice.
-    if (DM && SysConfig) {
-        componentPanel = new ComponentPanel(DM->ddGJK, DM->qryGJK, *SysConfig);
-        const int at = pgcDE->indexOf(tsGJK);
-        pgcDE->removeTab(at);
-        delete tsGJK;
-        tsGJK = componentPanel;
-        pgcDE->insertTab(at, componentPanel, QStringLiteral("构件库"));
-        cmbGJK = componentPanel->findChild<QComboBox *>(QStringLiteral("cmbGJK"));
-        cbNoteGJParam = componentPanel->findChild<QCheckBox *>(QStringLiteral("cbNoteGJParam"));
-        connect(componentPanel, &ComponentPanel::addLineRequested, this,
-            ui::guarded([this](const GJFormula &formula) { addComponentLine(formula); }));
-    }
+    connect(pgcDE, &QTabWidget::currentChanged, this, ui::guarded([this] {
+        QWidget *shown = pgcDE->currentWidget();
+        if (shown == tsGJK)
+            (void)ensureComponentPanel();
+        else if (shown == tsDE)
+            (void)ensureDENavigator();
+        else if (shown == tsKeyBoard)
+            (void)ensureKeyPad();
+    }));
 
     dxtlQD->onOpenFormulaEditor = [this](xml::XmlNode *item) {
         if (auto *qd = nodeCast<TQDItem>(item))
@@ -120,6 +102,109 @@ void TfrmChild::hostPages()
     };
     struCommands->onTotalFB = [this] { return m_project && TotalFB(m_project, CurFBItem, this); };
     struCommands->onShowNativeXML = [this] { showDataStructure(); };
+}
+
+ReportPrintPage *TfrmChild::ensurePrintPage()
+{
+    if (printPage || m_tornDown)
+        return printPage;
+    printPage = new ReportPrintPage(tsPrint);
+    fill(tsPrint, printPage);
+    printPage->runner()->setProject(m_project);
+    printPage->runner()->setSelection(m_selectionLevel, CurDWGCItem, CurFBItem);
+    loadPageLayouts(printPage);
+    connect(printPage, &ReportPrintPage::newReportRequested, this, ui::guarded([this] {
+        if (ReportListPage *list = ensureReportList())
+            list->NewReportCommand();
+    }));
+    return printPage;
+}
+
+ReportListPage *TfrmChild::ensureReportList()
+{
+    if (reportList || !ensurePrintPage())
+        return reportList;
+    reportList = new ReportListPage(printPage->runner(), tsReport);
+    fill(tsReport, reportList);
+    loadPageLayouts(reportList);
+    return reportList;
+}
+
+TotalPage *TfrmChild::ensureTotalPage()
+{
+    if (totalPage || m_tornDown)
+        return totalPage;
+    totalPage = new TotalPage(tsTotal);
+    fill(tsTotal, totalPage);
+    loadPageLayouts(totalPage);
+    connect(totalPage, &TotalPage::projectChanged, this, [this] { pgcMainChange(); });
+    return totalPage;
+}
+
+GCGKPage *TfrmChild::ensureGCGKPage()
+{
+    if (gcgkPage || m_tornDown)
+        return gcgkPage;
+    gcgkPage = new GCGKPage(tsGCGK);
+    fill(tsGCGK, gcgkPage);
+    loadPageLayouts(gcgkPage);
+    connect(gcgkPage, &GCGKPage::projectRenamed, this, [this](const QString &path) { setProjectFile(path); });
+    return gcgkPage;
+}
+
+ComponentPanel *TfrmChild::ensureComponentPanel()
+{
+    // The component panel works on the program's component library: without the data module
+    // and the settings the page keeps its bare library choice.
+    if (componentPanel || m_tornDown || !DM || !SysConfig)
+        return componentPanel;
+    componentPanel = new ComponentPanel(DM->ddGJK, DM->qryGJK, *SysConfig);
+    // The panel takes the placeholder's place; the tab stays where it was and stays current
+    // when it was, without telling the swap as a change of page.
+    const QSignalBlocker quiet(pgcDE);
+    const int at = pgcDE->indexOf(tsGJK);
+    const bool wasCurrent = pgcDE->currentIndex() == at;
+    pgcDE->removeTab(at);
+    delete tsGJK;
+    tsGJK = componentPanel;
+    pgcDE->insertTab(at, componentPanel, QStringLiteral("构件库"));
+    if (wasCurrent)
+        pgcDE->setCurrentIndex(at);
+    cmbGJK = componentPanel->findChild<QComboBox *>(QStringLiteral("cmbGJK"));
+    cbNoteGJParam = componentPanel->findChild<QCheckBox *>(QStringLiteral("cbNoteGJParam"));
+    connect(componentPanel, &ComponentPanel::addLineRequested, this,
+        ui::guarded([this](const GJFormula &formula) { addComponentLine(formula); }));
+    return componentPanel;
+}
+
+DENavigator *TfrmChild::ensureDENavigator()
+{
+    if (deNavigator || m_tornDown)
+        return deNavigator;
+    deNavigator = new DENavigator(tsDE);
+    cmbDEK = deNavigator->cmbDEK;
+    auto *layout = new QVBoxLayout(tsDE);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(deNavigator);
+    deNavigator->setTarget(m_navigatorTarget);
+    connect(deNavigator, &DENavigator::itemInserted, this, [this] { pgcMainChange(); });
+    loadPageLayouts(deNavigator);
+    if (SysConfig)
+        ui::runGuarded([&] { deNavigator->load(SysConfig->GetDEKName()); }, this);
+    return deNavigator;
+}
+
+KeyPad *TfrmChild::ensureKeyPad()
+{
+    if (!keyPad && !m_tornDown)
+        keyPad = new KeyPad(this, tsKeyBoard, dxtlQD);
+    return keyPad;
+}
+
+void TfrmChild::loadPageLayouts(QWidget *page)
+{
+    if (SysConfig)
+        ui::runGuarded([&] { LoadGridLayouts(*page, *SysConfig); }, this);
 }
 
 void TfrmChild::showDataStructure()
@@ -158,7 +243,7 @@ void TfrmChild::addComponentLine(const GJFormula &formula)
 
 void TfrmChild::selectComponentLibrary(const QString &name)
 {
-    if (!componentPanel)
+    if (!ensureComponentPanel())
         return;
     const int at = cmbGJK->findText(name, Qt::MatchFixedString);
     if (at < 0)

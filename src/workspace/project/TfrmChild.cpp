@@ -18,18 +18,18 @@
 #include "workspace/dialogs/MergeSameDE.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/frame/TfrmMain.h"
+#include "workspace/keypad/KeyPad.h"
 #include "workspace/navigator/DENavigator.h"
 #include "workspace/navigator/QDNavigator.h"
+#include "workspace/project/GCGKPage.h"
+#include "workspace/project/TotalPage.h"
 #include "workspace/reports/ReportListPage.h"
 #include "workspace/reports/ReportPrintPage.h"
 #include "workspace/reports/ReportRunner.h"
-#include "workspace/keypad/KeyPad.h"
 #include "workspace/sheet/CommitQDCell.h"
 #include "workspace/sheet/QDSheet.h"
 #include "workspace/sheet/QDSheetCommands.h"
 #include "workspace/structure/GCStruCommands.h"
-#include "workspace/project/GCGKPage.h"
-#include "workspace/project/TotalPage.h"
 #include "workspace/structure/ShowGCStru.h"
 
 #include <QAction>
@@ -49,11 +49,41 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 namespace jss {
 
 namespace {
 
 constexpr int kMsPerMinute = 60000;
+// A window opened off screen gets no paint; its held page refresh runs after this.
+constexpr int kUnpaintedRefreshDelayMs = 100;
+
+// Calls `onPaint` once, at the first paint of `watched`, then goes.
+class FirstPaintWatch : public QObject
+{
+public:
+    FirstPaintWatch(QWidget *watched, QObject *owner, std::function<void()> onPaint)
+        : QObject(owner)
+        , m_onPaint(std::move(onPaint))
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_onPaint) {
+            watched->removeEventFilter(this);
+            std::exchange(m_onPaint, nullptr)();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_onPaint;
+};
 
 QWidget *page(QTabWidget *tabs, const char *name, const QString &caption)
 {
@@ -109,13 +139,24 @@ QString ProjectCaption(const QString &path)
 
 TfrmChild::TfrmChild(TDXGCItem *project, QWidget *parent)
     : QWidget(parent)
-    , m_project(project)
+    , m_project(nullptr)
 {
     setObjectName(QStringLiteral("frmChild"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildLayout();
     FormCreate();
     hostPages();
+    if (project)
+        setProject(project);
+}
+
+void TfrmChild::setProject(TDXGCItem *project)
+{
+    m_project = project;
+    m_hadProject = m_hadProject || project;
+    struCommands->watchProject();
+    if (printPage)
+        printPage->runner()->setProject(project);
 }
 
 TfrmChild::~TfrmChild()
@@ -187,11 +228,7 @@ void TfrmChild::buildLayout()
     qdNavigator = new QDNavigator(tsQD);
     tvQD = qdNavigator->tvQD;
     (new QVBoxLayout(tsQD))->addWidget(qdNavigator);
-    deNavigator = new DENavigator(tsDE);
-    cmbDEK = deNavigator->cmbDEK;
-    (new QVBoxLayout(tsDE))->addWidget(deNavigator);
-    for (QWidget *libraryPage : { tsQD, tsDE })
-        libraryPage->layout()->setContentsMargins(2, 2, 2, 2);
+    tsQD->layout()->setContentsMargins(2, 2, 2, 2);
     cmbGJK = new QComboBox(tsGJK);
     cmbGJK->setObjectName(QStringLiteral("cmbGJK"));
     cbNoteGJParam = new QCheckBox(QStringLiteral("注释参数"), tsGJK);
@@ -201,7 +238,6 @@ void TfrmChild::buildLayout()
     gj->addWidget(cbNoteGJParam);
     gj->addStretch(1);
     (new QVBoxLayout(pnDE))->addWidget(pgcDE);
-    keyPad = new KeyPad(this, tsKeyBoard, dxtlQD);
     auto *sheetSplit = new QSplitter(Qt::Vertical, tsGCL);
     sheetSplit->setObjectName(QStringLiteral("dfsSplitter2"));
     sheetSplit->addWidget(dxtlQD);
@@ -244,7 +280,6 @@ void TfrmChild::buildLayout()
             pgcMainChange();
     }));
     connect(qdNavigator, &QDNavigator::itemInserted, this, [this] { pgcMainChange(); });
-    connect(deNavigator, &DENavigator::itemInserted, this, [this] { pgcMainChange(); });
     connect(tmSaveGC, &QTimer::timeout, this, ui::guarded([this] {
         // A save failure of the autosave goes to the status bar; the next tick tries again.
         const Status saved = SaveGC(true, SaveReport::StatusBar);
@@ -257,28 +292,27 @@ void TfrmChild::FormCreate()
 {
     m_catalogueKey = CurGCID;
     m_creating = true;
-    struCommands->watchProject();
     pgcDE->setCurrentWidget(tsQD);
     TSysConfig *config = SysConfig;
     ui::runGuarded([&] { dxtlQD->LoadLayout(); }, this);
     sheetCommands->quotaLibraryNames = [this] {
         QStringList names;
-        for (int i = 0; i < cmbDEK->count(); ++i)
-            names << cmbDEK->itemText(i);
+        if (cmbDEK) {
+            for (int i = 0; i < cmbDEK->count(); ++i)
+                names << cmbDEK->itemText(i);
+        } else {
+            for (const QuotaLibrary &library : FindQuotaLibraries())
+                names << library.name;
+        }
         return names;
     };
     if (config) {
         dxtlQD->setErrorColor(colorFromSettings(config->GetErrorColor(), QColor(Qt::red)));
         ui::runGuarded([&] { LoadGridLayouts(*this, *config); }, this);
         fillLibraryCombos();
-        // Quota numbers typed into the sheet are looked up in the chosen quota library.
-        ui::runGuarded(
-            [&] {
-                if (DM && !DM->ddSysDE.isOpen() && !cmbDEK->currentText().isEmpty())
-                    (void)OpenDatabase(
-                        DM->ddSysDE, GetLibraryPath() + cmbDEK->currentText() + QStringLiteral(".dek"));
-            },
-            this);
+        // Quota numbers typed into the sheet are looked up in the chosen quota library, which
+        // is attached now even though its page is made only when first shown.
+        ui::runGuarded([&] { attachQuotaLibrary(*config); }, this);
         cbChangeOnlyBH->setChecked(config->GetChangeOnlyBH());
     }
     if (DM) {
@@ -301,7 +335,18 @@ void TfrmChild::fillLibraryCombos()
     cmbGJK->clear();
     cmbGJK->addItems(libraryNames(QStringLiteral("x.gjk")));
     selectSetting(cmbGJK, SysConfig->GetGJKName());
-    ui::runGuarded([&] { deNavigator->load(SysConfig->GetDEKName()); }, this);
+}
+
+void TfrmChild::attachQuotaLibrary(TSysConfig &config)
+{
+    const QList<QuotaLibrary> libraries = FindQuotaLibraries();
+    const int chosen = ChooseQuotaLibrary(libraries, config.GetDEKName());
+    if (chosen < 0)
+        return;
+    // The choice is remembered as the page would remember it.
+    config.SetDEKName(libraries[chosen].name);
+    if (DM)
+        (void)OpenDatabase(DM->ddSysDE, libraries[chosen].path);
 }
 
 void TfrmChild::SetAutoSaveMinutes(int minutes)
@@ -319,7 +364,8 @@ void TfrmChild::setNavigatorTarget(NavigatorTarget *target)
 {
     m_navigatorTarget = target;
     qdNavigator->setTarget(target);
-    deNavigator->setTarget(target);
+    if (deNavigator)
+        deNavigator->setTarget(target);
 }
 
 void TfrmChild::setProjectFile(const QString &path)
@@ -347,6 +393,7 @@ void TfrmChild::tvGCStruChange(QTreeWidgetItem *node)
     } else {
         CurFBItem = nullptr;
     }
+    m_selectionLevel = level;
     if (printPage)
         printPage->runner()->setSelection(level, CurDWGCItem, CurFBItem);
     const int sheetTab = pgcMain->indexOf(tsGCL);
@@ -367,8 +414,37 @@ void TfrmChild::tvGCStruChange(QTreeWidgetItem *node)
     }
 }
 
+void TfrmChild::holdPageRefresh()
+{
+    m_pageRefreshHeld = true;
+}
+
+void TfrmChild::releasePageRefreshAfterPaint()
+{
+    if (!m_pageRefreshHeld)
+        return;
+    // The paint is seen before it is done; the refresh is queued behind it.
+    auto *watch = new FirstPaintWatch(tvGCStru->viewport(), this,
+        [this] { QTimer::singleShot(0, this, ui::guarded([this] { releasePageRefresh(); })); });
+    Q_UNUSED(watch);
+    QTimer::singleShot(kUnpaintedRefreshDelayMs, this, ui::guarded([this] { releasePageRefresh(); }));
+}
+
+void TfrmChild::releasePageRefresh()
+{
+    if (!m_pageRefreshHeld)
+        return;
+    m_pageRefreshHeld = false;
+    if (std::exchange(m_pageRefreshPending, false))
+        pgcMainChange();
+}
+
 void TfrmChild::pgcMainChange()
 {
+    if (m_pageRefreshHeld) {
+        m_pageRefreshPending = true;
+        return;
+    }
     QWidget *active = pgcMain->currentWidget();
     try {
         if (active == tsGCL) {
@@ -382,17 +458,22 @@ void TfrmChild::pgcMainChange()
             dxtlQD->ShowQDTree(CurFBItem ? CurFBItem->GetQDList() : nullptr);
         } else if (active == tsPrint) {
             // The print page's refresh ends the busy state it was brought up under.
-            if (printPage)
-                printPage->refreshPage();
+            if (ReportPrintPage *page = ensurePrintPage())
+                page->refreshPage();
             ReportBusy = false;
-        } else if (active == tsReport && reportList) {
-            reportList->refreshPage();
-        } else if (active == tsTotal && totalPage) {
-            totalPage->setDivision(CurFBItem);
-            totalPage->refresh();
-        } else if (active == tsGCGK && gcgkPage) {
-            gcgkPage->setProject(m_project, m_catalogueKey);
-            gcgkPage->refresh();
+        } else if (active == tsReport) {
+            if (ReportListPage *page = ensureReportList())
+                page->refreshPage();
+        } else if (active == tsTotal) {
+            if (TotalPage *page = ensureTotalPage()) {
+                page->setDivision(CurFBItem);
+                page->refresh();
+            }
+        } else if (active == tsGCGK) {
+            if (GCGKPage *page = ensureGCGKPage()) {
+                page->setProject(m_project, m_catalogueKey);
+                page->refresh();
+            }
         }
     } catch (const std::exception &e) {
         if (active == tsPrint)
@@ -489,15 +570,18 @@ void TfrmChild::tearDown()
         return;
     m_tornDown = true;
     tmSaveGC->stop();
-    ui::runGuarded([&] {
-        if (const Status saved = SaveGridLayouts(*this); !saved)
-            showStatus(saved.message());
-    });
-    ui::runGuarded([&] {
-        if (const Status saved = dxtlQD->SaveLayout(); !saved)
-            showStatus(saved.message());
-        dxtlQD->ShowQDTree(nullptr);
-    });
+    // A window whose project never came (its load failed) keeps the stored layouts as they are.
+    if (m_hadProject) {
+        ui::runGuarded([&] {
+            if (const Status saved = SaveGridLayouts(*this); !saved)
+                showStatus(saved.message());
+        });
+        ui::runGuarded([&] {
+            if (const Status saved = dxtlQD->SaveLayout(); !saved)
+                showStatus(saved.message());
+        });
+    }
+    ui::runGuarded([&] { dxtlQD->ShowQDTree(nullptr); });
     ui::runGuarded([&] {
         // Only the document of this window: a later project may already live in it.
         if (GCDocument && CurDXGCItem == m_project && m_project) {

@@ -19,6 +19,7 @@ class QTreeWidgetItem;
 namespace jss {
 
 class TDXGCItem;
+class TSysConfig;
 class DENavigator;
 class NavigatorTarget;
 class QDNavigator;
@@ -55,6 +56,14 @@ public:
     // goes to the status bar and the page keeps what it had built.
     void pgcMainChange();
 
+    // While a project opens, the page refresh is held until the structure tree has first
+    // painted: the window with its tree is on screen before a large division's sheet is built.
+    // The held refresh runs on the next pass of the event loop after that paint, or after a
+    // short delay when no paint comes (a window that is not on screen).
+    void holdPageRefresh();
+    void releasePageRefreshAfterPaint();
+    bool pageRefreshHeld() const { return m_pageRefreshHeld; }
+
     // 0 stops the autosave.
     void SetAutoSaveMinutes(int minutes);
 
@@ -63,6 +72,8 @@ public:
     int catalogueKey() const { return m_catalogueKey; }
     void setCatalogueKey(int key) { m_catalogueKey = key; }
     TDXGCItem *project() const { return m_project; }
+    // The window is built before its project has loaded; the project comes here.
+    void setProject(TDXGCItem *project);
     // True once the window accepted a close: it is on its way out and holds no project.
     bool closing() const { return m_tornDown; }
     bool creating() const { return m_creating; }
@@ -77,6 +88,18 @@ public:
     void selectComponentLibrary(const QString &name);
     // The data viewer over the project's document, as a window of the frame.
     void showDataStructure();
+
+    // The pages behind tabs are made the first time they are shown (or asked for here):
+    // opening a project shows its structure tree without building reports, totals or a
+    // component library nobody has looked at yet. The component panel needs the data module
+    // and the settings; without them it stays nil.
+    ReportPrintPage *ensurePrintPage();
+    ReportListPage *ensureReportList();
+    TotalPage *ensureTotalPage();
+    GCGKPage *ensureGCGKPage();
+    ComponentPanel *ensureComponentPanel();
+    DENavigator *ensureDENavigator();
+    KeyPad *ensureKeyPad();
 
     // Layout (names as the rest of the program finds them).
     QWidget *pnStru = nullptr;
@@ -113,7 +136,7 @@ public:
     QComboBox *cmbGJK = nullptr;
     QCheckBox *cbNoteGJParam = nullptr;
     QTimer *tmSaveGC = nullptr;
-    // The hosted pages; the component panel only with the data module and the settings.
+    // The hosted pages, nil until first shown (see ensurePrintPage).
     ReportPrintPage *printPage = nullptr;
     ReportListPage *reportList = nullptr;
     TotalPage *totalPage = nullptr;
@@ -136,11 +159,15 @@ private:
     void buildLayout();
     void hostPages();
     void addComponentLine(const GJFormula &formula);
+    // Grid layouts and colours for the grids of a page made after the window.
+    void loadPageLayouts(QWidget *page);
     void FormCreate();
     void fillLibraryCombos();
+    void attachQuotaLibrary(TSysConfig &config);
     void tvGCStruChange(QTreeWidgetItem *node);
     // What destruction undoes, once, each step on its own so one failure skips nothing.
     void tearDown();
+    void releasePageRefresh();
     void showStatus(const QString &text);
 
     TDXGCItem *m_project;
@@ -149,6 +176,11 @@ private:
     int m_catalogueKey = 0;
     bool m_creating = false;
     bool m_tornDown = false;
+    bool m_hadProject = false;
+    bool m_pageRefreshHeld = false;
+    bool m_pageRefreshPending = false;
+    // The structure tree's selected level, for a print page made after the selection.
+    int m_selectionLevel = 0;
 };
 
 // The file-name part of a path: the project window's caption.

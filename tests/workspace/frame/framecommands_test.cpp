@@ -248,9 +248,10 @@ TEST_F(FrameCommandsTest, F4SetsTheColumnsOfTheFocusedGridOnly)
     QTest::keyClick(&frame, Qt::Key_F4);
     EXPECT_TRUE(shown.isEmpty());
 
+    // The component page is made when first shown.
+    child->pgcDE->setCurrentWidget(child->tsGJK);
     auto *grid = child->findChild<ui::StringGrid *>(QStringLiteral("asgGJCS"));
     ASSERT_NE(grid, nullptr);
-    child->pgcDE->setCurrentWidget(child->tsGJK);
     grid->setFocus();
     closeDialog();
     QTest::keyClick(&frame, Qt::Key_F4);

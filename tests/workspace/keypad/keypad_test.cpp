@@ -16,9 +16,10 @@ namespace {
 class KeyPadTest : public test::SheetFixture
 {
 protected:
-    KeyPad &pad() const { return *m_window->keyPad; }
+    KeyPad &pad() const { return *m_window->ensureKeyPad(); }
     QAbstractButton *button(const QString &caption) const
     {
+        (void)pad();
         for (QAbstractButton *b : m_window->tsKeyBoard->findChildren<QAbstractButton *>())
             if (b->text() == caption)
                 return b;

@@ -28,7 +28,7 @@ protected:
         child = openProject();
         ASSERT_NE(child, nullptr);
         qd = child->qdNavigator;
-        de = child->deNavigator;
+        de = child->ensureDENavigator();
     }
 
     // The node of the bill tree with this key under the edition root with this caption.
@@ -359,7 +359,7 @@ TEST_F(EmptyLibraryFolder, NoQuotaLibraryGivesEmptyPagesAndTheWindowStillWorks)
 {
     TfrmChild *child = openProject();
     ASSERT_NE(child, nullptr);
-    DENavigator *de = child->deNavigator;
+    DENavigator *de = child->ensureDENavigator();
     EXPECT_EQ(de->cmbDEK->count(), 0);
     EXPECT_EQ(de->dxdtList->topLevelItemCount(), 0);
     de->edtSysDEValue->setText(QStringLiteral("土方"));

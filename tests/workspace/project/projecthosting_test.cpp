@@ -1,25 +1,27 @@
 #include "workspace/WorkspaceFixture.h"
 
 #include "model/tree/TDEItem.h"
-#include "model/tree/TGSItem.h"
 #include "model/tree/TDWGCItem.h"
 #include "model/tree/TDXGCItem.h"
+#include "model/tree/TGSItem.h"
 #include "model/tree/TQDItem.h"
 #include "workspace/components/ComponentPanel.h"
 #include "workspace/dialogs/TfrmShowNativeXML.h"
+#include "workspace/keypad/KeyPad.h"
+#include "workspace/navigator/DENavigator.h"
+#include "workspace/project/GCGKPage.h"
+#include "workspace/project/TotalPage.h"
 #include "workspace/reports/ReportListPage.h"
 #include "workspace/reports/ReportPrintPage.h"
 #include "workspace/reports/ReportRunner.h"
-#include "workspace/project/GCGKPage.h"
-#include "workspace/project/TotalPage.h"
 #include "workspace/sheet/QDSheet.h"
 #include "workspace/structure/GCStruCommands.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QTabWidget>
 #include <QDir>
 #include <QDirIterator>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -62,12 +64,42 @@ protected:
 
 } // namespace
 
+TEST_F(ProjectHostingTest, OpeningBuildsOnlyTheShownPagesAndTheOthersWhenFirstShown)
+{
+    TfrmChild *child = open(writeProject());
+    ASSERT_NE(child, nullptr);
+    // The first division is selected: its sheet is filled, no hidden page is made.
+    EXPECT_EQ(child->pgcMain->currentWidget(), child->tsGCL);
+    EXPECT_FALSE(child->dxtlQD->nodesInOrder().empty());
+    EXPECT_EQ(child->printPage, nullptr);
+    EXPECT_EQ(child->reportList, nullptr);
+    EXPECT_EQ(child->totalPage, nullptr);
+    EXPECT_EQ(child->gcgkPage, nullptr);
+    EXPECT_EQ(child->componentPanel, nullptr);
+    EXPECT_EQ(child->deNavigator, nullptr);
+    EXPECT_EQ(child->keyPad, nullptr);
+
+    // Each library tab makes its page when it is first shown, and only once.
+    child->pgcDE->setCurrentWidget(child->tsDE);
+    ASSERT_NE(child->deNavigator, nullptr);
+    EXPECT_TRUE(child->tsDE->isAncestorOf(child->deNavigator));
+    child->pgcDE->setCurrentWidget(child->tsKeyBoard);
+    ASSERT_NE(child->keyPad, nullptr);
+    child->pgcDE->setCurrentWidget(child->tsGJK);
+    ASSERT_NE(child->componentPanel, nullptr);
+    EXPECT_EQ(child->pgcDE->currentWidget(), child->componentPanel);
+    DENavigator *first = child->deNavigator;
+    child->pgcDE->setCurrentWidget(child->tsDE);
+    EXPECT_EQ(child->deNavigator, first);
+}
+
 TEST_F(ProjectHostingTest, ReportPagesFollowTheStructureTree)
 {
     TfrmChild *child = open(writeProject());
     ASSERT_NE(child, nullptr);
+    // A page made after the selection starts from it.
+    ASSERT_NE(child->ensureReportList(), nullptr);
     ASSERT_NE(child->printPage, nullptr);
-    ASSERT_NE(child->reportList, nullptr);
     EXPECT_TRUE(child->tsPrint->isAncestorOf(child->printPage));
     EXPECT_TRUE(child->tsReport->isAncestorOf(child->reportList));
     ReportRunner *runner = child->printPage->runner();
@@ -88,7 +120,7 @@ TEST_F(ProjectHostingTest, ComponentFormulasGoAfterTheFocusedQuotaItemOnly)
 {
     TfrmChild *child = open(writeProject());
     ASSERT_NE(child, nullptr);
-    ASSERT_NE(child->componentPanel, nullptr);
+    ASSERT_NE(child->ensureComponentPanel(), nullptr);
     EXPECT_EQ(child->pgcDE->widget(child->pgcDE->indexOf(child->tsGJK)), child->componentPanel);
     EXPECT_EQ(child->pgcDE->tabText(child->pgcDE->indexOf(child->tsGJK)), QStringLiteral("构件库"));
 
@@ -164,8 +196,8 @@ TEST_F(ProjectHostingTest, TheTreesExcelCommandWritesAWorkbookPerUnitProject)
 {
     TfrmChild *child = open(writeProject());
     ASSERT_NE(child, nullptr);
-    ASSERT_NE(child->totalPage, nullptr);
-    ASSERT_NE(child->gcgkPage, nullptr);
+    ASSERT_NE(child->ensureTotalPage(), nullptr);
+    ASSERT_NE(child->ensureGCGKPage(), nullptr);
     const QString out = path(QStringLiteral("导出"));
     ASSERT_TRUE(QDir().mkpath(out));
     m_dialogs.service().enqueuePath(out);
@@ -176,5 +208,6 @@ TEST_F(ProjectHostingTest, TheTreesExcelCommandWritesAWorkbookPerUnitProject)
     QDirIterator it(out, { QStringLiteral("*.xlsx") }, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         workbooks << it.next();
-    EXPECT_EQ(workbooks.size(), child->project()->DWGCList()->childCount()) << workbooks.join(u' ').toStdString();
+    EXPECT_EQ(workbooks.size(), child->project()->DWGCList()->childCount())
+        << workbooks.join(u' ').toStdString();
 }
