@@ -3,9 +3,41 @@
 #include "model/file/TQNNativeXML.h"
 #include "platform/base/Error.h"
 
+#include <QThreadPool>
+
+#include <cstdlib>
+#include <memory>
 #include <new>
 
 namespace jss {
+
+namespace {
+
+// Every load runs on the one thread of this pool, so that it finds the same heap from one
+// project to the next. Deliberately never destroyed: it may be busy until the program ends.
+QThreadPool &loader()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+void ProjectFileLoad::tidyAfterClose()
+{
+    // The blocks of a closed project go back to the loader's heap one by one; glibc merges
+    // them only at the next large request there, which would be the next load's first one.
+    // A large request made now does the merging in the background instead.
+    loader().start([] {
+        void *volatile block = std::malloc(size_t(1) << 20);
+        std::free(block);
+    });
+}
 
 ProjectFileLoad::ProjectFileLoad(QString path, TQNNativeXML &document, bool decrypt)
     : m_path(std::move(path))
@@ -14,7 +46,10 @@ ProjectFileLoad::ProjectFileLoad(QString path, TQNNativeXML &document, bool decr
 {
     m_document.setProgressHandler(
         [this](qint64 position) { m_position.store(position, std::memory_order_relaxed); });
-    m_running = std::async(std::launch::async, [this, decrypt] { return run(decrypt); });
+    auto done = std::make_shared<std::promise<Expected<TDXGCItem *>>>();
+    m_running = done->get_future();
+    // run() answers every failure itself, so the promise is always kept.
+    loader().start([this, decrypt, done] { done->set_value(run(decrypt)); });
 }
 
 ProjectFileLoad::~ProjectFileLoad()

@@ -13,7 +13,7 @@ namespace jss {
 class TDXGCItem;
 class TQNNativeXML;
 
-// Reads, deciphers and parses a project file into a document on a worker thread, so that the
+// Reads, deciphers and parses a project file into a document on the loader thread, so that the
 // caller can go on meanwhile (build the window the project is going to be shown in, repaint a
 // progress bar). Nothing may touch the document until the load has ended: `result` waits for
 // it, and so does the destructor.
@@ -25,6 +25,9 @@ public:
     ~ProjectFileLoad();
     ProjectFileLoad(const ProjectFileLoad &) = delete;
     ProjectFileLoad &operator=(const ProjectFileLoad &) = delete;
+
+    // After a project's document has been cleared: readies the loader for the next project.
+    static void tidyAfterClose();
 
     const QString &path() const { return m_path; }
     // Bytes of text parsed so far and the size of the text; both 0 until the file is read.

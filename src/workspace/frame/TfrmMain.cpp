@@ -215,6 +215,9 @@ bool TfrmMain::OpenGC(const QString &fileName, int GC_ID)
     m_mdi->addSubWindow(sub);
     auto *child = new TfrmChild(nullptr, sub);
     sub->setWidget(child);
+    // The sub-window takes its caption from the project window.
+    child->setProjectFile(fileName);
+    child->setCatalogueKey(GC_ID);
     const Expected<TDXGCItem *> loaded = FinishProjectLoad(load, *GCDocument, this);
     if (!loaded) {
         delete sub;
@@ -225,9 +228,6 @@ bool TfrmMain::OpenGC(const QString &fileName, int GC_ID)
     CurDXGCItem = *loaded;
     child->setProject(CurDXGCItem);
     frmChild = child;
-    child->setProjectFile(fileName);
-    child->setCatalogueKey(GC_ID);
-    sub->setWindowTitle(ProjectCaption(fileName));
     child->holdPageRefresh();
     ShowGCStru(*child->tvGCStru, CurDXGCItem);
     sub->showMaximized();

@@ -37,6 +37,8 @@ QDNavigator::QDNavigator(QWidget *parent)
     tvQD = new QTreeWidget(page.left);
     tvQD->setObjectName(QStringLiteral("tvQD"));
     tvQD->setHeaderHidden(true);
+    // One line per node: the view need not measure each row.
+    tvQD->setUniformRowHeights(true);
     tvQD->setEditTriggers(QAbstractItemView::NoEditTriggers);
     useSelectedNodeColor(*tvQD);
     page.leftColumn->addWidget(tvQD);

@@ -1,6 +1,7 @@
 #include "workspace/project/TfrmChild.h"
 
 #include "model/file/ProjectFileKey.h"
+#include "model/file/ProjectFileLoad.h"
 #include "model/file/TQNNativeXML.h"
 #include "model/file/TXMLSaveThread.h"
 #include "model/tree/TDWGCItem.h"
@@ -32,10 +33,12 @@
 #include "workspace/structure/GCStruCommands.h"
 #include "workspace/structure/ShowGCStru.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -179,6 +182,8 @@ void TfrmChild::buildLayout()
     tvGCStru = new QTreeWidget(pnStru);
     tvGCStru->setObjectName(QStringLiteral("tvGCStru"));
     tvGCStru->setHeaderHidden(true);
+    // One line per node: the view need not measure each row.
+    tvGCStru->setUniformRowHeights(true);
     tvGCStru->setColumnCount(1);
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -192,6 +197,9 @@ void TfrmChild::buildLayout()
     stru->addWidget(tvGCStru, 1);
 
     pgcMain = new QTabWidget(this);
+    // Tabs over the page without a drawn frame around it: the window opens without painting
+    // two large frames first.
+    pgcMain->setDocumentMode(true);
     pgcMain->setObjectName(QStringLiteral("pgcMain"));
     tsGCGK = page(pgcMain, "tsGCGK", QStringLiteral("工程概况"));
     tsGCL = page(pgcMain, "tsGCL", QStringLiteral("工程量输入"));
@@ -220,6 +228,7 @@ void TfrmChild::buildLayout()
     pnDE = new QWidget(tsGCL);
     pnDE->setObjectName(QStringLiteral("pnDE"));
     pgcDE = new QTabWidget(pnDE);
+    pgcDE->setDocumentMode(true);
     pgcDE->setObjectName(QStringLiteral("pgcDE"));
     tsQD = page(pgcDE, "tsQD", QStringLiteral("清单导航"));
     tsDE = page(pgcDE, "tsDE", QStringLiteral("定额导航"));
@@ -525,6 +534,22 @@ Status TfrmChild::SaveGC(bool asynchronous, SaveReport report)
     return {};
 }
 
+void TfrmChild::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // A view shown for the first time still has both scroll bars up until its own layout
+    // runs, after the first paint: settled here, the window paints each view once, as it is.
+    for (QAbstractScrollArea *view : findChildren<QAbstractScrollArea *>()) {
+        if (!view->isVisible())
+            continue;
+        QEvent settle(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(view, &settle);
+    }
+}
+
 void TfrmChild::closeEvent(QCloseEvent *event)
 {
     if (m_tornDown) {
@@ -587,6 +612,7 @@ void TfrmChild::tearDown()
         if (GCDocument && CurDXGCItem == m_project && m_project) {
             GCDocument->clear();
             ForgetCurrentItems();
+            ProjectFileLoad::tidyAfterClose();
         }
         m_project = nullptr;
     });

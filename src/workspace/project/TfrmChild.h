@@ -154,6 +154,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildLayout();
@@ -177,6 +178,7 @@ private:
     bool m_creating = false;
     bool m_tornDown = false;
     bool m_hadProject = false;
+    bool m_shownOnce = false;
     bool m_pageRefreshHeld = false;
     bool m_pageRefreshPending = false;
     // The structure tree's selected level, for a print page made after the selection.
