@@ -1,8 +1,10 @@
 #include "workspace/WorkspaceFixture.h"
 
+#include "GuiTestSupport.h"
 #include "model/tree/TDXGCItem.h"
 #include "workspace/dialogs/TfrmHintEveryDay.h"
 #include "workspace/project/TfrmChild.h"
+#include "workspace/sheet/QDSheet.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -131,6 +133,34 @@ TEST_F(FrameTest, OpensPlainAndEncipheredProjectsIntoTheirWindow)
 
         m_dialogs.service().enqueue(ui::DialogService::Answer::No);
         ASSERT_TRUE(m_frame->CloseAllChildren());
+    }
+}
+
+TEST_F(FrameTest, TheFirstDivisionsSheetFillsJustAfterTheWindowFirstShows)
+{
+    // On screen, the sheet waits for the window's first paint; off screen, for a short delay.
+    for (const bool onScreen : { true, false }) {
+        SCOPED_TRACE(onScreen ? "on screen" : "off screen");
+        TfrmMain &frame = makeFrame();
+        if (onScreen) {
+            ASSERT_TRUE(test::showActive(frame));
+        }
+        ASSERT_TRUE(frame.OpenGC(writeProject(), 1));
+        TfrmChild *child = frmChild.data();
+        ASSERT_NE(child, nullptr);
+        // The tree and its selection are there at once; the sheet is not built yet.
+        EXPECT_EQ(child->tvGCStru->currentItem()->text(0), QStringLiteral("土石方工程"));
+        EXPECT_EQ(child->pgcMain->currentWidget(), child->tsGCL);
+        EXPECT_TRUE(child->pageRefreshHeld());
+        EXPECT_TRUE(child->dxtlQD->nodesInOrder().empty());
+        waitForFirstPage();
+        EXPECT_FALSE(child->pageRefreshHeld());
+        EXPECT_FALSE(child->dxtlQD->nodesInOrder().empty());
+
+        m_dialogs.service().enqueue(ui::DialogService::Answer::No);
+        ASSERT_TRUE(frame.CloseAllChildren());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_frame.reset();
     }
 }
 
