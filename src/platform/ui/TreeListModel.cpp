@@ -265,16 +265,19 @@ bool TreeListModel::setData(const QModelIndex &index, const QVariant &value, int
     if (role == Qt::CheckStateRole && column.kind == TreeListColumn::Kind::CheckBox) {
         const bool checked = value.toInt() == Qt::Checked;
         n.texts[size_t(col)] = checked ? column.checkedText : column.uncheckedText;
-        Q_EMIT dataChanged(index, index);
         Q_EMIT m_list->checkToggled(id, col, checked);
         Q_EMIT m_list->edited(id, col);
+        textChanged(id, col);
         return true;
     }
     if (role != Qt::EditRole || column.kind == TreeListColumn::Kind::CheckBox)
         return false;
     n.texts[size_t(col)] = value.toString();
-    Q_EMIT dataChanged(index, index);
+    // Views hear of an edit only after its listeners have taken it into the data behind the
+    // rows, so a view that rebuilds on the news shows the edit, not what was there before.
+    // The listeners may have removed the row meanwhile: textChanged looks it up afresh.
     Q_EMIT m_list->edited(id, col);
+    textChanged(id, col);
     return true;
 }
 

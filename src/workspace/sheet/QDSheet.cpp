@@ -389,24 +389,6 @@ void QDSheet::recordExpanded(ui::TreeNodeId id, bool expanded)
         de->SetIsExpanded(expanded);
 }
 
-void QDSheet::commitData(QWidget *editor)
-{
-    m_committingEditor = true;
-    ui::TreeList::commitData(editor);
-    m_committingEditor = false;
-}
-
-void QDSheet::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
-{
-    // The editor's own text going into its cell must not be written back into the editor:
-    // that would clear its changed flag before the commit reads it.
-    if (m_committingEditor) {
-        viewport()->update();
-        return;
-    }
-    ui::TreeList::dataChanged(topLeft, bottomRight, roles);
-}
-
 void QDSheet::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = treeModel()->idOf(indexAt(event->position().toPoint()));

@@ -83,6 +83,57 @@ TEST_F(TreeListTest, TypingInATextCellFiresEdited)
     EXPECT_EQ(list.focusedColumn(), 1) << "Enter moves on to the next cell";
 }
 
+// A view that rebuilds when told of a change must find the edit already taken in by the
+// edit's listeners: the store behind the rows is written in `edited`, the views hear after.
+TEST_F(TreeListTest, EditListenersRunBeforeViewsHearOfTheEdit)
+{
+    struct Case
+    {
+        const char *name;
+        int bill;
+        int col;
+        bool removeRow; // the listener drops the edited row
+        QString expected;
+    };
+    const Case cases[] = {
+        { "text cell, Enter", 0, 0, false, QStringLiteral("abc") },
+        { "check box, click", 1, 1, false, QStringLiteral("True") },
+        { "check box, row removed by the listener", 2, 1, true, QStringLiteral("True") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TreeNodeId bill = bills[size_t(c.bill)];
+        const TreeNodeId quota = list.nodeChildren(bill)[1];
+        QString store; // the data behind the rows, as the listener keeps it
+        std::vector<QString> seenByViews;
+        const QMetaObject::Connection onEdit
+            = QObject::connect(&list, &TreeList::edited, &list, [&](TreeNodeId id, int col) {
+                  store = list.cellText(id, col);
+                  if (c.removeRow)
+                      list.removeNode(id);
+              });
+        const QMetaObject::Connection onChange = QObject::connect(
+            list.model(), &QAbstractItemModel::dataChanged, &list, [&] { seenByViews.push_back(store); });
+        clickCell(quota, c.col); // a click on a check box ticks it
+        if (c.col == 0) {
+            type(QStringLiteral("abc"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QObject::disconnect(onEdit);
+        QObject::disconnect(onChange);
+        EXPECT_EQ(store, c.expected);
+        if (c.removeRow) {
+            EXPECT_FALSE(list.isValidNode(quota));
+            EXPECT_TRUE(seenByViews.empty()) << "no news of a row that has gone";
+            EXPECT_EQ(list.model()->rowCount(list.treeModel()->indexOf(bill)), 1);
+        } else {
+            EXPECT_EQ(list.cellText(quota, c.col), c.expected);
+            ASSERT_FALSE(seenByViews.empty());
+            EXPECT_EQ(seenByViews.front(), c.expected);
+        }
+    }
+}
+
 TEST_F(TreeListTest, TabGoesFromCellToCellAndOnToTheNextRow)
 {
     list.columnForWrite(2).visible = false;
