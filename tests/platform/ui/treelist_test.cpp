@@ -301,6 +301,41 @@ TEST_F(TreeListTest, RebuildKeepsFocusedAndTopRows)
     EXPECT_EQ(list.selectedNodes(), std::vector<TreeNodeId> { newFocus });
 }
 
+// A rebuild hands out the numbers of the rows before it again: nothing of those rows (texts,
+// colours, children, expanded state) may show on the new ones.
+TEST_F(TreeListTest, RebuildStartsEveryRowAfresh)
+{
+    const TreeNodeId lastOld = list.nodesInOrder().back();
+    list.setRowStyle(bills[0], { QColor(Qt::red), QColor(Qt::blue), true });
+    list.beginUpdate();
+    list.clear();
+    const TreeNodeId a = list.addNode(NoNode, nullptr);
+    const TreeNodeId b = list.addNode(a, nullptr);
+    list.endUpdate();
+    EXPECT_EQ(list.nodeCount(), 2);
+    EXPECT_EQ(list.nodesInOrder(), (std::vector<TreeNodeId> { a, b }));
+    for (TreeNodeId id : { a, b }) {
+        SCOPED_TRACE(id);
+        for (int col = 0; col < list.columnCount(); ++col)
+            EXPECT_TRUE(list.cellText(id, col).isEmpty()) << col;
+        EXPECT_FALSE(list.cellStyle(id, 0).background.isValid());
+        EXPECT_FALSE(list.cellStyle(id, 0).italic);
+        EXPECT_FALSE(list.isNodeExpanded(id));
+    }
+    EXPECT_EQ(list.nodeChildren(a), std::vector<TreeNodeId> { b });
+    EXPECT_TRUE(list.nodeChildren(b).empty());
+    EXPECT_FALSE(list.isValidNode(lastOld));
+    EXPECT_EQ(list.model()->rowCount(), 1);
+    EXPECT_EQ(list.model()->rowCount(list.treeModel()->indexOf(b)), 0);
+    // A clear outside an update, and rows added after it.
+    list.clear();
+    EXPECT_EQ(list.nodeCount(), 0);
+    EXPECT_FALSE(list.isValidNode(a));
+    const TreeNodeId c = list.addNode(NoNode, nullptr);
+    EXPECT_TRUE(list.cellText(c, 0).isEmpty());
+    EXPECT_EQ(list.model()->rowCount(), 1);
+}
+
 TEST_F(TreeListTest, InsertMoveAndRemoveKeepTheTreeConsistent)
 {
     const TreeNodeId a = list.insertNodeBefore(bills[1], nullptr);
