@@ -241,10 +241,7 @@ void QDSheet::fillNode(
     ui::TreeNodeId id, int row, const SheetRow &source, const std::vector<const TGridColProp *> &props)
 {
     ui::TreeListModel::Node &node = treeModel()->node(id);
-    node.texts.resize(props.size());
-    for (size_t c = 0; c < props.size(); ++c)
-        if (props[c])
-            node.texts[c] = m_adapter.cellText(row, *props[c]);
+    m_adapter.rowTexts(row, props, node.texts);
     switch (source.kind) {
     case SheetRowKind::Bill:
         node.style = { kBillBack, kBillFont, false };
