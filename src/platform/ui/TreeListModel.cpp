@@ -33,8 +33,11 @@ void TreeListModel::endUpdate()
 {
     if (m_updateDepth == 0)
         return;
-    if (--m_updateDepth == 0)
-        endResetModel();
+    if (--m_updateDepth > 0)
+        return;
+    // Slots a rebuild did not take again let go of what they held.
+    m_nodes.erase(m_nodes.begin() + m_used, m_nodes.end());
+    endResetModel();
 }
 
 void TreeListModel::columnsChanged()
@@ -50,7 +53,11 @@ void TreeListModel::clear()
     const bool signal = m_updateDepth == 0;
     if (signal)
         beginResetModel();
-    m_nodes.clear();
+    // Inside an update the rows are about to be made again: their slots are kept, with the
+    // room their lists and texts had, and handed out again in order.
+    if (signal)
+        m_nodes.clear();
+    m_used = 0;
     m_roots.clear();
     m_count = 0;
     if (signal)
@@ -77,18 +84,25 @@ TreeNodeId TreeListModel::insertNode(TreeNodeId parent, int position, xml::XmlNo
 {
     if (parent != NoNode && !isValid(parent))
         return NoNode;
-    const TreeNodeId id = TreeNodeId(m_nodes.size());
+    const TreeNodeId id = TreeNodeId(m_used);
     const int count = int(children(parent).size());
     if (position < 0 || position > count)
         position = count;
     const bool signal = m_updateDepth == 0;
     if (signal)
         beginInsertRows(indexOf(parent), position, position);
-    Node n;
+    if (size_t(m_used) == m_nodes.size())
+        m_nodes.emplace_back();
+    ++m_used;
+    Node &n = m_nodes[size_t(id)];
     n.parent = parent;
     n.row = position;
+    n.children.clear();
     n.data = data;
-    m_nodes.push_back(std::move(n));
+    n.texts.clear();
+    n.style = {};
+    n.expanded = false;
+    n.alive = true;
     std::vector<TreeNodeId> &list = childList(parent);
     list.insert(list.begin() + position, id);
     if (position + 1 < int(list.size()))
@@ -265,16 +279,19 @@ bool TreeListModel::setData(const QModelIndex &index, const QVariant &value, int
     if (role == Qt::CheckStateRole && column.kind == TreeListColumn::Kind::CheckBox) {
         const bool checked = value.toInt() == Qt::Checked;
         n.texts[size_t(col)] = checked ? column.checkedText : column.uncheckedText;
-        Q_EMIT dataChanged(index, index);
         Q_EMIT m_list->checkToggled(id, col, checked);
         Q_EMIT m_list->edited(id, col);
+        textChanged(id, col);
         return true;
     }
     if (role != Qt::EditRole || column.kind == TreeListColumn::Kind::CheckBox)
         return false;
     n.texts[size_t(col)] = value.toString();
-    Q_EMIT dataChanged(index, index);
+    // Views hear of an edit only after its listeners have taken it into the data behind the
+    // rows, so a view that rebuilds on the news shows the edit, not what was there before.
+    // The listeners may have removed the row meanwhile: textChanged looks it up afresh.
     Q_EMIT m_list->edited(id, col);
+    textChanged(id, col);
     return true;
 }
 

@@ -46,7 +46,8 @@ struct TreeCellStyle
 };
 
 // Flat node store behind a TreeList: nodes live in one vector and know their parent and
-// place, so a rebuild of ten thousand rows is a handful of allocations per row.
+// place. A rebuild (clear and add between beginUpdate and endUpdate) takes the slots of the
+// rows before it again, with their lists' and texts' room, so it allocates next to nothing.
 class TreeListModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -77,10 +78,7 @@ public:
     // Moves a node to another place among its own siblings.
     void moveNode(TreeNodeId id, int newPosition);
 
-    bool isValid(TreeNodeId id) const
-    {
-        return id >= 0 && id < int(m_nodes.size()) && m_nodes[size_t(id)].alive;
-    }
+    bool isValid(TreeNodeId id) const { return id >= 0 && id < m_used && m_nodes[size_t(id)].alive; }
     const Node &node(TreeNodeId id) const { return m_nodes[size_t(id)]; }
     Node &node(TreeNodeId id) { return m_nodes[size_t(id)]; }
     const std::vector<TreeNodeId> &children(TreeNodeId parent) const;
@@ -105,7 +103,8 @@ private:
     void markRemoved(TreeNodeId id);
 
     TreeList *m_list;
-    std::vector<Node> m_nodes;
+    std::vector<Node> m_nodes; // the first m_used are the tree's; the rest wait to be reused
+    int m_used = 0;
     std::vector<TreeNodeId> m_roots;
     int m_count = 0;
     int m_updateDepth = 0;

@@ -241,10 +241,7 @@ void QDSheet::fillNode(
     ui::TreeNodeId id, int row, const SheetRow &source, const std::vector<const TGridColProp *> &props)
 {
     ui::TreeListModel::Node &node = treeModel()->node(id);
-    node.texts.resize(props.size());
-    for (size_t c = 0; c < props.size(); ++c)
-        if (props[c])
-            node.texts[c] = m_adapter.cellText(row, *props[c]);
+    m_adapter.rowTexts(row, props, node.texts);
     switch (source.kind) {
     case SheetRowKind::Bill:
         node.style = { kBillBack, kBillFont, false };
@@ -387,24 +384,6 @@ void QDSheet::recordExpanded(ui::TreeNodeId id, bool expanded)
         qd->SetIsExpanded(expanded);
     else if (auto *de = nodeCast<TDEItem>(item))
         de->SetIsExpanded(expanded);
-}
-
-void QDSheet::commitData(QWidget *editor)
-{
-    m_committingEditor = true;
-    ui::TreeList::commitData(editor);
-    m_committingEditor = false;
-}
-
-void QDSheet::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
-{
-    // The editor's own text going into its cell must not be written back into the editor:
-    // that would clear its changed flag before the commit reads it.
-    if (m_committingEditor) {
-        viewport()->update();
-        return;
-    }
-    ui::TreeList::dataChanged(topLeft, bottomRight, roles);
 }
 
 void QDSheet::mousePressEvent(QMouseEvent *event)

@@ -92,9 +92,6 @@ Q_SIGNALS:
     void rebuilt();
 
 protected:
-    void commitData(QWidget *editor) override;
-    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
-        const QList<int> &roles = QList<int>()) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -134,7 +131,6 @@ private:
     bool m_refreshAsked = false;
     bool m_waitingForEditor = false;
     int m_commitDepth = 0;
-    bool m_committingEditor = false;
     int m_rebuilds = 0;
     ui::TreeNodeId m_pressed = ui::NoNode;
     QPoint m_pressPos;

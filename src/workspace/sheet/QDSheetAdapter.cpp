@@ -10,6 +10,8 @@
 #include "services/grid/GetColumnValue.h"
 #include "services/grid/TGridColProp.h"
 
+#include <algorithm>
+
 namespace jss {
 
 namespace {
@@ -170,22 +172,98 @@ QString QDSheetAdapter::cellText(int row, const TGridColProp &column)
     if (row < 0 || size_t(row) >= all.size())
         return QString();
     const SheetRow &r = all[size_t(row)];
-    Reader reader = readerOf(column);
-    if (reader == Reader::Value && r.kind == SheetRowKind::Line && m_lineAttribute)
+    const Reader reader = readerOf(column);
+    const bool lineAttribute = m_lineAttribute;
+    QString attribute;
+    if (reader == Reader::Stored
+        || (reader == Reader::Value && lineAttribute && r.kind == SheetRowKind::Line))
+        attribute = prop::text(r.item, column.xmlAttrName);
+    return readCell(r, column, reader, lineAttribute, attribute);
+}
+
+QString QDSheetAdapter::readCell(const SheetRow &row, const TGridColProp &column, Reader reader,
+    bool lineAttribute, const QString &attribute)
+{
+    if (reader == Reader::Value && row.kind == SheetRowKind::Line && lineAttribute)
         reader = Reader::Attribute;
     switch (reader) {
     case Reader::Number:
-        return QString::number(r.number);
+        return numberText(row.number);
     case Reader::Blank:
         return QString();
     case Reader::Stored:
-        return formatted(prop::text(r.item, column.xmlAttrName), column);
     case Reader::Attribute:
-        return formatted(r.item->attribute(column.xmlAttrName), column);
+        return formatted(attribute, column);
     case Reader::Value:
         break;
     }
-    return GetColumnValue(*r.item, column);
+    return GetColumnValue(*row.item, column);
+}
+
+const QString &QDSheetAdapter::numberText(int number)
+{
+    if (number < 0)
+        number = 0;
+    while (m_numbers.size() <= size_t(number))
+        m_numbers.push_back(QString::number(m_numbers.size()));
+    return m_numbers[size_t(number)];
+}
+
+void QDSheetAdapter::planRow(const std::vector<const TGridColProp *> &columns)
+{
+    RowPlan plan;
+    plan.columns = columns;
+    for (const TGridColProp *column : columns) {
+        Reader reader = Reader::Blank;
+        bool lineAttribute = false;
+        int slot = -1;
+        if (column) {
+            reader = readerOf(*column);
+            lineAttribute = m_lineAttribute;
+            if (reader == Reader::Stored || (reader == Reader::Value && lineAttribute)) {
+                // One slot per name: the pass over the attributes wants distinct names.
+                for (size_t k = 0; k < plan.names.size() && slot < 0; ++k)
+                    if (prop::sameName(*plan.names[k], column->xmlAttrName))
+                        slot = int(k);
+                if (slot < 0) {
+                    slot = int(plan.names.size());
+                    plan.names.push_back(&column->xmlAttrName);
+                }
+            }
+        }
+        plan.readers.push_back(reader);
+        plan.lineAttribute.push_back(lineAttribute);
+        plan.slots.push_back(slot);
+    }
+    plan.found.resize(plan.names.size());
+    m_plan = std::move(plan);
+}
+
+void QDSheetAdapter::rowTexts(
+    int row, const std::vector<const TGridColProp *> &columns, std::vector<QString> &texts)
+{
+    const std::vector<SheetRow> &all = rows();
+    texts.resize(columns.size());
+    if (row < 0 || size_t(row) >= all.size()) {
+        std::fill(texts.begin(), texts.end(), QString());
+        return;
+    }
+    // A plan is good until the columns are forgotten (their objects may be replaced then).
+    if (m_plan.columns != columns || m_plan.readers.size() != columns.size())
+        planRow(columns);
+    const SheetRow &r = all[size_t(row)];
+    if (!m_plan.names.empty())
+        prop::indexesOf(r.item, m_plan.names, m_plan.found);
+    for (size_t c = 0; c < columns.size(); ++c) {
+        if (!columns[c]) {
+            texts[c] = QString();
+            continue;
+        }
+        const int slot = m_plan.slots[c];
+        const int at = slot < 0 ? -1 : m_plan.found[size_t(slot)];
+        texts[c] = readCell(r, *columns[c], m_plan.readers[c], m_plan.lineAttribute[c],
+            at < 0 ? QString() : r.item->attributeAt(at).value);
+    }
 }
 
 QDSheetAdapter::Reader QDSheetAdapter::readerOf(const TGridColProp &column)

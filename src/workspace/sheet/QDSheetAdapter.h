@@ -50,10 +50,14 @@ public:
     void setColumns(GridLayout columns)
     {
         m_columns = std::move(columns);
-        m_readers.clear();
+        forgetColumns();
     }
     // The columns' properties objects were replaced: what was learnt of them is dropped.
-    void forgetColumns() { m_readers.clear(); }
+    void forgetColumns()
+    {
+        m_readers.clear();
+        m_plan = {};
+    }
     const GridLayout &columns() const { return m_columns; }
 
     // Called whenever what the sheet shows may have changed: rows (they are stale then) or
@@ -75,6 +79,9 @@ public:
     // The same by column ID (ignoring case; the last column with that ID); empty for an ID
     // no column has.
     QString cellText(int row, const QString &columnId);
+    // Every cell of a row at once, one text per column (empty for a nil column), as cellText
+    // gives them: what a rebuild reading each cell of a large sheet asks for.
+    void rowTexts(int row, const std::vector<const TGridColProp *> &columns, std::vector<QString> &texts);
 
     void itemAdded(xml::XmlNode *item) override;
     void itemAboutToBeRemoved(xml::XmlNode *item) override;
@@ -96,6 +103,24 @@ private:
     Reader readerOf(const TGridColProp &column);
     std::vector<std::tuple<const TGridColProp *, Reader, bool>> m_readers;
     bool m_lineAttribute = false; // of the column readerOf told last
+    const QString &numberText(int number);
+    void planRow(const std::vector<const TGridColProp *> &columns);
+    QString readCell(const SheetRow &row, const TGridColProp &column, Reader reader, bool lineAttribute,
+        const QString &attribute);
+
+    // How rowTexts reads the columns it was last given: each column's reader and the slot of
+    // its attribute among the distinct names read in one pass over a row's attributes.
+    struct RowPlan
+    {
+        std::vector<const TGridColProp *> columns;
+        std::vector<Reader> readers;
+        std::vector<bool> lineAttribute;
+        std::vector<int> slots; // -1 for a column that reads no attribute
+        std::vector<const QString *> names;
+        std::vector<int> found; // per name, the attribute's place in the row's item
+    };
+    RowPlan m_plan;
+    std::vector<QString> m_numbers; // "1", "2", ...: shared by the rows of every rebuild
 
     TFBItem *m_division = nullptr;
     TDXGCItem *m_project = nullptr;

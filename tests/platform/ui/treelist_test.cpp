@@ -83,6 +83,57 @@ TEST_F(TreeListTest, TypingInATextCellFiresEdited)
     EXPECT_EQ(list.focusedColumn(), 1) << "Enter moves on to the next cell";
 }
 
+// A view that rebuilds when told of a change must find the edit already taken in by the
+// edit's listeners: the store behind the rows is written in `edited`, the views hear after.
+TEST_F(TreeListTest, EditListenersRunBeforeViewsHearOfTheEdit)
+{
+    struct Case
+    {
+        const char *name;
+        int bill;
+        int col;
+        bool removeRow; // the listener drops the edited row
+        QString expected;
+    };
+    const Case cases[] = {
+        { "text cell, Enter", 0, 0, false, QStringLiteral("abc") },
+        { "check box, click", 1, 1, false, QStringLiteral("True") },
+        { "check box, row removed by the listener", 2, 1, true, QStringLiteral("True") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TreeNodeId bill = bills[size_t(c.bill)];
+        const TreeNodeId quota = list.nodeChildren(bill)[1];
+        QString store; // the data behind the rows, as the listener keeps it
+        std::vector<QString> seenByViews;
+        const QMetaObject::Connection onEdit
+            = QObject::connect(&list, &TreeList::edited, &list, [&](TreeNodeId id, int col) {
+                  store = list.cellText(id, col);
+                  if (c.removeRow)
+                      list.removeNode(id);
+              });
+        const QMetaObject::Connection onChange = QObject::connect(
+            list.model(), &QAbstractItemModel::dataChanged, &list, [&] { seenByViews.push_back(store); });
+        clickCell(quota, c.col); // a click on a check box ticks it
+        if (c.col == 0) {
+            type(QStringLiteral("abc"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QObject::disconnect(onEdit);
+        QObject::disconnect(onChange);
+        EXPECT_EQ(store, c.expected);
+        if (c.removeRow) {
+            EXPECT_FALSE(list.isValidNode(quota));
+            EXPECT_TRUE(seenByViews.empty()) << "no news of a row that has gone";
+            EXPECT_EQ(list.model()->rowCount(list.treeModel()->indexOf(bill)), 1);
+        } else {
+            EXPECT_EQ(list.cellText(quota, c.col), c.expected);
+            ASSERT_FALSE(seenByViews.empty());
+            EXPECT_EQ(seenByViews.front(), c.expected);
+        }
+    }
+}
+
 TEST_F(TreeListTest, TabGoesFromCellToCellAndOnToTheNextRow)
 {
     list.columnForWrite(2).visible = false;
@@ -248,6 +299,41 @@ TEST_F(TreeListTest, RebuildKeepsFocusedAndTopRows)
     EXPECT_EQ(list.nodeData(list.topNode()), top);
     EXPECT_EQ(list.nodeData(list.focusedNode()), focused);
     EXPECT_EQ(list.selectedNodes(), std::vector<TreeNodeId> { newFocus });
+}
+
+// A rebuild hands out the numbers of the rows before it again: nothing of those rows (texts,
+// colours, children, expanded state) may show on the new ones.
+TEST_F(TreeListTest, RebuildStartsEveryRowAfresh)
+{
+    const TreeNodeId lastOld = list.nodesInOrder().back();
+    list.setRowStyle(bills[0], { QColor(Qt::red), QColor(Qt::blue), true });
+    list.beginUpdate();
+    list.clear();
+    const TreeNodeId a = list.addNode(NoNode, nullptr);
+    const TreeNodeId b = list.addNode(a, nullptr);
+    list.endUpdate();
+    EXPECT_EQ(list.nodeCount(), 2);
+    EXPECT_EQ(list.nodesInOrder(), (std::vector<TreeNodeId> { a, b }));
+    for (TreeNodeId id : { a, b }) {
+        SCOPED_TRACE(id);
+        for (int col = 0; col < list.columnCount(); ++col)
+            EXPECT_TRUE(list.cellText(id, col).isEmpty()) << col;
+        EXPECT_FALSE(list.cellStyle(id, 0).background.isValid());
+        EXPECT_FALSE(list.cellStyle(id, 0).italic);
+        EXPECT_FALSE(list.isNodeExpanded(id));
+    }
+    EXPECT_EQ(list.nodeChildren(a), std::vector<TreeNodeId> { b });
+    EXPECT_TRUE(list.nodeChildren(b).empty());
+    EXPECT_FALSE(list.isValidNode(lastOld));
+    EXPECT_EQ(list.model()->rowCount(), 1);
+    EXPECT_EQ(list.model()->rowCount(list.treeModel()->indexOf(b)), 0);
+    // A clear outside an update, and rows added after it.
+    list.clear();
+    EXPECT_EQ(list.nodeCount(), 0);
+    EXPECT_FALSE(list.isValidNode(a));
+    const TreeNodeId c = list.addNode(NoNode, nullptr);
+    EXPECT_TRUE(list.cellText(c, 0).isEmpty());
+    EXPECT_EQ(list.model()->rowCount(), 1);
 }
 
 TEST_F(TreeListTest, InsertMoveAndRemoveKeepTheTreeConsistent)

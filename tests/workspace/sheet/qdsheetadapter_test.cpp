@@ -122,6 +122,43 @@ TEST(QDSheetAdapter, RowsAndCellsOfADivision)
     EXPECT_TRUE(s.sheet.cellText(99, QStringLiteral("MC")).isEmpty());
 }
 
+// A whole row read at once gives what each cell read alone gives, whatever the columns: the
+// stored ones, one naming an attribute a second time in other letters, a nil one, and a new
+// set of columns after the first.
+TEST(QDSheetAdapter, RowTextsAgreeWithCellTexts)
+{
+    Sheet s;
+    std::vector<std::shared_ptr<const TGridColProp>> owned(
+        s.sheet.columns().begin(), s.sheet.columns().end());
+    owned.push_back(makeGridColumn(QStringLiteral("名称2"), 80, QStringLiteral("mc"), QStringLiteral("mc2")));
+    owned.push_back(makeGridColumn(QStringLiteral("量"), 80, QStringLiteral("realsl"), QStringLiteral("q2"),
+        0, true, TGridColProp::Text, 1));
+    owned.push_back(makeGridColumn(QStringLiteral("空"), 80, QString(), QStringLiteral("blank")));
+    std::vector<const TGridColProp *> first;
+    for (const auto &c : owned)
+        first.push_back(c.get());
+    first.insert(first.begin() + 2, nullptr);
+    const std::vector<const TGridColProp *> second { owned[3].get(), owned[0].get() }; // MC, xh
+    std::vector<QString> texts;
+    using Columns = std::vector<const TGridColProp *>;
+    for (const Columns *columns : std::initializer_list<const Columns *> { &first, &second, &first }) {
+        for (int r = 0; r < int(s.sheet.rows().size()); ++r) {
+            SCOPED_TRACE(r);
+            s.sheet.rowTexts(r, *columns, texts);
+            ASSERT_EQ(texts.size(), columns->size());
+            for (size_t c = 0; c < columns->size(); ++c) {
+                const TGridColProp *column = (*columns)[c];
+                EXPECT_EQ(texts[c], column ? s.sheet.cellText(r, *column) : QString()) << c;
+            }
+        }
+    }
+    s.sheet.rowTexts(0, first, texts);
+    EXPECT_EQ(texts[first.size() - 3], QStringLiteral("挖土方"));
+    EXPECT_EQ(texts[first.size() - 2], QStringLiteral("250.0"));
+    s.sheet.rowTexts(int(s.sheet.rows().size()), first, texts);
+    EXPECT_EQ(texts, std::vector<QString>(first.size())) << "no row, no texts";
+}
+
 TEST(QDSheetAdapter, FollowsTheModelsChanges)
 {
     Sheet s;
