@@ -1,6 +1,7 @@
 // Opening a 20,000-line project into its window, from the file to the first paint of the
-// structure tree, against the project document loading the same file alone. The two sides
-// alternate round by round so that a slow moment of the shared machine hits both alike.
+// structure tree (the end of the paint pass in which it is first painted), against the project
+// document loading the same file alone. The two sides alternate round by round so that a slow
+// moment of the shared machine hits both alike.
 #include "ProjectGenerator.h"
 
 #include "model/file/ProjectFileKey.h"
@@ -31,17 +32,40 @@ namespace {
 
 constexpr int kRounds = 9;
 
-// Notes the first paint of a widget.
+// Notes when the paint pass in which the tree first paints is over: the window is on the screen
+// then. Widgets are painted one after another in that pass; the first event after the tree's
+// paint that is not another widget's paint comes once the pass is done.
 class PaintWatch : public QObject
 {
 public:
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *event) override
+    PaintWatch(QWidget *tree, const QElapsedTimer &clock)
+        : m_tree(tree)
+        , m_clock(clock)
     {
-        if (event->type() == QEvent::Paint)
-            painted = true;
+    }
+    bool done() const { return paintedMs >= 0; }
+    // The pass may be the last thing the event loop had to do.
+    void stopIfPainted()
+    {
+        if (m_treePainted && paintedMs < 0)
+            paintedMs = m_clock.nsecsElapsed() / 1e6;
+    }
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (paintedMs >= 0)
+            return false;
+        if (!m_treePainted)
+            m_treePainted = receiver == m_tree && event->type() == QEvent::Paint;
+        else if (event->type() != QEvent::Paint)
+            paintedMs = m_clock.nsecsElapsed() / 1e6;
         return false;
     }
+    double paintedMs = -1;
+
+private:
+    QWidget *m_tree;
+    const QElapsedTimer &m_clock;
+    bool m_treePainted = false;
 };
 
 // Closing a project is not part of opening one. glibc defers merging the freed blocks to the
@@ -80,20 +104,23 @@ void runRounds(TfrmMain &frame, const QString &file)
 {
     for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer clock;
-        PaintWatch watch;
         clock.start();
         if (!frame.OpenGC(file, 1))
             std::abort();
         const double built = clock.nsecsElapsed() / 1e6;
-        frmChild->tvGCStru->viewport()->installEventFilter(&watch);
-        while (!watch.painted)
+        PaintWatch watch(frmChild->tvGCStru->viewport(), clock);
+        qApp->installEventFilter(&watch);
+        while (!watch.done()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const double open = clock.nsecsElapsed() / 1e6;
-        frmChild->tvGCStru->viewport()->removeEventFilter(&watch);
-        // Not part of the goal, told beside it: the first division's sheet, filled just after
-        // the window has first painted.
+            watch.stopIfPainted();
+        }
+        qApp->removeEventFilter(&watch);
+        const double open = watch.paintedMs;
+        // Not part of the goal, told beside it: the window idle again with the first
+        // division's sheet filled, which happens just after the first paint.
         while (frmChild->pageRefreshHeld())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
         const double filled = clock.nsecsElapsed() / 1e6;
         ui::DialogService::instance().enqueue(ui::DialogService::Answer::No);
         (void)frame.CloseAllChildren();
@@ -161,7 +188,8 @@ int main(int argc, char **argv)
     std::printf("%d rounds: open into window median %.1f ms, document load alone median %.1f ms, ratio range "
                 "%.2f-%.2f\n",
         static_cast<int>(g_sides.ratio.size()), median(g_sides.openMs), median(g_sides.loadMs), *rmin, *rmax);
-    std::printf("open with the first division's sheet filled: median %.1f ms\n", median(g_sides.filledMs));
+    std::printf("open until idle with the first division's sheet filled and painted: median %.1f ms\n",
+        median(g_sides.filledMs));
     std::printf(
         "best of %d rounds: open into window %.1f ms (window made and shown %.1f ms), document load alone "
         "%.1f ms, ratio %.2f\n",

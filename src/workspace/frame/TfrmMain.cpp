@@ -231,6 +231,7 @@ bool TfrmMain::OpenGC(const QString &fileName, int GC_ID)
     child->holdPageRefresh();
     ShowGCStru(*child->tvGCStru, CurDXGCItem);
     sub->showMaximized();
+    child->settleBeforeFirstPaint();
     child->releasePageRefreshAfterPaint();
     EnableGCActions(true);
     CurGCFile = fileName;

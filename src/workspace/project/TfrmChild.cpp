@@ -534,20 +534,20 @@ Status TfrmChild::SaveGC(bool asynchronous, SaveReport report)
     return {};
 }
 
-void TfrmChild::showEvent(QShowEvent *event)
+void TfrmChild::settleBeforeFirstPaint()
 {
-    QWidget::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    // A view shown for the first time still has both scroll bars up until its own layout
-    // runs, after the first paint: settled here, the window paints each view once, as it is.
+    // Without this a newly shown window paints twice or more: once as it stands, again after
+    // its layouts have run, with each view still showing both scroll bars the first time
+    // (they go only when the view's own layout runs), and again for every widget that asks
+    // to be painted once shown. Settled here, the first paint is the window as it stays.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (QAbstractScrollArea *view : findChildren<QAbstractScrollArea *>()) {
         if (!view->isVisible())
             continue;
         QEvent settle(QEvent::LayoutRequest);
         QCoreApplication::sendEvent(view, &settle);
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 void TfrmChild::closeEvent(QCloseEvent *event)

@@ -63,6 +63,8 @@ public:
     void holdPageRefresh();
     void releasePageRefreshAfterPaint();
     bool pageRefreshHeld() const { return m_pageRefreshHeld; }
+    // Once shown: lets the window settle, so that its first paint is its only one.
+    void settleBeforeFirstPaint();
 
     // 0 stops the autosave.
     void SetAutoSaveMinutes(int minutes);
@@ -154,7 +156,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildLayout();
@@ -178,7 +179,6 @@ private:
     bool m_creating = false;
     bool m_tornDown = false;
     bool m_hadProject = false;
-    bool m_shownOnce = false;
     bool m_pageRefreshHeld = false;
     bool m_pageRefreshPending = false;
     // The structure tree's selected level, for a print page made after the selection.
