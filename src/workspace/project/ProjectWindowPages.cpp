@@ -44,6 +44,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace jss {
 
 namespace {
@@ -62,6 +64,22 @@ QWidget *fill(QWidget *page, QWidget *content)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
     return content;
+}
+
+// Grid layouts and colours for the grids of a page made after the window.
+void loadGridLayouts(QWidget &page)
+{
+    if (SysConfig)
+        ui::runGuarded([&] { LoadGridLayouts(page, *SysConfig); }, &page);
+}
+
+// A page made into its tab the first time the tab is shown.
+template<class Page, class... Args> Page *hostPage(QWidget *tab, Args &&...args)
+{
+    auto *page = new Page(std::forward<Args>(args)..., tab);
+    fill(tab, page);
+    loadGridLayouts(*page);
+    return page;
 }
 
 } // namespace
@@ -108,11 +126,9 @@ ReportPrintPage *TfrmChild::ensurePrintPage()
 {
     if (printPage || m_tornDown)
         return printPage;
-    printPage = new ReportPrintPage(tsPrint);
-    fill(tsPrint, printPage);
+    printPage = hostPage<ReportPrintPage>(tsPrint);
     printPage->runner()->setProject(m_project);
     printPage->runner()->setSelection(m_selectionLevel, CurDWGCItem, CurFBItem);
-    loadPageLayouts(printPage);
     connect(printPage, &ReportPrintPage::newReportRequested, this, ui::guarded([this] {
         if (ReportListPage *list = ensureReportList())
             list->NewReportCommand();
@@ -122,33 +138,27 @@ ReportPrintPage *TfrmChild::ensurePrintPage()
 
 ReportListPage *TfrmChild::ensureReportList()
 {
-    if (reportList || !ensurePrintPage())
-        return reportList;
-    reportList = new ReportListPage(printPage->runner(), tsReport);
-    fill(tsReport, reportList);
-    loadPageLayouts(reportList);
+    if (!reportList && ensurePrintPage())
+        reportList = hostPage<ReportListPage>(tsReport, printPage->runner());
     return reportList;
 }
 
 TotalPage *TfrmChild::ensureTotalPage()
 {
-    if (totalPage || m_tornDown)
-        return totalPage;
-    totalPage = new TotalPage(tsTotal);
-    fill(tsTotal, totalPage);
-    loadPageLayouts(totalPage);
-    connect(totalPage, &TotalPage::projectChanged, this, [this] { pgcMainChange(); });
+    if (!totalPage && !m_tornDown) {
+        totalPage = hostPage<TotalPage>(tsTotal);
+        connect(totalPage, &TotalPage::projectChanged, this, [this] { pgcMainChange(); });
+    }
     return totalPage;
 }
 
 GCGKPage *TfrmChild::ensureGCGKPage()
 {
-    if (gcgkPage || m_tornDown)
-        return gcgkPage;
-    gcgkPage = new GCGKPage(tsGCGK);
-    fill(tsGCGK, gcgkPage);
-    loadPageLayouts(gcgkPage);
-    connect(gcgkPage, &GCGKPage::projectRenamed, this, [this](const QString &path) { setProjectFile(path); });
+    if (!gcgkPage && !m_tornDown) {
+        gcgkPage = hostPage<GCGKPage>(tsGCGK);
+        connect(
+            gcgkPage, &GCGKPage::projectRenamed, this, [this](const QString &path) { setProjectFile(path); });
+    }
     return gcgkPage;
 }
 
@@ -188,7 +198,7 @@ DENavigator *TfrmChild::ensureDENavigator()
     layout->addWidget(deNavigator);
     deNavigator->setTarget(m_navigatorTarget);
     connect(deNavigator, &DENavigator::itemInserted, this, [this] { pgcMainChange(); });
-    loadPageLayouts(deNavigator);
+    loadGridLayouts(*deNavigator);
     if (SysConfig)
         ui::runGuarded([&] { deNavigator->load(SysConfig->GetDEKName()); }, this);
     return deNavigator;
@@ -199,12 +209,6 @@ KeyPad *TfrmChild::ensureKeyPad()
     if (!keyPad && !m_tornDown)
         keyPad = new KeyPad(this, tsKeyBoard, dxtlQD);
     return keyPad;
-}
-
-void TfrmChild::loadPageLayouts(QWidget *page)
-{
-    if (SysConfig)
-        ui::runGuarded([&] { LoadGridLayouts(*page, *SysConfig); }, this);
 }
 
 void TfrmChild::showDataStructure()

@@ -161,8 +161,6 @@ private:
     void buildLayout();
     void hostPages();
     void addComponentLine(const GJFormula &formula);
-    // Grid layouts and colours for the grids of a page made after the window.
-    void loadPageLayouts(QWidget *page);
     void FormCreate();
     void fillLibraryCombos();
     void attachQuotaLibrary(TSysConfig &config);
