@@ -84,18 +84,22 @@ Expected<TDXGCItem *> TfrmOpenGC::follow(ProjectFileLoad &load)
     return loaded;
 }
 
-Expected<TDXGCItem *> WaitForProjectLoad(ProjectFileLoad &load, TQNNativeXML &document, QWidget *parent)
+Expected<TDXGCItem *> WaitForProjectLoad(
+    ProjectFileLoad &load, TQNNativeXML &document, QWidget *parent, const BeforeShowingUser &beforeShowing)
 {
     if (load.waitFor(kShowAfter))
         return load.result();
+    if (beforeShowing)
+        beforeShowing();
     TfrmOpenGC window(load.path(), document, parent);
     window.show();
     return window.follow(load);
 }
 
-Expected<TDXGCItem *> FinishProjectLoad(ProjectFileLoad &load, TQNNativeXML &document, QWidget *parent)
+Expected<TDXGCItem *> FinishProjectLoad(
+    ProjectFileLoad &load, TQNNativeXML &document, QWidget *parent, const BeforeShowingUser &beforeShowing)
 {
-    const Expected<TDXGCItem *> loaded = WaitForProjectLoad(load, document, parent);
+    const Expected<TDXGCItem *> loaded = WaitForProjectLoad(load, document, parent, beforeShowing);
     // The keys go back to the window the project is opened in.
     if (parent)
         parent->activateWindow();
@@ -104,6 +108,8 @@ Expected<TDXGCItem *> FinishProjectLoad(ProjectFileLoad &load, TQNNativeXML &doc
         return loaded;
     }
     TDXGCItem *item = *loaded;
+    if (item->GCInfo().HasPassWord() && beforeShowing)
+        beforeShowing();
     if (item->GCInfo().HasPassWord() && !CheckProjectPassword(item, parent)) {
         document.clear();
         return fail(ErrorKind::Cancelled, QString());

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QProgressBar;
 
 namespace jss {
@@ -37,17 +39,21 @@ private:
     int m_scale = 0;
 };
 
+// Runs before the user is shown anything (the progress window, the password prompt), so that
+// a caller that readied its window while the load ran can take it out of sight first.
+using BeforeShowingUser = std::function<void()>;
+
 // Waits for a running load. A load quick enough not to be seen shows no window (it would
 // only flicker); a longer one brings up the progress window over `parent`.
-[[nodiscard]] Expected<TDXGCItem *> WaitForProjectLoad(
-    ProjectFileLoad &load, TQNNativeXML &document, QWidget *parent = nullptr);
+[[nodiscard]] Expected<TDXGCItem *> WaitForProjectLoad(ProjectFileLoad &load, TQNNativeXML &document,
+    QWidget *parent = nullptr, const BeforeShowingUser &beforeShowing = {});
 
 // Ends the opening of a project file whose load runs: waits for it, then asks for the
 // password when the project has one. The document is cleared on every failure. Fails with
 // Cancelled when the password was not given (the prompt has told the user), with Damaged or
 // Io and the message to show when the file could not be read.
-[[nodiscard]] Expected<TDXGCItem *> FinishProjectLoad(
-    ProjectFileLoad &load, TQNNativeXML &document, QWidget *parent = nullptr);
+[[nodiscard]] Expected<TDXGCItem *> FinishProjectLoad(ProjectFileLoad &load, TQNNativeXML &document,
+    QWidget *parent = nullptr, const BeforeShowingUser &beforeShowing = {});
 
 // Loads a project file into `document` (cleared first) and returns its project item, as
 // FinishProjectLoad says.

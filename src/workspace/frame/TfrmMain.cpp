@@ -218,7 +218,12 @@ bool TfrmMain::OpenGC(const QString &fileName, int GC_ID)
     // The sub-window takes its caption from the project window.
     child->setProjectFile(fileName);
     child->setCatalogueKey(GC_ID);
-    const Expected<TDXGCItem *> loaded = FinishProjectLoad(load, *GCDocument, this);
+    // Shown, but not painted before the event loop runs again: the showing is done while the
+    // file still loads. Anything the user is shown meanwhile (the progress window of a long
+    // load, the password prompt) finds the window out of sight.
+    child->holdPageRefresh();
+    sub->showMaximized();
+    const Expected<TDXGCItem *> loaded = FinishProjectLoad(load, *GCDocument, this, [sub] { sub->hide(); });
     if (!loaded) {
         delete sub;
         if (loaded.kind() != ErrorKind::Cancelled)
@@ -228,9 +233,9 @@ bool TfrmMain::OpenGC(const QString &fileName, int GC_ID)
     CurDXGCItem = *loaded;
     child->setProject(CurDXGCItem);
     frmChild = child;
-    child->holdPageRefresh();
     ShowGCStru(*child->tvGCStru, CurDXGCItem);
-    sub->showMaximized();
+    if (sub->isHidden())
+        sub->showMaximized();
     child->settleBeforeFirstPaint();
     child->releasePageRefreshAfterPaint();
     EnableGCActions(true);

@@ -117,6 +117,28 @@ TEST_F(OpenProjectTest, ProtectedProjectThroughTheFrameOpensOnlyWithItsPassword)
     ASSERT_TRUE(m_frame->CloseAllChildren());
 }
 
+TEST_F(OpenProjectTest, TheProjectWindowIsOutOfSightWhileThePasswordIsAsked)
+{
+    const QString file = writeProject(
+        QStringLiteral("有密码0001"), true, crypto::ScramblePassword(QStringLiteral("xyz123")));
+    makeFrame();
+    ASSERT_TRUE(test::showActive(*m_frame));
+    bool windowShownDuringPrompt = true;
+    whenModal<TfrmCheckPass>([&](TfrmCheckPass *dialog) {
+        const QList<QMdiSubWindow *> windows = m_frame->mdiArea()->subWindowList();
+        windowShownDuringPrompt = !windows.isEmpty() && windows.constFirst()->isVisible();
+        typeText(dialog->edtPassWord, QStringLiteral("xyz123"));
+        QTest::keyClick(dialog->edtPassWord, Qt::Key_Return);
+    });
+    ASSERT_TRUE(m_frame->OpenGC(file, 1));
+    EXPECT_FALSE(windowShownDuringPrompt);
+    ASSERT_NE(subWindow(), nullptr);
+    EXPECT_TRUE(subWindow()->isVisible());
+    EXPECT_TRUE(subWindow()->isMaximized());
+    m_dialogs.service().enqueue(ui::DialogService::Answer::No);
+    ASSERT_TRUE(m_frame->CloseAllChildren());
+}
+
 TEST_F(OpenProjectTest, FilesThatOpenWithoutPromptOrNotAtAll)
 {
     struct Case
