@@ -97,6 +97,14 @@ private:
         QString name;
     };
     std::vector<CachedName> m_names;
+    // The same for names of up to eight bytes, keyed by the word they fill.
+    struct WordName
+    {
+        quint64 word = 0;
+        qsizetype size = 0; // 0: free
+        QString name;
+    };
+    std::vector<WordName> m_wordNames;
     // The attributes of the start tag just read, as they stand in the text.
     struct RawAttribute
     {
