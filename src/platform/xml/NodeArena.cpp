@@ -58,6 +58,19 @@ struct Current
     char *next = nullptr;
     char *end = nullptr;
     std::int64_t handedOut = 0;
+    // Blocks freed on this thread and not yet counted off their chunk: a tree is freed in
+    // the order it was made, so most frees in a row fall on one chunk, counted off at once.
+    Chunk *freedChunk = nullptr;
+    std::int64_t freed = 0;
+
+    void countFreed()
+    {
+        if (Chunk *c = freedChunk) {
+            freedChunk = nullptr;
+            drop(c, freed);
+        }
+        freed = 0;
+    }
 
     // Lets go of the chunk: it goes when its blocks are all freed.
     void retire()
@@ -72,6 +85,7 @@ struct Current
 
     ~Current()
     {
+        countFreed();
         retire();
         t_gone = true;
     }
@@ -135,7 +149,16 @@ void release(void *block, std::size_t size) noexcept
     }
     // A use after freeing is still reported while the chunk lives.
     ASAN_POISON_MEMORY_REGION(base, kBlockHeader + rounded(size));
-    drop(chunk, 1);
+    if (t_gone) {
+        drop(chunk, 1);
+        return;
+    }
+    Current &c = t_current;
+    if (chunk != c.freedChunk) {
+        c.countFreed();
+        c.freedChunk = chunk;
+    }
+    ++c.freed;
 }
 
 } // namespace jss::xml::NodeArena

@@ -237,7 +237,8 @@ QString XmlReader::decodeValue(QByteArrayView raw)
     if (m_values.empty())
         m_values.resize(size_t(1) << setBits);
     const ShortKey key = ShortKey::of(raw, m_text.data() + m_text.size());
-    CachedValue &slot = m_values[size_t(key.hash() >> (64 - setBits))];
+    const quint64 hash = key.hash();
+    CachedValue &slot = m_values[size_t(hash >> (64 - setBits))];
     if (slot.kept[0] == key)
         return slot.value[0];
     if (slot.kept[1] == key) {
@@ -251,16 +252,16 @@ QString XmlReader::decodeValue(QByteArrayView raw)
     // A value is kept when it comes again before another new value takes its slot's
     // candidate place: unique values (formulas, quantities) then pass through that place
     // without evicting the kept ones.
-    if (slot.candidate == key) {
+    if (slot.candidate == hash) {
         if (QString pooled = StringPool::intern(s); !pooled.isNull())
             s = pooled;
         slot.kept[1] = slot.kept[0];
         slot.value[1] = std::move(slot.value[0]);
         slot.kept[0] = key;
         slot.value[0] = s;
-        slot.candidate = ShortKey();
+        slot.candidate = 0;
     } else {
-        slot.candidate = key;
+        slot.candidate = hash;
     }
     return s;
 }
