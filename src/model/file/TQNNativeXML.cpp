@@ -2,6 +2,7 @@
 
 #include "model/file/ProjectFileKey.h"
 #include "model/tree/TDXGCItem.h"
+#include "model/tree/TreeNames.h"
 #include "platform/base/Error.h"
 #include "platform/crypto/AesContainer.h"
 #include "platform/fs/RegularFile.h"
@@ -31,6 +32,7 @@ constexpr qint64 kProjectItemCost = 200;
 TQNNativeXML::TQNNativeXML()
     : m_streamPos(std::make_unique<TStreamPosNode>(this))
 {
+    names::adoptForReading();
     setRoot(createRoot());
 }
 

@@ -45,8 +45,11 @@ std::unique_ptr<TQNXmlNode> CreateNodeByName(const QString &name, xml::XmlDocume
         { names::dxgc, make<TDXGCItem> },
         { names::jsswj, make<TGCInfo> },
     };
+    names::adoptForReading();
+    // Called for every element read: names of another length are passed over without a
+    // comparison, and the rest compared letter by letter (prop::sameName).
     for (const Entry &e : table)
-        if (xml::XmlNode::sameName(e.name, name))
+        if (e.name.size() == name.size() && prop::sameName(e.name, name))
             return e.create(document);
     return std::make_unique<TQNXmlNode>(name, document);
 }

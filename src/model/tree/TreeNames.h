@@ -50,3 +50,12 @@ inline const QString demcbz = QStringLiteral("demcbz");
 inline const QString srsl = QStringLiteral("srsl");
 
 } // namespace jss::attr
+
+namespace jss::names {
+
+// Makes the names above the ones a reader gives the elements and attributes it reads
+// (xml::StringPool::adopt), so the model finds them by their address. Names an element or
+// attribute shares keep the element's instance. Runs once; cheap to call again.
+void adoptForReading();
+
+} // namespace jss::names

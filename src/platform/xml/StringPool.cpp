@@ -68,4 +68,15 @@ QString intern(QStringView text)
     return pooled;
 }
 
+void adopt(const QString &text)
+{
+    // Literals carry no header: nothing counts their references, nothing frees them.
+    QString shared = text;
+    if (text.isEmpty() || text.size() > maxLength || shared.data_ptr().d_ptr() != nullptr)
+        return;
+    Pool &p = pool();
+    const std::lock_guard lock(p.mutex);
+    p.strings.insert(QStringView(text), text);
+}
+
 } // namespace jss::xml::StringPool

@@ -19,6 +19,13 @@ constexpr qsizetype maxLength = 64;
 // or when the pool has reached its fixed size. Thread-safe.
 QString intern(QStringView text);
 
+// Makes `text` the pooled string of its characters from now on, so that what is read later
+// shares its storage with the names a program compares against, and most comparisons are
+// settled by the address alone. `text` must refer to characters that are never freed (a
+// QStringLiteral); anything else, and an empty or long text, is ignored. Strings pooled
+// earlier stay valid. Thread-safe.
+void adopt(const QString &text);
+
 } // namespace StringPool
 
 } // namespace jss::xml

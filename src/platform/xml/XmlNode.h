@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/xml/NodeArena.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -30,6 +32,10 @@ public:
 
     XmlNode(const XmlNode &) = delete;
     XmlNode &operator=(const XmlNode &) = delete;
+
+    // Elements of every class live in the elements' arena (NodeArena).
+    static void *operator new(std::size_t size) { return NodeArena::allocate(size); }
+    static void operator delete(void *block, std::size_t size) noexcept { NodeArena::release(block, size); }
 
     const QString &name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }

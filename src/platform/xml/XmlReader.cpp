@@ -182,11 +182,34 @@ QString XmlReader::internName(QByteArrayView bytes)
 {
     constexpr size_t slots = 256;
     constexpr int probes = 8;
+    const char *textEnd = m_text.data() + m_text.size();
+    // Names of up to eight bytes (those of a project all are) as one word: one comparison
+    // finds them.
+    if (bytes.size() <= 8 && !bytes.isEmpty() && textEnd - bytes.data() >= 8) {
+        if (m_wordNames.empty())
+            m_wordNames.resize(slots);
+        quint64 word = qFromLittleEndian<quint64>(bytes.data());
+        if (bytes.size() < 8)
+            word &= (quint64(1) << (8 * bytes.size())) - 1;
+        const size_t home = size_t(((word ^ quint64(bytes.size())) * 0x9E3779B97F4A7C15ull) >> 56);
+        for (int i = 0; i < probes; ++i) {
+            WordName &slot = m_wordNames[(home + size_t(i)) % slots];
+            if (slot.word == word && slot.size == bytes.size())
+                return slot.name;
+            if (slot.size == 0) {
+                slot.word = word;
+                slot.size = bytes.size();
+                slot.name = decodeShared(bytes);
+                return slot.name;
+            }
+        }
+        return decodeShared(bytes);
+    }
     if (bytes.size() > ShortKey::capacity || bytes.isEmpty())
         return decodeShared(bytes);
     if (m_names.empty())
         m_names.resize(slots);
-    const ShortKey key = ShortKey::of(bytes, m_text.data() + m_text.size());
+    const ShortKey key = ShortKey::of(bytes, textEnd);
     const size_t home = size_t(key.hash() >> 56);
     for (int i = 0; i < probes; ++i) {
         CachedName &slot = m_names[(home + size_t(i)) % slots];
@@ -214,7 +237,8 @@ QString XmlReader::decodeValue(QByteArrayView raw)
     if (m_values.empty())
         m_values.resize(size_t(1) << setBits);
     const ShortKey key = ShortKey::of(raw, m_text.data() + m_text.size());
-    CachedValue &slot = m_values[size_t(key.hash() >> (64 - setBits))];
+    const quint64 hash = key.hash();
+    CachedValue &slot = m_values[size_t(hash >> (64 - setBits))];
     if (slot.kept[0] == key)
         return slot.value[0];
     if (slot.kept[1] == key) {
@@ -228,16 +252,16 @@ QString XmlReader::decodeValue(QByteArrayView raw)
     // A value is kept when it comes again before another new value takes its slot's
     // candidate place: unique values (formulas, quantities) then pass through that place
     // without evicting the kept ones.
-    if (slot.candidate == key) {
+    if (slot.candidate == hash) {
         if (QString pooled = StringPool::intern(s); !pooled.isNull())
             s = pooled;
         slot.kept[1] = slot.kept[0];
         slot.value[1] = std::move(slot.value[0]);
         slot.kept[0] = key;
         slot.value[0] = s;
-        slot.candidate = ShortKey();
+        slot.candidate = 0;
     } else {
-        slot.candidate = key;
+        slot.candidate = hash;
     }
     return s;
 }
@@ -450,7 +474,9 @@ bool XmlReader::readElement(XmlNode &into)
         m_elements += m_cost ? m_cost(*node) : 1 + node->childCount();
         if (m_elements > m_maxElements)
             fail(QStringLiteral("元素超过 %1 个，不是可读取的工程文件").arg(m_maxElements));
-        if (node->name() != name) // typed elements arrive named already
+        // Typed elements arrive named already, mostly by the very instance read.
+        if (const QString &given = node->name();
+            given.size() != name.size() || (given.constData() != name.constData() && given != name))
             node->setName(name);
         if (!m_scratch.empty())
             node->setAttributes(takeAttributes());

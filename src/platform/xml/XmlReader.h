@@ -97,6 +97,14 @@ private:
         QString name;
     };
     std::vector<CachedName> m_names;
+    // The same for names of up to eight bytes, keyed by the word they fill.
+    struct WordName
+    {
+        quint64 word = 0;
+        qsizetype size = 0; // 0: free
+        QString name;
+    };
+    std::vector<WordName> m_wordNames;
     // The attributes of the start tag just read, as they stand in the text.
     struct RawAttribute
     {
@@ -107,11 +115,15 @@ private:
     std::vector<std::unique_ptr<XmlNode>> m_pending;
     // Recent short values by their bytes: units, codes and names repeat thousands of times
     // in a project, and sharing one string for each saves an allocation per attribute.
-    struct CachedValue
+    // Two cache lines a slot, the keys on the first: the table is read once per value, and
+    // far apart in a large text.
+    struct alignas(64) CachedValue
     {
         ShortKey kept[2]; // the more recently used first
-        ShortKey candidate; // seen once; kept when it comes again
         QString value[2];
+        // The hash of a value seen once; it is kept when it comes again. Two values of one
+        // hash only change what is kept.
+        quint64 candidate = 0;
     };
     std::vector<CachedValue> m_values;
 };

@@ -4,6 +4,7 @@
 #include "model/file/TQNNativeXML.h"
 #include "model/tree/TDXGCItem.h"
 #include "model/tree/TGCInfo.h"
+#include "model/tree/TreeNames.h"
 #include "platform/crypto/AesContainer.h"
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlSnapshot.h"
@@ -139,6 +140,26 @@ TEST(ProjectDocument, ReadBackIsTypedAndWithoutSp)
                    "</jsswj>\r\n"));
     EXPECT_EQ(doc.root()->childCount(), 1);
     EXPECT_EQ(doc.version(), QStringLiteral("1.0"));
+}
+
+// Calculation and typing find names by their address first: names read from a file are the
+// model's own instances, an element named like an attribute ("gs") included.
+TEST(ProjectDocument, NamesReadAreTheModelsOwnInstances)
+{
+    TQNNativeXML doc;
+    buildProject(doc, 1);
+    TQNNativeXML back;
+    back.ReadFromStream(doc.WriteToStream());
+    const xml::XmlNode *gs = back.root();
+    for (const char16_t *step : { u"dxgc", u"dwgclist", u"dwgc", u"fblist", u"fb", u"qdlist", u"qd",
+             u"delist", u"de", u"gslist", u"gs" }) {
+        gs = gs->firstChild(step);
+        ASSERT_NE(gs, nullptr) << QString::fromUtf16(step).toStdString();
+    }
+    EXPECT_EQ(gs->name().constData(), names::gs.constData());
+    ASSERT_GT(gs->attributeCount(), 0);
+    EXPECT_EQ(gs->attributeAt(0).name.constData(), attr::mc.constData());
+    EXPECT_EQ(back.root()->attributeAt(0).name.constData(), attr::gcmc.constData());
 }
 
 // What the background save writes from its snapshot: the project text with `sp` last.

@@ -31,6 +31,25 @@ TEST(StringPool, EmptyAndLongTextsAreNotPooled)
     EXPECT_EQ(StringPool::intern(QString(StringPool::maxLength, u'x')), QString(StringPool::maxLength, u'x'));
 }
 
+TEST(StringPool, AnAdoptedLiteralIsWhatLaterTextsShare)
+{
+    const QString earlier = StringPool::intern(QString::fromUtf8("采用的名字"));
+    static const QString literal = QStringLiteral("采用的名字");
+    StringPool::adopt(literal);
+    EXPECT_EQ(StringPool::intern(QString::fromUtf8("采用的名字")).constData(), literal.constData());
+    EXPECT_EQ(earlier, QStringLiteral("采用的名字")) << "what was pooled before stays valid";
+
+    // A string on the heap may be freed, a long one is never pooled: neither is adopted.
+    const QString heap = QString::fromUtf8("堆上的名字");
+    StringPool::adopt(heap);
+    EXPECT_NE(StringPool::intern(QStringLiteral("堆上的名字")).constData(), heap.constData());
+    static const QString longLiteral
+        = QStringLiteral("0123456789012345678901234567890123456789012345678901234567890123456789");
+    ASSERT_GT(longLiteral.size(), StringPool::maxLength);
+    StringPool::adopt(longLiteral);
+    EXPECT_TRUE(StringPool::intern(longLiteral).isNull());
+}
+
 TEST(StringPool, ThreadsInterningTogetherShareOneCopy)
 {
     constexpr int threads = 4;

@@ -1,3 +1,4 @@
+#include "platform/xml/GbkCodec.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlSnapshot.h"
@@ -428,4 +429,34 @@ TEST(XmlDocument, RepeatedValuesDifferingInTheirLastByteStayApart)
     ASSERT_EQ(doc.root()->childCount(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         ASSERT_EQ(doc.root()->childAt(i)->attribute(u"v"), QString::fromLatin1(expected[i])) << i;
+}
+
+TEST(XmlDocument, NamesDifferingInOneByteOrInCaseStayApart)
+{
+    // Names of every length up to past a word, spelled in ways that differ only in the last
+    // byte or in case, as elements and attributes; the last ones end the text, where fewer
+    // than eight bytes follow a name.
+    const QByteArray letters("abcdefghij");
+    QByteArray text("<r>");
+    QList<QByteArray> expected;
+    for (int length = 1; length <= 10; ++length) {
+        const QByteArray stem = letters.left(length - 1);
+        for (const QByteArray &name : { stem + 'X', stem + 'Y', (stem + 'x').toUpper(), stem + "\xB2\xE2" }) {
+            expected.append(name);
+            text += "<" + name + " " + name + "=\"" + name + "\"/>";
+        }
+    }
+    expected.append("X");
+    expected.append("Y");
+    text += "<X/><Y></Y></r>";
+    XmlDocument doc;
+    doc.loadFromBytes(text);
+    ASSERT_EQ(doc.root()->childCount(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        const XmlNode *c = doc.root()->childAt(i);
+        ASSERT_EQ(c->name(), decodeGbk(expected[i])) << i;
+        if (c->attributeCount() > 0) {
+            ASSERT_EQ(c->attributeAt(0).name, c->name()) << i;
+        }
+    }
 }
