@@ -30,18 +30,31 @@ template<class F> bool runGuarded(F &&f, QWidget *parent = nullptr) noexcept
     }
 }
 
+namespace detail {
+
+// Calls a slot with the signal's arguments, or with none when it takes none. A template of
+// its own, so that the call a slot does not take is never compiled.
+template<class F, class... A> void callSlot(F &f, A &&...args)
+{
+    if constexpr (std::is_invocable_v<F &, A...>)
+        f(std::forward<A>(args)...);
+    else
+        f();
+}
+
+} // namespace detail
+
 // Wraps a slot for connect(): the same boundary as the application's event loop, for
 // signals emitted outside event delivery (timers, direct calls from other slots). A slot
 // that takes no arguments ignores those of the signal.
 template<class F> auto guarded(F f)
 {
-    return [f = std::move(f)](auto &&...args) mutable {
-        runGuarded([&] {
-            if constexpr (std::is_invocable_v<F &, decltype(args)...>)
-                f(std::forward<decltype(args)>(args)...);
-            else
-                f();
-        });
+    // Constrained, so that a connect() probing which arguments the slot takes sees the
+    // wrapper refuse what the slot itself refuses.
+    return [f = std::move(f)](auto &&...args) mutable requires(
+        std::is_invocable_v<F &, decltype(args)...> || std::is_invocable_v<F &>)
+    {
+        runGuarded([&] { detail::callSlot(f, std::forward<decltype(args)>(args)...); });
     };
 }
 
