@@ -5,6 +5,7 @@
 #include "platform/ui/TreeListDelegate.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -168,6 +169,13 @@ void TreeList::endUpdate()
     applyColumns();
     applyExpansion();
     setUpdatesEnabled(true);
+    // The rows are laid out and the scroll bars decided now rather than after the next paint:
+    // a rebuild that brings or takes a scroll bar would otherwise be painted twice.
+    if (isVisible()) {
+        executeDelayedItemsLayout();
+        QEvent settle(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &settle);
+    }
 }
 
 void TreeList::clear()

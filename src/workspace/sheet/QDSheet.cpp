@@ -39,7 +39,6 @@ QDSheet::QDSheet(QWidget *parent)
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDropIndicatorShown(true);
-    setStyleSheet(QStringLiteral("QTreeView { gridline-color: silver; }"));
     m_adapter.setChangeHandler([this] { modelChanged(); });
     onCanEdit = [this](ui::TreeNodeId id, int col, bool &can) { can = cellEditable(id, col); };
     onCellStyle = [this](ui::TreeNodeId id, int col, ui::TreeCellStyle &style) {
