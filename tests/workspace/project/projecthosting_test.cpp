@@ -5,6 +5,9 @@
 #include "model/tree/TDXGCItem.h"
 #include "model/tree/TGSItem.h"
 #include "model/tree/TQDItem.h"
+#include "platform/ui/StringGrid.h"
+#include "services/grid/TGridColProp.h"
+#include "services/ui/GridLayouts.h"
 #include "workspace/components/ComponentPanel.h"
 #include "workspace/dialogs/TfrmShowNativeXML.h"
 #include "workspace/keypad/KeyPad.h"
@@ -91,6 +94,35 @@ TEST_F(ProjectHostingTest, OpeningBuildsOnlyTheShownPagesAndTheOthersWhenFirstSh
     DENavigator *first = child->deNavigator;
     child->pgcDE->setCurrentWidget(child->tsDE);
     EXPECT_EQ(child->deNavigator, first);
+}
+
+TEST_F(ProjectHostingTest, APageMadeLateKeepsItsGridLayoutFromOneProjectToTheNext)
+{
+    // The user widens a column of the quota library page and closes the project; opened
+    // again, the page shows the width. The page is made after the window, when first shown,
+    // and must still take its stored layout.
+    const QString file = writeProject();
+    int widened = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        TfrmChild *child = open(file);
+        ASSERT_NE(child, nullptr);
+        child->pgcDE->setCurrentWidget(child->tsDE);
+        ASSERT_NE(child->deNavigator, nullptr);
+        ui::StringGrid *grid = child->deNavigator->asgSysDE;
+        ASSERT_GT(grid->columnCount(), 1);
+        ASSERT_NE(gridColProp(*grid, 1), nullptr);
+        if (pass == 0) {
+            widened = gridColProp(*grid, 1)->ColWidth + 37;
+            gridColProp(*grid, 1)->ColWidth = widened;
+            ApplyGridColProps(*grid);
+        } else {
+            EXPECT_EQ(gridColProp(*grid, 1)->ColWidth, widened);
+            EXPECT_EQ(grid->colWidth(1), widened);
+        }
+        m_dialogs.service().enqueue(ui::DialogService::Answer::No);
+        ASSERT_TRUE(m_frame->CloseAllChildren());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(ProjectHostingTest, ReportPagesFollowTheStructureTree)
