@@ -7,7 +7,9 @@
 #include "workspace/dialogs/TfrmCheckPass.h"
 #include "workspace/dialogs/TfrmOpenGC.h"
 #include "workspace/dialogs/TfrmSetPassword.h"
+#include "workspace/sheet/QDSheet.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -135,6 +137,33 @@ TEST_F(OpenProjectTest, TheProjectWindowIsOutOfSightWhileThePasswordIsAsked)
     ASSERT_NE(subWindow(), nullptr);
     EXPECT_TRUE(subWindow()->isVisible());
     EXPECT_TRUE(subWindow()->isMaximized());
+    m_dialogs.service().enqueue(ui::DialogService::Answer::No);
+    ASSERT_TRUE(m_frame->CloseAllChildren());
+}
+
+TEST_F(OpenProjectTest, AWindowWhoseProjectNeverCameLeavesTheStoredLayoutsAlone)
+{
+    // The user widens a column of the sheet and closes the project; an open refused for its
+    // password in between must not write the window's untouched layout over it.
+    const QString plain = writeProject(QStringLiteral("明文0001"), false);
+    const QString locked = writeProject(
+        QStringLiteral("有密码0001"), true, crypto::ScramblePassword(QStringLiteral("xyz123")));
+    TfrmChild *child = open(plain);
+    ASSERT_NE(child, nullptr);
+    QHeaderView *header = child->dxtlQD->header();
+    const int widened = header->sectionSize(1) + 37;
+    header->resizeSection(1, widened);
+    m_dialogs.service().enqueue(ui::DialogService::Answer::No);
+    ASSERT_TRUE(m_frame->CloseAllChildren());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    typeIntoPrompt({ "a", "b", "c" });
+    EXPECT_FALSE(m_frame->OpenGC(locked, 1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    child = open(plain);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->dxtlQD->header()->sectionSize(1), widened);
     m_dialogs.service().enqueue(ui::DialogService::Answer::No);
     ASSERT_TRUE(m_frame->CloseAllChildren());
 }
