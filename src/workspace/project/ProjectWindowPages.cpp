@@ -25,6 +25,7 @@
 #include "workspace/frame/TfrmMain.h"
 #include "workspace/keypad/KeyPad.h"
 #include "workspace/navigator/DENavigator.h"
+#include "workspace/navigator/QDNavigator.h"
 #include "workspace/project/GCGKPage.h"
 #include "workspace/project/ProjectWorkbookExport.h"
 #include "workspace/project/TotalPage.h"
@@ -91,13 +92,8 @@ void TfrmChild::hostPages()
             (void)acExportExcelHYMakeExecute(this, m_project);
     };
     connect(pgcDE, &QTabWidget::currentChanged, this, ui::guarded([this] {
-        QWidget *shown = pgcDE->currentWidget();
-        if (shown == tsGJK)
-            (void)ensureComponentPanel();
-        else if (shown == tsDE)
-            (void)ensureDENavigator();
-        else if (shown == tsKeyBoard)
-            (void)ensureKeyPad();
+        if (!m_pageRefreshHeld)
+            ensureShownLibraryPage();
     }));
 
     dxtlQD->onOpenFormulaEditor = [this](xml::XmlNode *item) {
@@ -185,6 +181,36 @@ ComponentPanel *TfrmChild::ensureComponentPanel()
     connect(componentPanel, &ComponentPanel::addLineRequested, this,
         ui::guarded([this](const GJFormula &formula) { addComponentLine(formula); }));
     return componentPanel;
+}
+
+void TfrmChild::ensureShownLibraryPage()
+{
+    QWidget *shown = pgcDE->currentWidget();
+    if (shown == tsQD)
+        (void)ensureQDNavigator();
+    else if (shown == tsGJK)
+        (void)ensureComponentPanel();
+    else if (shown == tsDE)
+        (void)ensureDENavigator();
+    else if (shown == tsKeyBoard)
+        (void)ensureKeyPad();
+}
+
+QDNavigator *TfrmChild::ensureQDNavigator()
+{
+    if (qdNavigator || m_tornDown)
+        return qdNavigator;
+    qdNavigator = new QDNavigator(tsQD);
+    tvQD = qdNavigator->tvQD;
+    auto *layout = new QVBoxLayout(tsQD);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(qdNavigator);
+    qdNavigator->setTarget(m_navigatorTarget);
+    connect(qdNavigator, &QDNavigator::itemInserted, this, [this] { pgcMainChange(); });
+    loadGridLayouts(*qdNavigator);
+    if (DM)
+        ui::runGuarded([&] { qdNavigator->load(); }, this);
+    return qdNavigator;
 }
 
 DENavigator *TfrmChild::ensureDENavigator()

@@ -234,10 +234,6 @@ void TfrmChild::buildLayout()
     tsDE = page(pgcDE, "tsDE", QStringLiteral("定额导航"));
     tsGJK = page(pgcDE, "tsGJK", QStringLiteral("构件库"));
     tsKeyBoard = page(pgcDE, "tsKeyBoard", QStringLiteral("虚拟键盘"));
-    qdNavigator = new QDNavigator(tsQD);
-    tvQD = qdNavigator->tvQD;
-    (new QVBoxLayout(tsQD))->addWidget(qdNavigator);
-    tsQD->layout()->setContentsMargins(2, 2, 2, 2);
     cmbGJK = new QComboBox(tsGJK);
     cmbGJK->setObjectName(QStringLiteral("cmbGJK"));
     cbNoteGJParam = new QCheckBox(QStringLiteral("注释参数"), tsGJK);
@@ -288,7 +284,6 @@ void TfrmChild::buildLayout()
         if (acMergeSameDEExecute(this, m_navigatorTarget))
             pgcMainChange();
     }));
-    connect(qdNavigator, &QDNavigator::itemInserted, this, [this] { pgcMainChange(); });
     connect(tmSaveGC, &QTimer::timeout, this, ui::guarded([this] {
         // A save failure of the autosave goes to the status bar; the next tick tries again.
         const Status saved = SaveGC(true, SaveReport::StatusBar);
@@ -325,7 +320,6 @@ void TfrmChild::FormCreate()
         cbChangeOnlyBH->setChecked(config->GetChangeOnlyBH());
     }
     if (DM) {
-        ui::runGuarded([&] { qdNavigator->load(); }, this);
         ui::runGuarded(
             [&] {
                 (void)OpenDatabase(DM->ddReport, GetReportPath() + QStringLiteral("report.mdb"));
@@ -372,7 +366,8 @@ void TfrmChild::SetAutoSaveMinutes(int minutes)
 void TfrmChild::setNavigatorTarget(NavigatorTarget *target)
 {
     m_navigatorTarget = target;
-    qdNavigator->setTarget(target);
+    if (qdNavigator)
+        qdNavigator->setTarget(target);
     if (deNavigator)
         deNavigator->setTarget(target);
 }
@@ -446,6 +441,7 @@ void TfrmChild::releasePageRefresh()
     m_pageRefreshHeld = false;
     if (std::exchange(m_pageRefreshPending, false))
         pgcMainChange();
+    ensureShownLibraryPage();
 }
 
 void TfrmChild::pgcMainChange()

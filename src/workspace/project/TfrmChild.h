@@ -93,13 +93,15 @@ public:
 
     // The pages behind tabs are made the first time they are shown (or asked for here):
     // opening a project shows its structure tree without building reports, totals or a
-    // component library nobody has looked at yet. The component panel needs the data module
-    // and the settings; without them it stays nil.
+    // component library nobody has looked at yet. The library page in front (the bill
+    // library) is made with the first division's sheet, just after the window first paints.
+    // The component panel needs the data module and the settings; without them it stays nil.
     ReportPrintPage *ensurePrintPage();
     ReportListPage *ensureReportList();
     TotalPage *ensureTotalPage();
     GCGKPage *ensureGCGKPage();
     ComponentPanel *ensureComponentPanel();
+    QDNavigator *ensureQDNavigator();
     DENavigator *ensureDENavigator();
     KeyPad *ensureKeyPad();
 
@@ -168,6 +170,8 @@ private:
     // What destruction undoes, once, each step on its own so one failure skips nothing.
     void tearDown();
     void releasePageRefresh();
+    // Makes the library page now behind pgcDE's current tab, if it is not made yet.
+    void ensureShownLibraryPage();
     void showStatus(const QString &text);
 
     TDXGCItem *m_project;

@@ -3,6 +3,7 @@
 #include "GuiTestSupport.h"
 #include "model/tree/TDXGCItem.h"
 #include "workspace/dialogs/TfrmHintEveryDay.h"
+#include "workspace/navigator/QDNavigator.h"
 #include "workspace/project/TfrmChild.h"
 #include "workspace/sheet/QDSheet.h"
 
@@ -136,9 +137,10 @@ TEST_F(FrameTest, OpensPlainAndEncipheredProjectsIntoTheirWindow)
     }
 }
 
-TEST_F(FrameTest, TheFirstDivisionsSheetFillsJustAfterTheWindowFirstShows)
+TEST_F(FrameTest, TheFirstDivisionsSheetAndTheBillLibraryPageComeJustAfterTheWindowFirstShows)
 {
-    // On screen, the sheet waits for the window's first paint; off screen, for a short delay.
+    // On screen, the sheet and the library page in front wait for the window's first paint;
+    // off screen, for a short delay.
     for (const bool onScreen : { true, false }) {
         SCOPED_TRACE(onScreen ? "on screen" : "off screen");
         TfrmMain &frame = makeFrame();
@@ -153,9 +155,13 @@ TEST_F(FrameTest, TheFirstDivisionsSheetFillsJustAfterTheWindowFirstShows)
         EXPECT_EQ(child->pgcMain->currentWidget(), child->tsGCL);
         EXPECT_TRUE(child->pageRefreshHeld());
         EXPECT_TRUE(child->dxtlQD->nodesInOrder().empty());
+        EXPECT_EQ(child->qdNavigator, nullptr);
         waitForFirstPage();
         EXPECT_FALSE(child->pageRefreshHeld());
         EXPECT_FALSE(child->dxtlQD->nodesInOrder().empty());
+        ASSERT_NE(child->qdNavigator, nullptr);
+        EXPECT_TRUE(child->tsQD->isAncestorOf(child->qdNavigator));
+        EXPECT_EQ(child->pgcDE->currentWidget(), child->tsQD);
 
         m_dialogs.service().enqueue(ui::DialogService::Answer::No);
         ASSERT_TRUE(frame.CloseAllChildren());

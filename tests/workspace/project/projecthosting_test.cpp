@@ -12,6 +12,7 @@
 #include "workspace/dialogs/TfrmShowNativeXML.h"
 #include "workspace/keypad/KeyPad.h"
 #include "workspace/navigator/DENavigator.h"
+#include "workspace/navigator/QDNavigator.h"
 #include "workspace/project/GCGKPage.h"
 #include "workspace/project/TotalPage.h"
 #include "workspace/reports/ReportListPage.h"
@@ -71,9 +72,12 @@ TEST_F(ProjectHostingTest, OpeningBuildsOnlyTheShownPagesAndTheOthersWhenFirstSh
 {
     TfrmChild *child = open(writeProject());
     ASSERT_NE(child, nullptr);
-    // The first division is selected: its sheet is filled, no hidden page is made.
+    // The first division is selected: its sheet is filled and the bill library page in front
+    // is made; no hidden page is.
     EXPECT_EQ(child->pgcMain->currentWidget(), child->tsGCL);
     EXPECT_FALSE(child->dxtlQD->nodesInOrder().empty());
+    ASSERT_NE(child->qdNavigator, nullptr);
+    EXPECT_TRUE(child->tsQD->isAncestorOf(child->qdNavigator));
     EXPECT_EQ(child->printPage, nullptr);
     EXPECT_EQ(child->reportList, nullptr);
     EXPECT_EQ(child->totalPage, nullptr);
