@@ -7,6 +7,7 @@
 #include "model/file/ProjectFileKey.h"
 #include "model/file/TQNNativeXML.h"
 #include "platform/fs/ProgramFolder.h"
+#include "platform/ui/AppFonts.h"
 #include "platform/ui/DialogService.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/frame/TfrmMain.h"
@@ -149,6 +150,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ui::setUpFonts(); // as the program does: 宋体 is drawn with the installed CJK face
     benchmark::Initialize(&argc, argv);
 
     QTemporaryDir home;

@@ -10,6 +10,7 @@
 #include "model/tree/TFBItem.h"
 #include "model/tree/TGSItem.h"
 #include "model/tree/TQDItem.h"
+#include "platform/ui/AppFonts.h"
 #include "workspace/sheet/CommitQDCell.h"
 #include "workspace/sheet/QDSheet.h"
 
@@ -228,6 +229,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    jss::ui::setUpFonts(); // as the program does: 宋体 is drawn with the installed CJK face
     benchmark::Initialize(&argc, argv);
     project();
     Sheet sheet;
