@@ -196,18 +196,25 @@ void TfrmChild::ensureShownLibraryPage()
         (void)ensureKeyPad();
 }
 
+// A library page made into its tab: what it inserts goes to the window's target and shows at once.
+template<class Navigator> Navigator *TfrmChild::hostLibraryPage(QWidget *tab)
+{
+    auto *page = new Navigator(tab);
+    auto *layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(page);
+    page->setTarget(m_navigatorTarget);
+    connect(page, &Navigator::itemInserted, this, [this] { pgcMainChange(); });
+    loadGridLayouts(*page);
+    return page;
+}
+
 QDNavigator *TfrmChild::ensureQDNavigator()
 {
     if (qdNavigator || m_tornDown)
         return qdNavigator;
-    qdNavigator = new QDNavigator(tsQD);
+    qdNavigator = hostLibraryPage<QDNavigator>(tsQD);
     tvQD = qdNavigator->tvQD;
-    auto *layout = new QVBoxLayout(tsQD);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(qdNavigator);
-    qdNavigator->setTarget(m_navigatorTarget);
-    connect(qdNavigator, &QDNavigator::itemInserted, this, [this] { pgcMainChange(); });
-    loadGridLayouts(*qdNavigator);
     if (DM)
         ui::runGuarded([&] { qdNavigator->load(); }, this);
     return qdNavigator;
@@ -217,14 +224,8 @@ DENavigator *TfrmChild::ensureDENavigator()
 {
     if (deNavigator || m_tornDown)
         return deNavigator;
-    deNavigator = new DENavigator(tsDE);
+    deNavigator = hostLibraryPage<DENavigator>(tsDE);
     cmbDEK = deNavigator->cmbDEK;
-    auto *layout = new QVBoxLayout(tsDE);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(deNavigator);
-    deNavigator->setTarget(m_navigatorTarget);
-    connect(deNavigator, &DENavigator::itemInserted, this, [this] { pgcMainChange(); });
-    loadGridLayouts(*deNavigator);
     if (SysConfig)
         ui::runGuarded([&] { deNavigator->load(SysConfig->GetDEKName()); }, this);
     return deNavigator;

@@ -172,6 +172,7 @@ private:
     void releasePageRefresh();
     // Makes the library page now behind pgcDE's current tab, if it is not made yet.
     void ensureShownLibraryPage();
+    template<class Navigator> Navigator *hostLibraryPage(QWidget *tab);
     void showStatus(const QString &text);
 
     TDXGCItem *m_project;
