@@ -4,6 +4,7 @@
 // formulas, explanation, starting value), its formulas and a picture drawn as a Windows
 // metafile and stored zlib-compressed, as the program reads it.
 #include "ComponentPictures.h"
+#include "common/WriteDatabase.h"
 
 #include "platform/util/Compress.h"
 
@@ -313,22 +314,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: jss_makegjk <output .gjk file>\n");
         return 2;
     }
-    const QString output = QString::fromLocal8Bit(argv[1]);
-    const QString temporary = output + QStringLiteral(".part");
-    QFile::remove(temporary);
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(temporary.toUtf8().constData(), &db) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], sqlite3_errmsg(db));
-        return 1;
-    }
-    const bool ok = fill(db);
-    sqlite3_close(db);
-    if (ok) {
-        QFile::remove(output);
-        if (QFile::rename(temporary, output))
-            return 0;
-        std::fprintf(stderr, "%s: cannot write\n", argv[1]);
-    }
-    QFile::remove(temporary);
-    return 1;
+    return jss::tools::writeDatabase(argv[1], fill);
 }

@@ -4,6 +4,7 @@
 // pycode(text [, flags]): pinyin initials as the bill-library window stores them (flags 4 unless
 // given, at most 255 characters).
 // The file is written beside the output and renamed over it only when every script succeeded.
+#include "common/WriteDatabase.h"
 #include "services/pinyin/Pinyin.h"
 
 #include <QByteArray>
@@ -37,42 +38,26 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: jss_makedb <output file> <script.sql>...\n");
         return 2;
     }
-    const QString output = QString::fromLocal8Bit(argv[1]);
-    const QString temporary = output + QStringLiteral(".part");
-    QFile::remove(temporary);
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(temporary.toUtf8().constData(), &db) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], sqlite3_errmsg(db));
-        return 1;
-    }
-    sqlite3_create_function(
-        db, "pycode", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, pycode, nullptr, nullptr);
-    sqlite3_create_function(
-        db, "pycode", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, pycode, nullptr, nullptr);
-    int status = 0;
-    for (int i = 2; i < argc && status == 0; ++i) {
-        QFile script(QString::fromLocal8Bit(argv[i]));
-        if (!script.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "%s: cannot read\n", argv[i]);
-            status = 1;
-            break;
+    return jss::tools::writeDatabase(argv[1], [argc, argv](sqlite3 *db) {
+        sqlite3_create_function(
+            db, "pycode", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, pycode, nullptr, nullptr);
+        sqlite3_create_function(
+            db, "pycode", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, pycode, nullptr, nullptr);
+        for (int i = 2; i < argc; ++i) {
+            QFile script(QString::fromLocal8Bit(argv[i]));
+            if (!script.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "%s: cannot read\n", argv[i]);
+                return false;
+            }
+            const QByteArray sql = script.readAll();
+            char *error = nullptr;
+            const bool ran = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) == SQLITE_OK;
+            if (!ran)
+                std::fprintf(stderr, "%s: %s\n", argv[i], error ? error : "error");
+            sqlite3_free(error);
+            if (!ran)
+                return false;
         }
-        const QByteArray sql = script.readAll();
-        char *error = nullptr;
-        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-            std::fprintf(stderr, "%s: %s\n", argv[i], error ? error : "error");
-            status = 1;
-        }
-        sqlite3_free(error);
-    }
-    sqlite3_close(db);
-    if (status == 0) {
-        QFile::remove(output);
-        if (!QFile::rename(temporary, output)) {
-            std::fprintf(stderr, "%s: cannot write\n", argv[1]);
-            status = 1;
-        }
-    }
-    QFile::remove(temporary);
-    return status;
+        return true;
+    });
 }
