@@ -8,7 +8,6 @@
 
 #include "platform/util/Compress.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -191,18 +190,6 @@ const std::vector<Folder> &catalogue()
     return folders;
 }
 
-QByteArray compressed(const QByteArray &bytes)
-{
-    QByteArray input = bytes;
-    QBuffer source(&input);
-    source.open(QIODevice::ReadOnly);
-    QByteArray out;
-    QBuffer destination(&out);
-    destination.open(QIODevice::WriteOnly);
-    jss::CompressStream(source, destination);
-    return out;
-}
-
 const char *const schema = R"sql(
 CREATE TABLE gj (id INTEGER PRIMARY KEY AUTOINCREMENT, ParentID INTEGER, gjmc TEXT COLLATE NOCASE,
   sort REAL, imageBlob BLOB);
@@ -287,7 +274,7 @@ bool fill(sqlite3 *db)
             for (const Param &p : c.params)
                 labels << QString::fromUtf8(p.name);
             const QString name = QString::fromUtf8(c.name);
-            const QByteArray picture = compressed(jss::tools::drawComponent(c.picture, name, labels));
+            const QByteArray picture = jss::CompressBytes(jss::tools::drawComponent(c.picture, name, labels));
             const qint64 id = w.insert("INSERT INTO gj (ParentID, gjmc, sort, imageBlob) VALUES (?, ?, ?, ?)",
                 { folderId, name, double(++sort), picture });
             int paramSort = 0;

@@ -61,6 +61,19 @@ void CompressStream(QIODevice &source, QIODevice &destination)
     deflateEnd(&z);
 }
 
+QByteArray CompressBytes(const QByteArray &data)
+{
+    QByteArray input = data;
+    QBuffer source(&input);
+    QByteArray out;
+    QBuffer destination(&out);
+    if (!source.open(QIODevice::ReadOnly) || !destination.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("无法打开内存数据流"));
+    CompressStream(source, destination);
+    destination.close();
+    return out;
+}
+
 void DecompressStream(QIODevice &source, QIODevice &destination, qint64 limit)
 {
     z_stream z {};

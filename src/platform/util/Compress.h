@@ -16,6 +16,9 @@ void CopyToMemoryStream(QIODevice &source, QBuffer &memory);
 // Raises jss::Error when reading or writing fails.
 void CompressStream(QIODevice &source, QIODevice &destination);
 
+// The zlib stream (level 9) of `data`, made in memory. Raises jss::Error as CompressStream does.
+QByteArray CompressBytes(const QByteArray &data);
+
 // Inflates the zlib stream starting at `source`'s position and appends it to `destination`.
 // Raises jss::Error for damaged or truncated data and when the output would pass `limit` bytes.
 void DecompressStream(QIODevice &source, QIODevice &destination, qint64 limit = defaultInflateLimit);

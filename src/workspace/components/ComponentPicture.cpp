@@ -49,18 +49,11 @@ Expected<QByteArray> PackComponentPicture(const QByteArray &metafileBytes)
 {
     if (!metafile::Metafile::fromBytes(metafileBytes))
         return fail(ErrorKind::Invalid, QStringLiteral("所选文件不是有效的 Windows 图元文件，图形未保存。"));
-    QByteArray input = metafileBytes;
-    QBuffer source(&input);
-    QByteArray out;
-    QBuffer destination(&out);
-    if (!source.open(QIODevice::ReadOnly) || !destination.open(QIODevice::WriteOnly))
-        return fail(ErrorKind::Failed, QStringLiteral("图形压缩失败。"));
     try {
-        CompressStream(source, destination);
+        return CompressBytes(metafileBytes);
     } catch (const Error &e) {
         return fail(ErrorKind::Failed, e.message());
     }
-    return out;
 }
 
 } // namespace jss

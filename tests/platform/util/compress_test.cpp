@@ -19,18 +19,6 @@ QByteArray sample(int size)
     return bytes;
 }
 
-QByteArray compress(const QByteArray &data)
-{
-    QByteArray in = data;
-    QBuffer src(&in);
-    src.open(QIODevice::ReadOnly);
-    QByteArray out;
-    QBuffer dst(&out);
-    dst.open(QIODevice::WriteOnly);
-    CompressStream(src, dst);
-    return out;
-}
-
 QByteArray decompress(QByteArray packed, qint64 limit = defaultInflateLimit, QByteArray existing = {})
 {
     QBuffer src(&packed);
@@ -47,7 +35,7 @@ TEST(Compress, RoundTripsInTheZlibFormatAtLevelNine)
 {
     for (int size : { 0, 1, 1023, 1024, 1025, 70000, 300000 }) {
         const QByteArray data = sample(size);
-        const QByteArray packed = compress(data);
+        const QByteArray packed = CompressBytes(data);
         ASSERT_GE(packed.size(), 2);
         EXPECT_EQ(quint8(packed[0]), 0x78) << size;
         EXPECT_EQ(quint8(packed[1]) >> 6, 3) << "level 9 flag, size " << size;
@@ -63,7 +51,7 @@ TEST(Compress, RoundTripsInTheZlibFormatAtLevelNine)
 
 TEST(Compress, AppendsToTheDestinationAndStopsBehindTheStream)
 {
-    QByteArray packed = QByteArray("head") + compress("hello") + QByteArray("tail");
+    QByteArray packed = QByteArray("head") + CompressBytes("hello") + QByteArray("tail");
     QBuffer src(&packed);
     src.open(QIODevice::ReadOnly);
     src.seek(4);
@@ -78,7 +66,7 @@ TEST(Compress, AppendsToTheDestinationAndStopsBehindTheStream)
 TEST(Compress, DamagedTruncatedOrOversizedDataRaisesAndWritesNothing)
 {
     const QByteArray data = sample(50000);
-    const QByteArray packed = compress(data);
+    const QByteArray packed = CompressBytes(data);
     QByteArray flipped = packed;
     flipped[packed.size() / 2] = char(flipped[packed.size() / 2] ^ 0x55);
     QByteArray badCheck = packed;
@@ -96,7 +84,7 @@ TEST(Compress, DamagedTruncatedOrOversizedDataRaisesAndWritesNothing)
     }
     EXPECT_EQ(decompress(packed, data.size()), data);
     EXPECT_THROW(decompress(packed, data.size() - 1), Error);
-    const QByteArray bomb = compress(QByteArray(8 * 1024 * 1024, 0));
+    const QByteArray bomb = CompressBytes(QByteArray(8 * 1024 * 1024, 0));
     EXPECT_THROW(decompress(bomb, 1024 * 1024), Error);
 }
 

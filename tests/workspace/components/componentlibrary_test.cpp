@@ -9,7 +9,6 @@
 #include "workspace/components/ComponentLibraryFiles.h"
 #include "workspace/components/ComponentPicture.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -21,18 +20,6 @@ namespace {
 QByteArray redSquare()
 {
     return test::solidPicture(Qt::red);
-}
-
-QByteArray deflated(const QByteArray &bytes)
-{
-    QByteArray in = bytes;
-    QBuffer source(&in);
-    source.open(QIODevice::ReadOnly);
-    QByteArray out;
-    QBuffer destination(&out);
-    destination.open(QIODevice::WriteOnly);
-    CompressStream(source, destination);
-    return out;
 }
 
 } // namespace
@@ -47,11 +34,11 @@ TEST(ComponentPicture, StoredFormsUnpackInMemory)
         bool picture;
     };
     // A zlib stream that inflates past the cap is taken as stored, and stored bytes are no picture.
-    const QByteArray bomb = deflated(QByteArray(maxComponentPictureBytes + 1, 'x'));
+    const QByteArray bomb = CompressBytes(QByteArray(maxComponentPictureBytes + 1, 'x'));
     const Case cases[] = {
-        { "compressed", deflated(wmf), true },
+        { "compressed", CompressBytes(wmf), true },
         { "stored uncompressed", wmf, true },
-        { "truncated stream", deflated(wmf).left(20), false },
+        { "truncated stream", CompressBytes(wmf).left(20), false },
         { "over the cap", bomb, false },
         { "not a picture", QByteArray("plain text"), false },
     };
