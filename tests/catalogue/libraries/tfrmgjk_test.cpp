@@ -27,12 +27,7 @@ QByteArray blueSquare()
     return test::solidPicture(Qt::blue);
 }
 
-QString shotPath(const QString &name)
-{
-    const QString base = qEnvironmentVariable("JSS_BUILD_DIR", QDir::tempPath());
-    QDir(base).mkpath(QStringLiteral("screenshots"));
-    return base + QStringLiteral("/screenshots/") + name;
-}
+using test::shotPath;
 
 class GjkWindowTest : public testing::Test
 {

@@ -26,12 +26,7 @@ using namespace jss;
 
 namespace {
 
-QString shotPath(const QString &name)
-{
-    const QString base = qEnvironmentVariable("JSS_BUILD_DIR", QDir::tempPath());
-    QDir(base).mkpath(QStringLiteral("screenshots"));
-    return base + QStringLiteral("/screenshots/") + name;
-}
+using test::shotPath;
 
 void typeValue(ui::StringGrid &grid, int row, const QString &text)
 {

@@ -1,6 +1,7 @@
 // Renders each dialog of the workspace to PNG so a person can judge the look:
 // <build>/screenshots/<name>.png (JSS_BUILD_DIR), or the temporary folder.
 #include "DialogsFixture.h"
+#include "GuiTestSupport.h"
 #include "model/tree/TreeFixture.h"
 
 #include "platform/ui/StringGrid.h"
@@ -24,25 +25,8 @@
 namespace jss {
 namespace {
 
-// Where the pictures go (<build>/screenshots/, or the temporary folder), and how much text they show.
-QString shotPath(const QString &name)
-{
-    QString base = qEnvironmentVariable("JSS_BUILD_DIR");
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    QDir(base).mkpath(QStringLiteral("screenshots"));
-    return base + QStringLiteral("/screenshots/") + name;
-}
-
-int inkPixels(const QImage &image)
-{
-    int ink = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 100)
-                ++ink;
-    return ink;
-}
+using test::inkPixels;
+using test::shotPath;
 
 class DialogShots : public test::DialogsFixture
 {
