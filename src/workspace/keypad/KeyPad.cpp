@@ -163,8 +163,13 @@ QAbstractButton *KeyPad::textButton(QWidget *parent, const QString &caption, con
     b->setMinimumSize(1, 1);
     // The panels keep their fixed sizes: long captions take a smaller font to fit their key.
     if (caption.size() > 3) {
+        // The window's font may be set in pixels or in points.
+        const qreal scale = caption.size() > 5 ? 0.7 : 0.8;
         QFont small = b->font();
-        small.setPointSizeF(small.pointSizeF() * (caption.size() > 5 ? 0.7 : 0.8));
+        if (small.pixelSize() > 0)
+            small.setPixelSize(qMax(1, qRound(small.pixelSize() * scale)));
+        else
+            small.setPointSizeF(small.pointSizeF() * scale);
         b->setFont(small);
     }
     return b;

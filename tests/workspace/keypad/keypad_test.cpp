@@ -150,3 +150,30 @@ TEST_F(KeyPadTest, TitleBarsFloatAndDockThePanels)
 }
 
 } // namespace
+
+TEST_F(KeyPadTest, LongCaptionsTakeASmallerFontWhetherTheWindowsFontIsInPixelsOrPoints)
+{
+    // The frame sets its font in pixels; a font in points is Qt's default. Either way the
+    // keys keep their fixed sizes, so the longest captions must be drawn smaller to fit.
+    for (const bool inPixels : { true, false }) {
+        SCOPED_TRACE(inPixels ? "pixels" : "points");
+        QWidget window;
+        QFont font = window.font();
+        if (inPixels)
+            font.setPixelSize(12);
+        else
+            font.setPointSize(9);
+        window.setFont(font);
+        auto *host = new QWidget(&window);
+        KeyPad keys(&window, host, sheet);
+        const auto size = [host](const char *caption) {
+            for (QAbstractButton *b : host->findChildren<QAbstractButton *>())
+                if (b->text() == QLatin1String(caption))
+                    return QFontInfo(b->font()).pixelSize();
+            ADD_FAILURE() << caption;
+            return 0;
+        };
+        EXPECT_LT(size("PgUp"), size("7"));
+        EXPECT_LT(size("PgDown"), size("PgUp"));
+    }
+}
