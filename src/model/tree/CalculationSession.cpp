@@ -2,19 +2,37 @@
 
 #include "model/tree/TDXGCItem.h"
 #include "model/tree/TreeNames.h"
+#include "model/tree/TypedAttributes.h"
+#include "platform/xml/XmlNode.h"
 
 namespace jss {
+
+bool keptCalculationStands(const CalculationState &state)
+{
+    return state.keptAt == xml::changeCount() && state.keptDecimals == QuantityDecimal();
+}
+
+void keepCalculation(CalculationState &state)
+{
+    state.keptAt = xml::changeCount();
+    state.keptDecimals = QuantityDecimal();
+}
 
 CalculationSession::CalculationSession(TDXGCItem *project)
     : m_state(project ? &project->calculation() : nullptr)
 {
-    if (m_state)
-        ++m_state->sessionDepth;
+    if (m_state && m_state->sessionDepth++ == 0 && !keptCalculationStands(*m_state)) {
+        m_state->plans.clear();
+        m_state->indexState = CalculationState::IndexState::None;
+    }
 }
 
 CalculationSession::~CalculationSession()
 {
-    if (m_state && --m_state->sessionDepth == 0)
+    // A complete index outlives the session while nothing changes.
+    if (m_state && --m_state->sessionDepth == 0
+        && !(
+            m_state->indexState == CalculationState::IndexState::Complete && keptCalculationStands(*m_state)))
         m_state->indexState = CalculationState::IndexState::None;
 }
 

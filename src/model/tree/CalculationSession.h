@@ -1,9 +1,12 @@
 #pragma once
 
 #include "model/formula/TMathParser.h"
+#include "model/tree/LineCalculation.h"
 #include "model/tree/VariableIndex.h"
 
+#include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -13,9 +16,11 @@ namespace xml {
 class XmlNode;
 }
 class TDXGCItem;
+class TFBItem;
 class TQDItem;
 class TDEItem;
 class TGSItem;
+class TGSList;
 
 // What a project item needs to evaluate: the evaluator and the state of the calculation
 // running on it. Made when first needed, so the many project items a file may hold cost
@@ -23,9 +28,10 @@ class TGSItem;
 struct CalculationState
 {
     TMathParser parser;
-    // The index is valid only inside a calculation session; its storage is kept between
-    // sessions. During the first pass over the whole project it grows with the walk, so
-    // names that refer back cost no walk of their own; a name not met yet completes it.
+    // The index is made inside a calculation session. During the first pass over the whole
+    // project it grows with the walk, so names that refer back cost no walk of their own; a
+    // name not met yet completes it. A complete index outlives its session while the project
+    // stays unchanged (see keptAt); its storage is kept in any case.
     enum class IndexState : unsigned char { None, Growing, Complete };
     int sessionDepth = 0;
     IndexState indexState = IndexState::None;
@@ -34,24 +40,31 @@ struct CalculationState
     bool recordReads = false;
     bool quantityChanged = false;
     std::vector<std::pair<const xml::XmlNode *, double>> reads;
-    // The items of the division being calculated, in the order of calculation.
-    struct Step
-    {
-        xml::XmlNode *item;
-        enum Kind : unsigned char { Bill, QuotaBegin, Line, QuotaEnd } kind;
-    };
-    std::vector<Step> steps;
-    // The same read level by level: bills, quota items and lines, and where each bill's
-    // quota items and each quota item's lines end.
-    struct DivisionItems
+    // A division's items in the order of calculation: its bills, their quota items and
+    // theirs lines, with where each bill's quota items and each quota item's lines end, and
+    // what the calculation needs of each line. Kept from one recalculation to the next
+    // while the project is unchanged.
+    struct DivisionPlan
     {
         std::vector<TQDItem *> bills;
         std::vector<TDEItem *> quotas;
-        std::vector<TGSItem *> lines;
-        std::vector<size_t> quotaEnds;
-        std::vector<size_t> lineEnds;
-    } divisionItems;
+        std::vector<std::uint32_t> quotaEnds;
+        std::vector<std::uint32_t> lineEnds;
+        std::vector<LineCalculation> lines;
+        bool linesRead = false; // the first walk reads each line as it comes to it
+    };
+    std::unordered_map<const TFBItem *, DivisionPlan> plans;
+    // The plans and a complete index stand while the elements' change count and the
+    // decimals of quantities are what they were when they were last brought up to date.
+    std::uint64_t keptAt = 0;
+    int keptDecimals = -1;
+    std::vector<TGSList *> listsScratch; // the quota items' line lists while a plan is made
 };
+
+// Whether the state's plans and kept index still describe the project.
+bool keptCalculationStands(const CalculationState &state);
+// Told by a walk that has just brought the plans up to date with every change it made.
+void keepCalculation(CalculationState &state);
 
 // Evaluations inside one session share an index of the project's position names, built
 // on the first name looked up and dropped when the outermost session ends. Nothing may

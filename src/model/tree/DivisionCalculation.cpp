@@ -10,7 +10,7 @@ namespace jss {
 
 namespace {
 
-using Step = CalculationState::Step;
+using DivisionPlan = CalculationState::DivisionPlan;
 
 // The attribute array of an element: it spans several cache lines, and each is read.
 void prefetchAttributes(const xml::XmlNode *item)
@@ -29,43 +29,81 @@ void prefetchTexts(const xml::XmlNode *item)
 }
 
 // The division's items in the order of calculation. The tree is read level by level: the
-// elements of one level are independent of each other, so the processor fetches many of them
-// at once instead of one element after the other down each bill.
-void listSteps(TFBItem *division, CalculationState::DivisionItems &at, std::vector<Step> &steps)
+// elements of one level are independent of each other, so the processor fetches many of
+// them at once instead of one element after the other down each bill.
+void makePlan(TFBItem *division, DivisionPlan &plan, std::vector<TGSList *> &scratch)
 {
-    at.bills.clear();
-    at.quotas.clear();
-    at.lines.clear();
-    at.quotaEnds.clear();
-    at.lineEnds.clear();
     TQDList *bills = division->GetQDList();
+    plan.bills.reserve(bills ? static_cast<size_t>(bills->childCount()) : 0);
+    plan.quotaEnds.reserve(plan.bills.capacity());
     for (int b = 0, nb = bills ? bills->childCount() : 0; b < nb; ++b)
         if (TQDItem *qd = bills->GetItem(b))
-            at.bills.push_back(qd);
-    for (TQDItem *qd : at.bills) {
+            plan.bills.push_back(qd);
+    for (TQDItem *qd : plan.bills) {
         TDEList *quotas = qd->GetDEList();
         for (int d = 0, nd = quotas ? quotas->childCount() : 0; d < nd; ++d)
             if (TDEItem *de = quotas->GetItem(d))
-                at.quotas.push_back(de);
-        at.quotaEnds.push_back(at.quotas.size());
+                plan.quotas.push_back(de);
+        plan.quotaEnds.push_back(static_cast<std::uint32_t>(plan.quotas.size()));
     }
-    for (TDEItem *de : at.quotas) {
+    // The plan is made once per change of the project: its storage is taken at its size.
+    std::vector<TGSList *> &lists = scratch;
+    lists.clear();
+    size_t lineCount = 0;
+    for (TDEItem *de : plan.quotas) {
         TGSList *lines = de->GetGSList();
+        lists.push_back(lines);
+        lineCount += lines ? static_cast<size_t>(lines->childCount()) : 0;
+    }
+    plan.lines.reserve(lineCount);
+    plan.lineEnds.reserve(lists.size());
+    for (TGSList *lines : lists) {
         for (int g = 0, ng = lines ? lines->childCount() : 0; g < ng; ++g)
             if (TGSItem *gs = lines->GetItem(g))
-                at.lines.push_back(gs);
-        at.lineEnds.push_back(at.lines.size());
+                plan.lines.push_back(LineCalculation { .item = gs });
+        plan.lineEnds.push_back(static_cast<std::uint32_t>(plan.lines.size()));
     }
+}
 
-    steps.clear();
+// Calculates the division's lines from its plan. The first walk reads each line as it comes
+// to it, with the attributes and texts of the next lines fetched ahead; later walks find
+// all they need in the plan, and fetch the texts of the formulas some lines ahead.
+template<bool firstWalk> void calculateFromPlan(TDXGCItem *dx, DivisionPlan &plan)
+{
+    constexpr size_t ahead = firstWalk ? 2 : 4;
+    std::vector<LineCalculation> &lines = plan.lines;
+    const size_t nl = lines.size();
+    auto fetch = [&lines](size_t g) {
+        if constexpr (firstWalk) {
+            prefetchAttributes(lines[g].item);
+        } else {
+            __builtin_prefetch(lines[g].formulaText);
+        }
+    };
+    for (size_t g = 0; g < nl && g < ahead; ++g)
+        fetch(g);
     size_t d = 0, g = 0;
-    for (size_t b = 0; b < at.bills.size(); ++b) {
-        steps.push_back({ at.bills[b], Step::Bill });
-        for (; d < at.quotaEnds[b]; ++d) {
-            steps.push_back({ at.quotas[d], Step::QuotaBegin });
-            for (; g < at.lineEnds[d]; ++g)
-                steps.push_back({ at.lines[g], Step::Line });
-            steps.push_back({ at.quotas[d], Step::QuotaEnd });
+    for (size_t b = 0, nb = plan.bills.size(); b < nb; ++b) {
+        if (b + 1 < nb)
+            prefetchAttributes(plan.bills[b + 1]);
+        plan.bills[b]->CalculateIn(dx, false);
+        for (; d < plan.quotaEnds[b]; ++d) {
+            TDEItem *de = plan.quotas[d];
+            de->beginCalculation(dx);
+            double sum = 0;
+            for (; g < plan.lineEnds[d]; ++g) {
+                if (g + ahead < nl)
+                    fetch(g + ahead);
+                if constexpr (firstWalk) {
+                    if (g + 1 < nl)
+                        prefetchTexts(lines[g + 1].item);
+                    readLine(lines[g].item, lines[g]);
+                }
+                sum += calculateLine(dx, lines[g]);
+            }
+            if (d + 1 < plan.quotas.size())
+                prefetchAttributes(plan.quotas[d + 1]);
+            de->finishCalculation(dx, sum);
         }
     }
 }
@@ -75,36 +113,21 @@ void listSteps(TFBItem *division, CalculationState::DivisionItems &at, std::vect
 void calculateDivision(TFBItem *division, TDXGCItem *dx)
 {
     CalculationState &state = dx->calculation();
-    std::vector<Step> &steps = state.steps;
-    listSteps(division, state.divisionItems, steps);
-    const size_t n = steps.size();
-    for (size_t i = 0; i < n && i < 2; ++i)
-        prefetchAttributes(steps[i].item);
-    if (n > 0)
-        prefetchTexts(steps[0].item);
-    double sum = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (i + 2 < n)
-            prefetchAttributes(steps[i + 2].item);
-        if (i + 1 < n)
-            prefetchTexts(steps[i + 1].item);
-        const Step &s = steps[i];
-        switch (s.kind) {
-        case Step::Bill:
-            static_cast<TQDItem *>(s.item)->CalculateIn(dx, false);
-            break;
-        case Step::QuotaBegin:
-            static_cast<TDEItem *>(s.item)->beginCalculation(dx);
-            sum = 0;
-            break;
-        case Step::Line:
-            sum += static_cast<TGSItem *>(s.item)->CalculateIn(dx);
-            break;
-        case Step::QuotaEnd:
-            static_cast<TDEItem *>(s.item)->finishCalculation(dx, sum);
-            break;
-        }
+    // Anything changed since the plans were last brought up to date makes them all unsure.
+    if (!keptCalculationStands(state))
+        state.plans.clear();
+    auto [found, made] = state.plans.try_emplace(division);
+    DivisionPlan &plan = found->second;
+    if (made)
+        makePlan(division, plan, state.listsScratch);
+    if (plan.linesRead) {
+        calculateFromPlan<false>(dx, plan);
+    } else {
+        calculateFromPlan<true>(dx, plan);
+        plan.linesRead = true;
     }
+    // Every change made above went into the plan.
+    keepCalculation(state);
 }
 
 } // namespace jss

@@ -161,7 +161,7 @@ void TDEItem::CalculateIn(TDXGCItem *dx, bool withLines)
 
 void TDEItem::beginCalculation(TDXGCItem *dx)
 {
-    if (dx)
+    if (dx && dx->notingPositions())
         if (const int i = prop::indexOf(this, attr::bw); i >= 0)
             dx->NotePosition(this, attributeAt(i).value);
 }

@@ -66,8 +66,13 @@ public:
     // document order, before the item's own formula is evaluated.
     void NotePosition(const xml::XmlNode *item, const QString &bw)
     {
-        if (m_calculation->indexState == CalculationState::IndexState::Growing)
+        if (notingPositions())
             m_calculation->index.add(item, bw);
+    }
+    // Whether NotePosition is heard: a walk need not look for position texts otherwise.
+    bool notingPositions() const
+    {
+        return m_calculation && m_calculation->indexState == CalculationState::IndexState::Growing;
     }
 
     // Observers of the project (see DocumentObserver). An observer unregisters itself

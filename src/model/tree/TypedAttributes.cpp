@@ -148,6 +148,12 @@ void setBoolean(xml::XmlNode *node, const QString &name, bool value)
         notice::attributeChanged(node, name);
 }
 
+bool isBooleanText(const QString &text, bool value)
+{
+    const QString &v = value ? trueText() : falseText();
+    return text.constData() == v.constData() || text == v;
+}
+
 bool setBooleanAt(xml::XmlNode *node, int i, const QString &name, bool value)
 {
     const QString &v = value ? trueText() : falseText();
@@ -191,12 +197,21 @@ bool writtenAs(double value, double stored)
     return stored != 0 && std::isfinite(a) && std::fabs(value - stored) <= std::nextafter(a, HUGE_VAL) - a;
 }
 
+} // namespace
+
+bool keepsStoredQuantity(double stored, double value)
+{
+    return stored == value || writtenAs(value, stored);
+}
+
+namespace {
+
 bool writeQuantity(xml::XmlNode *node, int i, const QString &name, double value, double &read)
 {
     // Most recalculations give the quantity already stored: tell that from the stored text.
     double stored = 0;
     if (i >= 0 && readStoredQuantity(node->attributeAt(i).value, QuantityDecimal(), stored, read)
-        && (stored == value || writtenAs(value, stored)))
+        && keepsStoredQuantity(stored, value))
         return false;
     QuantityText q;
     QString fallback;

@@ -46,6 +46,8 @@ void setBoolean(xml::XmlNode *node, const QString &name, bool value);
 // The same on a non-nil element whose attribute index (or -1) is known; tells whether the
 // text changed.
 bool setBooleanAt(xml::XmlNode *node, int index, const QString &name, bool value);
+// Whether a flag's stored text is the one setBooleanAt writes for the value.
+bool isBooleanText(const QString &text, bool value);
 
 // Stored unrounded, read rounded to QuantityDecimal().
 double quantity(const xml::XmlNode *node, const QString &name);
@@ -55,6 +57,9 @@ bool updateQuantity(xml::XmlNode *node, const QString &name, double value);
 // Writes the quantity and gives it back as a read of the stored text gives it.
 double storeQuantity(xml::XmlNode *node, const QString &name, double value);
 double storeQuantityAt(xml::XmlNode *node, int index, const QString &name, double value, bool &changed);
+// Whether storing the value keeps a stored text that readStoredQuantity read exactly as
+// `stored`: storeQuantityAt then leaves it as it is.
+bool keepsStoredQuantity(double stored, double value);
 
 TDEType deType(const xml::XmlNode *node, const QString &name);
 void setDeType(xml::XmlNode *node, const QString &name, TDEType value);

@@ -28,6 +28,7 @@ void XmlDocument::setRoot(std::unique_ptr<XmlNode> root)
         root = std::make_unique<XmlNode>(this);
     root->setDocument(this);
     m_root = std::move(root);
+    XmlNode::noteChange();
 }
 
 void XmlDocument::clear()

@@ -1,8 +1,25 @@
 #include "platform/xml/XmlNode.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace jss::xml {
+
+namespace {
+// Relaxed: a cache is only read and checked on the thread that owns its tree; a change on
+// another thread can only make the count differ, never make it match again.
+std::atomic<std::uint64_t> g_changes { 0 };
+} // namespace
+
+std::uint64_t changeCount()
+{
+    return g_changes.load(std::memory_order_relaxed);
+}
+
+void XmlNode::noteChange()
+{
+    g_changes.fetch_add(1, std::memory_order_relaxed);
+}
 
 XmlNode::XmlNode(XmlDocument *document)
     : m_document(document)
@@ -46,22 +63,27 @@ QString XmlNode::attribute(QStringView name) const
 
 void XmlNode::addAttribute(const QString &name, const QString &value)
 {
-    m_attributes.push_back({name, value});
+    m_attributes.push_back({ name, value });
+    changedInTree();
 }
 
 void XmlNode::setAttributeValue(int index, const QString &value)
 {
-    if (index >= 0 && index < attributeCount())
+    if (index >= 0 && index < attributeCount()) {
         m_attributes[static_cast<size_t>(index)].value = value;
+        changedInTree();
+    }
 }
 
 void XmlNode::setAttribute(const QString &name, const QString &value)
 {
     const int i = attributeIndex(name);
-    if (i < 0)
+    if (i < 0) {
         addAttribute(name, value);
-    else
+    } else {
         m_attributes[static_cast<size_t>(i)].value = value;
+        changedInTree();
+    }
 }
 
 XmlNode *XmlNode::childAt(int index) const
@@ -85,7 +107,20 @@ int XmlNode::appendChild(std::unique_ptr<XmlNode> child)
         return -1;
     child->m_parent = this;
     m_children.push_back(std::move(child));
+    noteChange();
     return childCount() - 1;
+}
+
+void XmlNode::appendChildren(std::unique_ptr<XmlNode> *first, std::unique_ptr<XmlNode> *last)
+{
+    m_children.reserve(m_children.size() + static_cast<size_t>(last - first));
+    for (; first != last; ++first) {
+        if (!*first)
+            continue;
+        (*first)->m_parent = this;
+        m_children.push_back(std::move(*first));
+    }
+    changedInTree();
 }
 
 void XmlNode::insertChild(int index, std::unique_ptr<XmlNode> child)
@@ -95,6 +130,7 @@ void XmlNode::insertChild(int index, std::unique_ptr<XmlNode> child)
     index = std::clamp(index, 0, childCount());
     child->m_parent = this;
     m_children.insert(m_children.begin() + index, std::move(child));
+    noteChange();
 }
 
 void XmlNode::deleteChild(int index)
@@ -109,6 +145,7 @@ std::unique_ptr<XmlNode> XmlNode::extractChild(int index)
     std::unique_ptr<XmlNode> child = std::move(m_children[static_cast<size_t>(index)]);
     m_children.erase(m_children.begin() + index);
     child->m_parent = nullptr;
+    noteChange();
     return child;
 }
 
@@ -123,6 +160,8 @@ void XmlNode::deleteChildren()
     gone.swap(m_children);
     for (auto &c : gone)
         c->m_parent = nullptr;
+    if (!gone.empty())
+        noteChange();
     // `gone` frees them; their destructors free deep subtrees iteratively.
 }
 
@@ -160,6 +199,7 @@ void XmlNode::clear()
     m_name.clear();
     m_value.clear();
     m_attributes.clear();
+    changedInTree();
     deleteChildren();
 }
 

@@ -7,12 +7,20 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace jss::xml {
 
 class XmlDocument;
+
+// How many changes elements in trees have seen, over every document of the process: a
+// change to the children of any element, and to the name, value or attributes of an element
+// that has a parent. While the count stays the same, whatever a cache holds of a tree still
+// stands. Elements not yet placed in a tree (a reader's, a clipboard's) change uncounted until
+// they are placed. Any thread.
+std::uint64_t changeCount();
 
 struct XmlAttribute
 {
@@ -38,9 +46,17 @@ public:
     static void operator delete(void *block, std::size_t size) noexcept { NodeArena::release(block, size); }
 
     const QString &name() const { return m_name; }
-    void setName(const QString &name) { m_name = name; }
+    void setName(const QString &name)
+    {
+        m_name = name;
+        changedInTree();
+    }
     const QString &value() const { return m_value; }
-    void setValue(const QString &value) { m_value = value; }
+    void setValue(const QString &value)
+    {
+        m_value = value;
+        changedInTree();
+    }
 
     // Attributes.
     int attributeCount() const { return static_cast<int>(m_attributes.size()); }
@@ -52,9 +68,17 @@ public:
     void setAttributeValue(int index, const QString &value);
     // Replaces the value in place when the attribute exists, otherwise appends it.
     void setAttribute(const QString &name, const QString &value);
-    void clearAttributes() { m_attributes.clear(); }
+    void clearAttributes()
+    {
+        m_attributes.clear();
+        changedInTree();
+    }
     const std::vector<XmlAttribute> &attributes() const { return m_attributes; }
-    void setAttributes(std::vector<XmlAttribute> attributes) { m_attributes = std::move(attributes); }
+    void setAttributes(std::vector<XmlAttribute> attributes)
+    {
+        m_attributes = std::move(attributes);
+        changedInTree();
+    }
     // Room for `count` attributes, for writers that know how many they are about to add.
     void reserveAttributes(int count) { m_attributes.reserve(static_cast<size_t>(std::max(count, 0))); }
 
@@ -64,6 +88,9 @@ public:
     const std::vector<std::unique_ptr<XmlNode>> &children() const { return m_children; }
     XmlNode *firstChild(QStringView name) const;
     int appendChild(std::unique_ptr<XmlNode> child); // returns its index
+    // Several children appended at once, for a reader that builds a tree from the leaves up:
+    // counted as one change, and only when this element is in a tree itself.
+    void appendChildren(std::unique_ptr<XmlNode> *first, std::unique_ptr<XmlNode> *last);
     // index is clamped to 0..count.
     void insertChild(int index, std::unique_ptr<XmlNode> child);
     void deleteChild(int index);
@@ -92,7 +119,16 @@ public:
 
     static bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+    // Counts a change (see changeCount).
+    static void noteChange();
+
 private:
+    void changedInTree() const
+    {
+        if (m_parent)
+            noteChange();
+    }
+
     QString m_name;
     QString m_value;
     std::vector<XmlAttribute> m_attributes;

@@ -438,9 +438,7 @@ bool XmlReader::readElement(XmlNode &into)
             }
             // Children join their parent all at once, so its list is allocated once.
             const auto first = m_pending.begin() + static_cast<std::ptrdiff_t>(f.firstChild);
-            f.node->reserveChildren(f.node->childCount() + static_cast<int>(m_pending.end() - first));
-            for (auto it = first; it != m_pending.end(); ++it)
-                f.node->appendChild(std::move(*it));
+            f.node->appendChildren(m_pending.data() + f.firstChild, m_pending.data() + m_pending.size());
             m_pending.erase(first, m_pending.end());
             stack.pop_back();
             reportProgress();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace jss;
 using namespace jss::test;
 
@@ -364,4 +366,103 @@ TEST(Calculation, IndexOfManyNamesAnswersAsTheWalk)
             }
         }
     }
+}
+
+namespace {
+
+// Every element with its attributes, in document order.
+QStringList treeLines(const xml::XmlNode *node, int depth = 0)
+{
+    // Attributes sorted: a change may add one before the calculation adds its own.
+    QStringList attributes;
+    for (const xml::XmlAttribute &a : node->attributes())
+        attributes += a.name + u'=' + a.value;
+    attributes.sort();
+    QStringList out { QString(depth, u' ') + node->name() + u' ' + attributes.join(u' ') };
+    for (int i = 0; i < node->childCount(); ++i)
+        out += treeLines(node->childAt(i), depth + 1);
+    return out;
+}
+
+std::string treeText(const xml::XmlNode *root)
+{
+    return treeLines(root).join(u'\n').toStdString();
+}
+
+} // namespace
+
+TEST(Calculation, RecalculationAfterAChangeAgreesWithAFirstCalculation)
+{
+    // Each change is made to a project calculated twice already and to a project never
+    // calculated; calculating both must then give the same tree.
+    const struct
+    {
+        const char *what;
+        std::function<void(SmallProject &)> change;
+    } cases[] = {
+        { "nothing", [](SmallProject &) {} },
+        { "a formula", [](SmallProject &p) { p.h->SetMC(QStringLiteral("5")); } },
+        { "a formula made empty", [](SmallProject &p) { p.divZero->SetMC(QString()); } },
+        { "a position renamed", [](SmallProject &p) { p.h->SetBW(QStringLiteral("k")); } },
+        { "a bill's position renamed", [](SmallProject &p) { p.q1->SetBW(QStringLiteral("M")); } },
+        { "a line added",
+            [](SmallProject &p) { addLine(p.d5, QStringLiteral("h+1"), QStringLiteral("l")); } },
+        { "a line deleted", [](SmallProject &p) { p.h->deleteSelf(); } },
+        { "a line moved",
+            [](SmallProject &p) { p.d1->GetGSList()->appendChild(p.h->parent()->extractChild(p.h)); } },
+        { "a quota item's unit", [](SmallProject &p) { p.d2->SetDW(QStringLiteral("100m2")); } },
+        { "a stored quantity overwritten",
+            [](SmallProject &p) { p.h->setAttribute(attr::sl, QStringLiteral("99")); } },
+        { "a stored flag overwritten",
+            [](SmallProject &p) { p.h->setAttribute(attr::err, QStringLiteral("-1")); } },
+        { "attributes replaced",
+            [](SmallProject &p) {
+                std::vector<xml::XmlAttribute> a = p.h->attributes();
+                for (xml::XmlAttribute &x : a)
+                    if (prop::sameName(x.name, attr::mc))
+                        x.value = QStringLiteral("8");
+                p.h->setAttributes(std::move(a));
+            } },
+        { "a line calculated alone",
+            [](SmallProject &p) {
+                p.h->SetMC(QStringLiteral("7"));
+                p.h->Calculate();
+            } },
+        { "a division calculated alone",
+            [](SmallProject &p) {
+                p.h->SetMC(QStringLiteral("6"));
+                p.h->GetDEItem()->GetQDItem()->GetFBItem()->CalculateAll();
+            } },
+    };
+    for (const auto &c : cases) {
+        SmallProject fresh;
+        c.change(fresh);
+        fresh.dx->CalculateAll();
+
+        SmallProject kept;
+        kept.dx->CalculateAll();
+        kept.dx->CalculateAll();
+        c.change(kept);
+        kept.dx->CalculateAll();
+        EXPECT_EQ(treeText(kept.root.get()), treeText(fresh.root.get())) << c.what;
+        kept.dx->CalculateAll();
+        EXPECT_EQ(treeText(kept.root.get()), treeText(fresh.root.get())) << c.what << ", again";
+    }
+}
+
+TEST(Calculation, RecalculationFollowsTheDecimalsOfQuantities)
+{
+    SmallProject p;
+    p.dx->CalculateAll();
+    SetQuantityDecimal(1);
+    p.dx->CalculateAll();
+    // 1.0004 + 1.0004 read with one decimal.
+    EXPECT_DOUBLE_EQ(p.d2->SL(), 2.0);
+    SetQuantityDecimal(3);
+    p.dx->CalculateAll();
+    EXPECT_DOUBLE_EQ(p.d2->SL(), 2.0);
+    SetQuantityDecimal(4);
+    p.dx->CalculateAll();
+    EXPECT_DOUBLE_EQ(p.d2->SL(), 2.0008);
+    SetQuantityDecimal(3);
 }

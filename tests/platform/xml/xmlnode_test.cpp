@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 using jss::xml::XmlNode;
 
 TEST(XmlNode, AttributesKeepFirstAssignmentOrderAndIgnoreCase)
@@ -48,4 +51,75 @@ TEST(XmlNode, DeepTreeIsFreedWithoutRecursion)
         at = at->childAt(at->appendChild(std::make_unique<XmlNode>(QStringLiteral("e"), nullptr)));
     EXPECT_EQ(at->depth(), 200000);
     root.reset();
+}
+
+TEST(XmlNode, EveryChangeToAnElementInATreeIsCounted)
+{
+    using jss::xml::changeCount;
+    const struct
+    {
+        const char *what;
+        std::function<void(XmlNode &root, XmlNode &child)> change;
+    } cases[] = {
+        { "name", [](XmlNode &, XmlNode &c) { c.setName(QStringLiteral("y")); } },
+        { "value", [](XmlNode &, XmlNode &c) { c.setValue(QStringLiteral("v")); } },
+        { "new attribute",
+            [](XmlNode &, XmlNode &c) { c.addAttribute(QStringLiteral("b"), QStringLiteral("2")); } },
+        { "attribute by name",
+            [](XmlNode &, XmlNode &c) { c.setAttribute(QStringLiteral("A"), QStringLiteral("3")); } },
+        { "attribute added by name",
+            [](XmlNode &, XmlNode &c) { c.setAttribute(QStringLiteral("c"), QStringLiteral("3")); } },
+        { "attribute by index", [](XmlNode &, XmlNode &c) { c.setAttributeValue(0, QStringLiteral("4")); } },
+        { "attributes replaced",
+            [](XmlNode &, XmlNode &c) {
+                c.setAttributes({ { QStringLiteral("a"), QStringLiteral("5") } });
+            } },
+        { "attributes cleared", [](XmlNode &, XmlNode &c) { c.clearAttributes(); } },
+        { "cleared", [](XmlNode &, XmlNode &c) { c.clear(); } },
+        { "child appended",
+            [](XmlNode &, XmlNode &c) {
+                c.appendChild(std::make_unique<XmlNode>(QStringLiteral("g"), nullptr));
+            } },
+        { "child inserted",
+            [](XmlNode &, XmlNode &c) {
+                c.insertChild(0, std::make_unique<XmlNode>(QStringLiteral("g"), nullptr));
+            } },
+        { "children appended",
+            [](XmlNode &, XmlNode &c) {
+                std::unique_ptr<XmlNode> kids[] = { std::make_unique<XmlNode>(QStringLiteral("g"), nullptr) };
+                c.appendChildren(std::begin(kids), std::end(kids));
+            } },
+        { "grandchild deleted", [](XmlNode &, XmlNode &c) { c.childAt(0)->deleteSelf(); } },
+        { "child extracted", [](XmlNode &r, XmlNode &) { auto gone = r.extractChild(0); } },
+        { "children deleted", [](XmlNode &r, XmlNode &) { r.deleteChildren(); } },
+        // A root's own children are part of its tree even though it has no parent.
+        { "child of a root appended",
+            [](XmlNode &r, XmlNode &) {
+                r.appendChild(std::make_unique<XmlNode>(QStringLiteral("h"), nullptr));
+            } },
+    };
+    for (const auto &c : cases) {
+        XmlNode root(QStringLiteral("r"), nullptr);
+        auto made = std::make_unique<XmlNode>(QStringLiteral("x"), nullptr);
+        made->addAttribute(QStringLiteral("a"), QStringLiteral("1"));
+        made->appendChild(std::make_unique<XmlNode>(QStringLiteral("g"), nullptr));
+        XmlNode &child = *made;
+        root.appendChild(std::move(made));
+        const auto before = changeCount();
+        c.change(root, child);
+        EXPECT_GT(changeCount(), before) << c.what;
+    }
+}
+
+TEST(XmlNode, ElementsBuiltApartChangeUncountedUntilPlaced)
+{
+    using jss::xml::changeCount;
+    const auto before = changeCount();
+    XmlNode loose(QStringLiteral("x"), nullptr);
+    loose.setAttribute(QStringLiteral("a"), QStringLiteral("1"));
+    loose.setAttributes({ { QStringLiteral("b"), QStringLiteral("2") } });
+    loose.setValue(QStringLiteral("v"));
+    std::unique_ptr<XmlNode> kids[] = { std::make_unique<XmlNode>(QStringLiteral("g"), nullptr) };
+    loose.appendChildren(std::begin(kids), std::end(kids));
+    EXPECT_EQ(changeCount(), before);
 }
