@@ -4,7 +4,12 @@
 #include "model/file/TQNNativeXML.h"
 #include "model/formula/NormalizeFormula.h"
 #include "model/formula/TMathParser.h"
+#include "model/tree/TDEItem.h"
+#include "model/tree/TDWGCItem.h"
 #include "model/tree/TDXGCItem.h"
+#include "model/tree/TFBItem.h"
+#include "model/tree/TGSItem.h"
+#include "model/tree/TQDItem.h"
 
 #include <QHash>
 
@@ -73,6 +78,15 @@ void settleFreedMemory()
     std::free(large);
 }
 
+TGSItem *firstLine(TDXGCItem *dx)
+{
+    TDWGCItem *unit = dx->DWGCList()->GetItem(0);
+    TFBItem *division = unit->GetFBList()->GetItem(0);
+    TQDItem *bill = division->GetQDList()->GetItem(0);
+    TDEItem *quota = bill->GetDEList()->GetItem(0);
+    return quota->GetGSList()->GetItem(0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -100,6 +114,7 @@ int main(int argc, char **argv)
     const double heapCalculated = heapMb();
 
     BareFormulas bare;
+    TGSItem *edited = firstLine(dx);
     // The first calculation of a project just read: the load is not counted, and the tree
     // is freed before the bare side runs.
     const auto firstCalculation = [](const QByteArray &file) {
@@ -117,6 +132,14 @@ int main(int argc, char **argv)
         { "first_calculate/bare", 1.6, [&] { return firstCalculation(saved); },
             [&bare] { return bare.run(); }, {}, {} },
         { "first_calculate_never_calculated/bare", 0, [&] { return firstCalculation(neverCalculated); },
+            [&bare] { return bare.run(); }, {}, {} },
+        // A recalculation after an edit, untimed, of one line's formula: "+0" added or taken
+        // away again, so that every quantity stays as it is.
+        { "calculate_after_edit/bare", 0,
+            [dx, edited, formula = edited->MC()] {
+                edited->SetMC(edited->MC() == formula ? formula + QStringLiteral("+0") : formula);
+                return bench::SecondsOf([dx] { dx->CalculateAll(); });
+            },
             [&bare] { return bare.run(); }, {}, {} },
     };
     bench::RegisterAlternating(comparisons, 9);

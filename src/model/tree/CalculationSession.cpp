@@ -12,6 +12,12 @@ bool keptCalculationStands(const CalculationState &state)
     return state.keptAt == xml::changeCount() && state.keptDecimals == QuantityDecimal();
 }
 
+void forgetPlans(CalculationState &state)
+{
+    for (auto &[division, plan] : state.plans)
+        plan.made = false;
+}
+
 void keepCalculation(CalculationState &state)
 {
     state.keptAt = xml::changeCount();
@@ -22,7 +28,7 @@ CalculationSession::CalculationSession(TDXGCItem *project)
     : m_state(project ? &project->calculation() : nullptr)
 {
     if (m_state && m_state->sessionDepth++ == 0 && !keptCalculationStands(*m_state)) {
-        m_state->plans.clear();
+        forgetPlans(*m_state);
         m_state->indexState = CalculationState::IndexState::None;
     }
 }

@@ -51,9 +51,12 @@ struct CalculationState
         std::vector<std::uint32_t> quotaEnds;
         std::vector<std::uint32_t> lineEnds;
         std::vector<LineCalculation> lines;
+        bool made = false; // false: to be made again, in the storage it has
         bool linesRead = false; // the first walk reads each line as it comes to it
+        unsigned walk = 0; // the last whole-project walk that calculated the division
     };
     std::unordered_map<const TFBItem *, DivisionPlan> plans;
+    unsigned walk = 0; // whole-project walks so far
     // The plans and a complete index stand while the elements' change count and the
     // decimals of quantities are what they were when they were last brought up to date.
     std::uint64_t keptAt = 0;
@@ -63,6 +66,8 @@ struct CalculationState
 
 // Whether the state's plans and kept index still describe the project.
 bool keptCalculationStands(const CalculationState &state);
+// Every plan to be made again. A recalculation after a change then reuses their storage.
+void forgetPlans(CalculationState &state);
 // Told by a walk that has just brought the plans up to date with every change it made.
 void keepCalculation(CalculationState &state);
 

@@ -33,6 +33,11 @@ void prefetchTexts(const xml::XmlNode *item)
 // them at once instead of one element after the other down each bill.
 void makePlan(TFBItem *division, DivisionPlan &plan, std::vector<TGSList *> &scratch)
 {
+    plan.bills.clear();
+    plan.quotas.clear();
+    plan.quotaEnds.clear();
+    plan.lineEnds.clear();
+    plan.lines.clear();
     TQDList *bills = division->GetQDList();
     plan.bills.reserve(bills ? static_cast<size_t>(bills->childCount()) : 0);
     plan.quotaEnds.reserve(plan.bills.capacity());
@@ -115,11 +120,14 @@ void calculateDivision(TFBItem *division, TDXGCItem *dx)
     CalculationState &state = dx->calculation();
     // Anything changed since the plans were last brought up to date makes them all unsure.
     if (!keptCalculationStands(state))
-        state.plans.clear();
-    auto [found, made] = state.plans.try_emplace(division);
-    DivisionPlan &plan = found->second;
-    if (made)
+        forgetPlans(state);
+    DivisionPlan &plan = state.plans[division];
+    plan.walk = state.walk;
+    if (!plan.made) {
         makePlan(division, plan, state.listsScratch);
+        plan.made = true;
+        plan.linesRead = false;
+    }
     if (plan.linesRead) {
         calculateFromPlan<false>(dx, plan);
     } else {

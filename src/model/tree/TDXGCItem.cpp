@@ -76,6 +76,7 @@ void TDXGCItem::CalculateAll()
         state.index.clear();
         state.indexState = CalculationState::IndexState::Growing;
     }
+    ++state.walk;
     runPasses(this, [this, &state] {
         TDWGCList *list = DWGCList();
         for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i)
@@ -84,6 +85,8 @@ void TDXGCItem::CalculateAll()
         if (state.indexState == CalculationState::IndexState::Growing)
             state.indexState = CalculationState::IndexState::Complete; // every item has been met
     });
+    // Plans of divisions the walk did not meet (deleted or moved to another project) go.
+    std::erase_if(state.plans, [&state](const auto &entry) { return entry.second.walk != state.walk; });
 }
 
 bool TDXGCItem::FindVariable(const QString &name, double &value)

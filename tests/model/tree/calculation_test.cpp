@@ -410,6 +410,13 @@ TEST(Calculation, RecalculationAfterAChangeAgreesWithAFirstCalculation)
         { "a line deleted", [](SmallProject &p) { p.h->deleteSelf(); } },
         { "a line moved",
             [](SmallProject &p) { p.d1->GetGSList()->appendChild(p.h->parent()->extractChild(p.h)); } },
+        { "a division added",
+            [](SmallProject &p) {
+                TFBItem *fb = addDivision(p.dx->DWGCList()->GetItem(0), QStringLiteral("分部3"));
+                addLine(addQuota(addBill(fb, QStringLiteral("h+1"))), QStringLiteral("h*3"));
+            } },
+        { "a division deleted",
+            [](SmallProject &p) { p.h->GetDEItem()->GetQDItem()->GetFBItem()->deleteSelf(); } },
         { "a quota item's unit", [](SmallProject &p) { p.d2->SetDW(QStringLiteral("100m2")); } },
         { "a stored quantity overwritten",
             [](SmallProject &p) { p.h->setAttribute(attr::sl, QStringLiteral("99")); } },
@@ -465,4 +472,15 @@ TEST(Calculation, RecalculationFollowsTheDecimalsOfQuantities)
     p.dx->CalculateAll();
     EXPECT_DOUBLE_EQ(p.d2->SL(), 2.0008);
     SetQuantityDecimal(3);
+}
+
+TEST(Calculation, WhatARecalculationKeepsFollowsTheDivisions)
+{
+    SmallProject p;
+    p.dx->CalculateAll();
+    EXPECT_EQ(p.dx->calculation().plans.size(), 3u);
+    // A deleted division's plan goes with the next whole recalculation.
+    p.h->GetDEItem()->GetQDItem()->GetFBItem()->deleteSelf();
+    p.dx->CalculateAll();
+    EXPECT_EQ(p.dx->calculation().plans.size(), 2u);
 }
