@@ -10,6 +10,11 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DJSS_BUILD_TESTS=OFF -DJSS_BUILD_BENCH=ON
 cmake --build "$BUILD" -j "$(nproc)"
 
+# Each program ends with its goal lines; they are gathered and printed again at the end,
+# so one look at the last lines shows every goal of the run.
+goals="$(mktemp)"
+out="$(mktemp)"
+trap 'rm -f "$goals" "$out"' EXIT
 status=0
 for b in "$BUILD"/bench/bench_*; do
   [ -f "$b" ] && [ -x "$b" ] || continue
@@ -19,6 +24,9 @@ for b in "$BUILD"/bench/bench_*; do
     [ $match = 1 ] || continue
   fi
   echo "== $(basename "$b")"
-  "$b" || status=1
+  "$b" | tee "$out" || status=1
+  grep '^goal ' "$out" >>"$goals" || true
 done
+echo "== goals"
+cat "$goals"
 exit $status
