@@ -21,6 +21,7 @@ class TQDItem;
 class TDEItem;
 class TGSItem;
 class TGSList;
+class TDEList;
 
 // What a project item needs to evaluate: the evaluator and the state of the calculation
 // running on it. Made when first needed, so the many project items a file may hold cost
@@ -61,7 +62,14 @@ struct CalculationState
     // decimals of quantities are what they were when they were last brought up to date.
     std::uint64_t keptAt = 0;
     int keptDecimals = -1;
-    std::vector<TGSList *> listsScratch; // the quota items' line lists while a plan is made
+    // What making a plan reads on the way.
+    struct PlanScratch
+    {
+        std::vector<xml::XmlNode *> nodes;
+        std::vector<TDEList *> quotaLists;
+        std::vector<TGSList *> lineLists;
+        std::vector<TGSItem *> lines;
+    } planScratch;
 };
 
 // Whether the state's plans and kept index still describe the project.

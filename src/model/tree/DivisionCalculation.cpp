@@ -28,64 +28,113 @@ void prefetchTexts(const xml::XmlNode *item)
         __builtin_prefetch(a.value.constData());
 }
 
+// An element about to be read: its class, attributes and children lie in its first two
+// cache lines.
+void prefetchElement(const xml::XmlNode *item)
+{
+    __builtin_prefetch(item);
+    __builtin_prefetch(reinterpret_cast<const char *>(item) + 64);
+}
+
+// The children of each list in turn, as elements of class T, with where each list's end;
+// lists may be nil. The elements are fetched some way ahead of the one typed.
+template<class T, class List>
+void listChildren(const std::vector<List *> &lists, std::vector<xml::XmlNode *> &scratch,
+    std::vector<T *> &out, std::vector<std::uint32_t> &ends)
+{
+    constexpr size_t ahead = 24;
+    scratch.clear();
+    for (size_t k = 0; k < lists.size(); ++k) {
+        // Each list's element, then its array of children.
+        if (k + 16 < lists.size() && lists[k + 16])
+            prefetchElement(lists[k + 16]);
+        if (k + 8 < lists.size() && lists[k + 8])
+            __builtin_prefetch(lists[k + 8]->children().data());
+        if (const List *list = lists[k])
+            for (const auto &child : list->children())
+                scratch.push_back(child.get());
+    }
+    out.reserve(out.size() + scratch.size());
+    ends.reserve(ends.size() + lists.size());
+    size_t i = 0;
+    for (const List *list : lists) {
+        for (size_t end = i + (list ? list->children().size() : 0); i < end; ++i) {
+            if (i + ahead < scratch.size())
+                prefetchElement(scratch[i + ahead]);
+            if (T *item = nodeCast<T>(scratch[i]))
+                out.push_back(item);
+        }
+        ends.push_back(static_cast<std::uint32_t>(out.size()));
+    }
+}
+
 // The division's items in the order of calculation. The tree is read level by level: the
 // elements of one level are independent of each other, so the processor fetches many of
 // them at once instead of one element after the other down each bill.
-void makePlan(TFBItem *division, DivisionPlan &plan, std::vector<TGSList *> &scratch)
+void makePlan(TFBItem *division, DivisionPlan &plan, CalculationState::PlanScratch &scratch)
 {
     plan.bills.clear();
     plan.quotas.clear();
     plan.quotaEnds.clear();
     plan.lineEnds.clear();
     plan.lines.clear();
-    TQDList *bills = division->GetQDList();
-    plan.bills.reserve(bills ? static_cast<size_t>(bills->childCount()) : 0);
-    plan.quotaEnds.reserve(plan.bills.capacity());
-    for (int b = 0, nb = bills ? bills->childCount() : 0; b < nb; ++b)
-        if (TQDItem *qd = bills->GetItem(b))
-            plan.bills.push_back(qd);
-    for (TQDItem *qd : plan.bills) {
-        TDEList *quotas = qd->GetDEList();
-        for (int d = 0, nd = quotas ? quotas->childCount() : 0; d < nd; ++d)
-            if (TDEItem *de = quotas->GetItem(d))
-                plan.quotas.push_back(de);
-        plan.quotaEnds.push_back(static_cast<std::uint32_t>(plan.quotas.size()));
+    std::vector<std::uint32_t> billEnds;
+    listChildren<TQDItem>(
+        std::vector<TQDList *> { division->GetQDList() }, scratch.nodes, plan.bills, billEnds);
+
+    scratch.quotaLists.clear();
+    for (size_t b = 0; b < plan.bills.size(); ++b) {
+        if (b + 4 < plan.bills.size())
+            prefetchElement(plan.bills[b + 4]);
+        scratch.quotaLists.push_back(plan.bills[b]->GetDEList());
     }
+    listChildren<TDEItem>(scratch.quotaLists, scratch.nodes, plan.quotas, plan.quotaEnds);
+
+    scratch.lineLists.clear();
+    for (size_t d = 0; d < plan.quotas.size(); ++d) {
+        if (d + 4 < plan.quotas.size())
+            prefetchElement(plan.quotas[d + 4]);
+        scratch.lineLists.push_back(plan.quotas[d]->GetGSList());
+    }
+    scratch.lines.clear();
+    listChildren<TGSItem>(scratch.lineLists, scratch.nodes, scratch.lines, plan.lineEnds);
     // The plan is made once per change of the project: its storage is taken at its size.
-    std::vector<TGSList *> &lists = scratch;
-    lists.clear();
-    size_t lineCount = 0;
-    for (TDEItem *de : plan.quotas) {
-        TGSList *lines = de->GetGSList();
-        lists.push_back(lines);
-        lineCount += lines ? static_cast<size_t>(lines->childCount()) : 0;
-    }
-    plan.lines.reserve(lineCount);
-    plan.lineEnds.reserve(lists.size());
-    for (TGSList *lines : lists) {
-        for (int g = 0, ng = lines ? lines->childCount() : 0; g < ng; ++g)
-            if (TGSItem *gs = lines->GetItem(g))
-                plan.lines.push_back(LineCalculation { .item = gs });
-        plan.lineEnds.push_back(static_cast<std::uint32_t>(plan.lines.size()));
-    }
+    plan.lines.reserve(scratch.lines.size());
+    for (TGSItem *gs : scratch.lines)
+        plan.lines.push_back(LineCalculation { .item = gs });
 }
 
-// Calculates the division's lines from its plan. The first walk reads each line as it comes
-// to it, with the attributes and texts of the next lines fetched ahead; later walks find
-// all they need in the plan, and fetch the texts of the formulas some lines ahead.
+// Calculates the division's lines from its plan. The first walk reads each line a little
+// ahead of calculating it, with the attributes and texts of the lines after it fetched
+// further ahead; a line read while the walk notes positions has the index's slot for its
+// name fetched too. Later walks find all they need in the plan, and fetch the texts of the
+// formulas some lines ahead.
 template<bool firstWalk> void calculateFromPlan(TDXGCItem *dx, DivisionPlan &plan)
 {
-    constexpr size_t ahead = firstWalk ? 2 : 4;
     std::vector<LineCalculation> &lines = plan.lines;
     const size_t nl = lines.size();
-    auto fetch = [&lines](size_t g) {
+    // First walk: attributes fetched at +4, texts at +3, the line read at +2.
+    constexpr size_t ahead = firstWalk ? 4 : 4;
+    auto read = [dx, &lines](size_t g) {
+        LineCalculation &line = lines[g];
+        readLine(line.item, line);
+        if (line.bw >= 0 && dx->notingPositions())
+            dx->prefetchPosition(line.item->attributeAt(line.bw).value);
+    };
+    auto fetch = [&lines, nl, &read](size_t g) {
         if constexpr (firstWalk) {
-            prefetchAttributes(lines[g].item);
+            if (g < nl)
+                prefetchAttributes(lines[g].item);
+            if (g >= 1 && g - 1 < nl)
+                prefetchTexts(lines[g - 1].item);
+            if (g >= 2 && g - 2 < nl)
+                read(g - 2);
         } else {
-            __builtin_prefetch(lines[g].formulaText);
+            if (g < nl)
+                __builtin_prefetch(lines[g].formulaText);
         }
     };
-    for (size_t g = 0; g < nl && g < ahead; ++g)
+    for (size_t g = 0; g < ahead; ++g)
         fetch(g);
     size_t d = 0, g = 0;
     for (size_t b = 0, nb = plan.bills.size(); b < nb; ++b) {
@@ -97,13 +146,7 @@ template<bool firstWalk> void calculateFromPlan(TDXGCItem *dx, DivisionPlan &pla
             de->beginCalculation(dx);
             double sum = 0;
             for (; g < plan.lineEnds[d]; ++g) {
-                if (g + ahead < nl)
-                    fetch(g + ahead);
-                if constexpr (firstWalk) {
-                    if (g + 1 < nl)
-                        prefetchTexts(lines[g + 1].item);
-                    readLine(lines[g].item, lines[g]);
-                }
+                fetch(g + ahead);
                 sum += calculateLine(dx, lines[g]);
             }
             if (d + 1 < plan.quotas.size())
@@ -124,7 +167,7 @@ void calculateDivision(TFBItem *division, TDXGCItem *dx)
     DivisionPlan &plan = state.plans[division];
     plan.walk = state.walk;
     if (!plan.made) {
-        makePlan(division, plan, state.listsScratch);
+        makePlan(division, plan, state.planScratch);
         plan.made = true;
         plan.linesRead = false;
     }

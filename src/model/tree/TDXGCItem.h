@@ -69,6 +69,8 @@ public:
         if (notingPositions())
             m_calculation->index.add(item, bw);
     }
+    // Fetches what NotePosition will look at for the text, for a walk that knows it ahead.
+    void prefetchPosition(QStringView bw) const { m_calculation->index.prefetch(bw); }
     // Whether NotePosition is heard: a walk need not look for position texts otherwise.
     bool notingPositions() const
     {

@@ -86,6 +86,12 @@ void VariableIndex::add(const xml::XmlNode *item, const QString &bw)
     }
 }
 
+void VariableIndex::prefetch(QStringView name) const
+{
+    if (!m_slots.empty())
+        __builtin_prefetch(&m_slots[foldedHash(name) & (m_slots.size() - 1)]);
+}
+
 void VariableIndex::build(const TDXGCItem *project)
 {
     clear();

@@ -30,6 +30,9 @@ public:
     void add(const xml::XmlNode *item);
     // The same for an item whose BW text is known.
     void add(const xml::XmlNode *item, const QString &bw);
+    // Fetches the slot that adding or finding the name starts from: the table is far larger
+    // than the processor's caches, and a walk knows its next names a few items ahead.
+    void prefetch(QStringView name) const;
 
 private:
     struct Entry
