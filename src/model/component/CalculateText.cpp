@@ -1,5 +1,6 @@
 #include "model/component/CalculateText.h"
 
+#include "platform/util/Conversions.h"
 #include "platform/util/NumberText.h"
 
 #include <algorithm>
@@ -52,15 +53,6 @@ qsizetype readNumber(QStringView s, bool &whole)
     return i;
 }
 
-bool toNumber(QStringView s, double &value)
-{
-    if (s.isEmpty())
-        return false;
-    bool ok = false;
-    value = s.toDouble(&ok);
-    return ok && std::isfinite(value);
-}
-
 // Intermediate results in plain decimal notation: the operand finding reads no exponents.
 QString plainText(double v)
 {
@@ -100,8 +92,8 @@ Operands findOperands(const QString &s, qsizetype i, bool additive)
         --o.leftStart;
     const qsizetype rightTaken = readNumber(QStringView(s).mid(i + 1), whole);
     o.rightEnd = i + 1 + rightTaken;
-    o.ok = toNumber(QStringView(s).mid(o.leftStart, i - o.leftStart), o.left)
-        && toNumber(QStringView(s).mid(i + 1, rightTaken), o.right);
+    o.ok = ReadFiniteNumber(QStringView(s).mid(o.leftStart, i - o.leftStart), o.left)
+        && ReadFiniteNumber(QStringView(s).mid(i + 1, rightTaken), o.right);
     return o;
 }
 
@@ -224,7 +216,7 @@ Expected<double> CalculateText(const QString &text)
         if (!isDigit(c) && c != u'.' && c != u'-')
             return notANumber();
     double value = 0;
-    if (!toNumber(s, value))
+    if (!ReadFiniteNumber(s, value))
         return notANumber();
     return value;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/formula/TMathParser.h"
-#include "model/tree/LineCalculation.h"
+#include "model/tree/ItemCalculation.h"
 #include "model/tree/VariableIndex.h"
 
 #include <cstdint>
@@ -47,13 +47,13 @@ struct CalculationState
     // while the project is unchanged.
     struct DivisionPlan
     {
-        std::vector<TQDItem *> bills;
-        std::vector<TDEItem *> quotas;
+        std::vector<BillCalculation> bills;
+        std::vector<QuotaCalculation> quotas;
         std::vector<std::uint32_t> quotaEnds;
         std::vector<std::uint32_t> lineEnds;
         std::vector<LineCalculation> lines;
         bool made = false; // false: to be made again, in the storage it has
-        bool linesRead = false; // the first walk reads each line as it comes to it
+        bool itemsRead = false; // the first walk reads each item as it comes to it
         unsigned walk = 0; // the last whole-project walk that calculated the division
     };
     std::unordered_map<const TFBItem *, DivisionPlan> plans;
@@ -68,6 +68,8 @@ struct CalculationState
         std::vector<xml::XmlNode *> nodes;
         std::vector<TDEList *> quotaLists;
         std::vector<TGSList *> lineLists;
+        std::vector<TQDItem *> bills;
+        std::vector<TDEItem *> quotas;
         std::vector<TGSItem *> lines;
     } planScratch;
 };

@@ -68,6 +68,18 @@ void listChildren(const std::vector<List *> &lists, std::vector<xml::XmlNode *> 
     }
 }
 
+// The child list of each item.
+template<class Item, class List>
+void listsOf(const std::vector<Item *> &items, List *(Item::*list)(), std::vector<List *> &out)
+{
+    out.clear();
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (k + 4 < items.size())
+            prefetchElement(items[k + 4]);
+        out.push_back((items[k]->*list)());
+    }
+}
+
 // The division's items in the order of calculation. The tree is read level by level: the
 // elements of one level are independent of each other, so the processor fetches many of
 // them at once instead of one element after the other down each bill.
@@ -79,42 +91,42 @@ void makePlan(TFBItem *division, DivisionPlan &plan, CalculationState::PlanScrat
     plan.lineEnds.clear();
     plan.lines.clear();
     std::vector<std::uint32_t> billEnds;
+    scratch.bills.clear();
     listChildren<TQDItem>(
-        std::vector<TQDList *> { division->GetQDList() }, scratch.nodes, plan.bills, billEnds);
+        std::vector<TQDList *> { division->GetQDList() }, scratch.nodes, scratch.bills, billEnds);
 
-    scratch.quotaLists.clear();
-    for (size_t b = 0; b < plan.bills.size(); ++b) {
-        if (b + 4 < plan.bills.size())
-            prefetchElement(plan.bills[b + 4]);
-        scratch.quotaLists.push_back(plan.bills[b]->GetDEList());
-    }
-    listChildren<TDEItem>(scratch.quotaLists, scratch.nodes, plan.quotas, plan.quotaEnds);
+    listsOf(scratch.bills, &TQDItem::GetDEList, scratch.quotaLists);
+    scratch.quotas.clear();
+    listChildren<TDEItem>(scratch.quotaLists, scratch.nodes, scratch.quotas, plan.quotaEnds);
 
-    scratch.lineLists.clear();
-    for (size_t d = 0; d < plan.quotas.size(); ++d) {
-        if (d + 4 < plan.quotas.size())
-            prefetchElement(plan.quotas[d + 4]);
-        scratch.lineLists.push_back(plan.quotas[d]->GetGSList());
-    }
+    listsOf(scratch.quotas, &TDEItem::GetGSList, scratch.lineLists);
     scratch.lines.clear();
     listChildren<TGSItem>(scratch.lineLists, scratch.nodes, scratch.lines, plan.lineEnds);
+
     // The plan is made once per change of the project: its storage is taken at its size.
+    // The first walk reads the items into it.
+    plan.bills.reserve(scratch.bills.size());
+    for (TQDItem *qd : scratch.bills)
+        plan.bills.emplace_back().item = qd;
+    plan.quotas.reserve(scratch.quotas.size());
+    for (TDEItem *de : scratch.quotas)
+        plan.quotas.emplace_back().item = de;
     plan.lines.reserve(scratch.lines.size());
     for (TGSItem *gs : scratch.lines)
-        plan.lines.push_back(LineCalculation { .item = gs });
+        plan.lines.emplace_back().item = gs;
 }
 
-// Calculates the division's lines from its plan. The first walk reads each line a little
-// ahead of calculating it, with the attributes and texts of the lines after it fetched
-// further ahead; a line read while the walk notes positions has the index's slot for its
-// name fetched too. Later walks find all they need in the plan, and fetch the texts of the
-// formulas some lines ahead.
+// Calculates the division from its plan. The first walk reads each item as it comes to it,
+// lines a little ahead of calculating them, with the attributes and texts of the lines after
+// them fetched further ahead; a line read while the walk notes positions has the index's slot
+// for its name fetched too. Later walks find all they need in the plan, and fetch the texts
+// of the formulas some lines ahead.
 template<bool firstWalk> void calculateFromPlan(TDXGCItem *dx, DivisionPlan &plan)
 {
     std::vector<LineCalculation> &lines = plan.lines;
     const size_t nl = lines.size();
     // First walk: attributes fetched at +4, texts at +3, the line read at +2.
-    constexpr size_t ahead = firstWalk ? 4 : 4;
+    constexpr size_t ahead = 4;
     auto read = [dx, &lines](size_t g) {
         LineCalculation &line = lines[g];
         readLine(line.item, line);
@@ -136,22 +148,33 @@ template<bool firstWalk> void calculateFromPlan(TDXGCItem *dx, DivisionPlan &pla
     };
     for (size_t g = 0; g < ahead; ++g)
         fetch(g);
+    std::vector<BillCalculation> &bills = plan.bills;
+    std::vector<QuotaCalculation> &quotas = plan.quotas;
     size_t d = 0, g = 0;
-    for (size_t b = 0, nb = plan.bills.size(); b < nb; ++b) {
-        if (b + 1 < nb)
-            prefetchAttributes(plan.bills[b + 1]);
-        plan.bills[b]->CalculateIn(dx, false);
+    for (size_t b = 0, nb = bills.size(); b < nb; ++b) {
+        if constexpr (firstWalk) {
+            if (b + 1 < nb)
+                prefetchAttributes(bills[b + 1].item);
+            readBill(bills[b].item, bills[b]);
+        } else if (b + 1 < nb) {
+            __builtin_prefetch(bills[b + 1].formulaText);
+        }
+        calculateBill(dx, bills[b]);
         for (; d < plan.quotaEnds[b]; ++d) {
-            TDEItem *de = plan.quotas[d];
-            de->beginCalculation(dx);
+            QuotaCalculation &quota = quotas[d];
+            if constexpr (firstWalk) {
+                if (d + 1 < quotas.size())
+                    prefetchAttributes(quotas[d + 1].item);
+            }
+            quota.item->beginCalculation(dx);
             double sum = 0;
             for (; g < plan.lineEnds[d]; ++g) {
                 fetch(g + ahead);
                 sum += calculateLine(dx, lines[g]);
             }
-            if (d + 1 < plan.quotas.size())
-                prefetchAttributes(plan.quotas[d + 1]);
-            de->finishCalculation(dx, sum);
+            if constexpr (firstWalk)
+                readQuota(quota.item, quota);
+            finishQuota(dx, quota, sum);
         }
     }
 }
@@ -169,13 +192,13 @@ void calculateDivision(TFBItem *division, TDXGCItem *dx)
     if (!plan.made) {
         makePlan(division, plan, state.planScratch);
         plan.made = true;
-        plan.linesRead = false;
+        plan.itemsRead = false;
     }
-    if (plan.linesRead) {
+    if (plan.itemsRead) {
         calculateFromPlan<false>(dx, plan);
     } else {
         calculateFromPlan<true>(dx, plan);
-        plan.linesRead = true;
+        plan.itemsRead = true;
     }
     // Every change made above went into the plan.
     keepCalculation(state);

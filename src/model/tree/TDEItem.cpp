@@ -2,6 +2,7 @@
 
 #include "model/formula/UnitFactor.h"
 #include "model/tree/CalculationSession.h"
+#include "model/tree/ItemCalculation.h"
 #include "model/tree/TDWGCItem.h"
 #include "model/tree/TDXGCItem.h"
 #include "model/tree/TFBItem.h"
@@ -15,22 +16,6 @@
 #include <vector>
 
 namespace jss {
-
-namespace {
-
-// The typed quantity: only a plain number counts, so any other text a file may hold there
-// leaves the item to its lines.
-bool typedQuantity(QStringView text, double &value)
-{
-    if (text.isEmpty())
-        return false;
-    bool ok = false;
-    value = text.toDouble(&ok);
-    // "nan" and "inf" convert too, and would be stored as words no read takes as a number.
-    return ok && std::isfinite(value);
-}
-
-} // namespace
 
 TDEList::TDEList(xml::XmlDocument *document)
     : TQNList<TDEItem>(names::delist, document)
@@ -168,16 +153,9 @@ void TDEItem::beginCalculation(TDXGCItem *dx)
 
 void TDEItem::finishCalculation(TDXGCItem *dx, double sum)
 {
-    static const QString *const used[] = { &attr::dw, &attr::srsl, &attr::sl };
-    int at[std::size(used)];
-    prop::indexesOf(this, used, at);
-    auto view = [this](int i) { return i >= 0 ? QStringView(attributeAt(i).value) : QStringView(); };
-    double typed = 0;
-    const double real = typedQuantity(view(at[1]), typed) ? typed : sum;
-    bool changed = false;
-    prop::storeQuantityAt(this, at[2], attr::sl, real / UnitFactor(view(at[0])), changed);
-    if (changed && dx)
-        dx->NoteQuantityChanged();
+    QuotaCalculation quota;
+    readQuota(this, quota);
+    finishQuota(dx, quota, sum);
 }
 
 bool TDEItem::FindVariable(const QString &name, double &value)

@@ -1,6 +1,6 @@
 #include "model/tree/TGSItem.h"
 
-#include "model/tree/LineCalculation.h"
+#include "model/tree/ItemCalculation.h"
 #include "model/tree/TDEItem.h"
 #include "model/tree/TDWGCItem.h"
 #include "model/tree/TDXGCItem.h"

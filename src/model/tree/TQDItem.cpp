@@ -2,6 +2,7 @@
 
 #include "model/formula/UnitFactor.h"
 #include "model/tree/CalculationSession.h"
+#include "model/tree/ItemCalculation.h"
 #include "model/tree/TDEItem.h"
 #include "model/tree/TDXGCItem.h"
 #include "model/tree/TFBItem.h"
@@ -85,24 +86,9 @@ void TQDItem::CalculateIn(TDXGCItem *dx, bool withChildren)
 {
     CalculationSession session(dx);
     if (dx) {
-        // One scan for the attributes used; the evaluation changes none of this item's.
-        static const QString *const used[] = { &attr::bw, &attr::gs, &attr::err, &attr::dw, &attr::sl };
-        int at[std::size(used)];
-        prop::indexesOf(this, used, at);
-        // A first calculation adds the flag and the quantity: room for both at once.
-        if (const int missing = (at[2] < 0) + (at[4] < 0))
-            reserveAttributes(attributeCount() + missing);
-        auto view = [this](int i) { return i >= 0 ? QStringView(attributeAt(i).value) : QStringView(); };
-        if (at[0] >= 0)
-            dx->NotePosition(this, attributeAt(at[0]).value);
-        // An empty formula goes to the evaluator too, which fails it: a bill without a
-        // formula shows as failed, unlike an empty line.
-        const Expected<double> r = dx->EvaluateFormula(view(at[1]));
-        prop::setBooleanAt(this, at[2], attr::err, !r.ok());
-        bool changed = false;
-        prop::storeQuantityAt(this, at[4], attr::sl, r.valueOr(0.0) / UnitFactor(view(at[3])), changed);
-        if (changed)
-            dx->NoteQuantityChanged();
+        BillCalculation bill;
+        readBill(this, bill);
+        calculateBill(dx, bill);
     } else {
         prop::setBooleanAt(this, prop::indexOf(this, attr::err), attr::err, false);
         bool changed = false;

@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cmath>
 
 namespace jss {
 
@@ -54,6 +55,15 @@ double StrToFloatRound(const QString &text, int decimals)
     if (!readNumber(text, value))
         return 0;
     return RoundFloat(decimals, value);
+}
+
+bool ReadFiniteNumber(QStringView text, double &value)
+{
+    if (text.isEmpty())
+        return false;
+    bool ok = false;
+    value = text.toDouble(&ok);
+    return ok && std::isfinite(value);
 }
 
 double SafeStrToFloat(const QString &text)

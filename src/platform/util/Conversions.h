@@ -19,6 +19,10 @@ double StrToFloatRound(const QString &text, int decimals);
 // Number of a numeric text, else 0 ("-", "." and "1-2" pass IsNumericText but give 0).
 double SafeStrToFloat(const QString &text);
 
+// A finite number as QString::toDouble reads the whole text; false for an empty text, any
+// other text, and "nan" and "inf" (which would be stored as words no read takes as a number).
+bool ReadFiniteNumber(QStringView text, double &value);
+
 // Integer of a digits-only text, else 0 (so "-5" gives 0, and so does a value beyond the int range).
 int SafeStrToInt(const QString &text);
 
