@@ -22,7 +22,7 @@ QByteArray readWholeFile(const QString &fileName)
     return std::move(bytes).value();
 }
 
-// The project item owns the evaluator and its tables, some hundred times the memory of any
+// A project item comes to own the evaluator and its tables, some hundred times the memory of any
 // other element; a project has one. A text of a million empty project items would take
 // gigabytes before the reader's element limit was reached.
 constexpr qint64 kProjectItemCost = 200;
@@ -33,20 +33,13 @@ TQNNativeXML::TQNNativeXML()
     : m_streamPos(std::make_unique<TStreamPosNode>(this))
 {
     names::adoptForReading();
+    setElementCost(names::dxgc, kProjectItemCost);
     setRoot(createRoot());
 }
 
 TQNNativeXML::~TQNNativeXML()
 {
     m_streamPos.reset();
-}
-
-qint64 TQNNativeXML::elementCost(const xml::XmlNode &node) const
-{
-    const QString &name = node.name();
-    if (name.size() == 4 && xml::XmlNode::sameName(name, u"dxgc"))
-        return kProjectItemCost;
-    return XmlDocument::elementCost(node);
 }
 
 std::unique_ptr<xml::XmlNode> TQNNativeXML::createRoot()

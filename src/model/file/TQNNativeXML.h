@@ -53,7 +53,6 @@ public:
 protected:
     std::unique_ptr<xml::XmlNode> createRoot() override;
     const xml::XmlNode *trailingRootChild() const override { return m_streamPos.get(); }
-    qint64 elementCost(const xml::XmlNode &node) const override;
 
 private:
     std::unique_ptr<TStreamPosNode> m_streamPos;

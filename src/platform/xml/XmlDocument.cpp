@@ -62,7 +62,7 @@ void XmlDocument::loadFromBytes(QByteArrayView text)
         XmlReader reader(text);
         reader.setProgressHandler(m_progress);
         reader.setMaxElements(m_maxElements);
-        reader.setElementCost([this](const XmlNode &node) { return elementCost(node); });
+        reader.setElementCost(m_heavyName, m_heavyCost);
         declaration = reader.readDocument(*root);
     } catch (const std::bad_alloc &) {
         // What was read is freed by now; the user learns the file cannot be read, as for

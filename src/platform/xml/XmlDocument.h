@@ -66,8 +66,13 @@ public:
 protected:
     // The element a load reads the root into.
     virtual std::unique_ptr<XmlNode> createRoot();
-    // What an element read into this document counts against the element limit.
-    virtual qint64 elementCost(const XmlNode &node) const { return 1 + node.childCount(); }
+    // Elements named `name` count `cost` against the element limit of a load, where they
+    // take far more memory than others (see XmlReader::setElementCost).
+    void setElementCost(const QString &name, qint64 cost)
+    {
+        m_heavyName = name;
+        m_heavyCost = cost;
+    }
     // Written after the root's own children, as its last child; the tree never holds it.
     virtual const XmlNode *trailingRootChild() const { return nullptr; }
 
@@ -80,6 +85,8 @@ private:
     std::unique_ptr<XmlNode> m_root;
     std::function<void(qint64)> m_progress;
     qint64 m_maxElements = XmlReader::kMaxElements;
+    QString m_heavyName;
+    qint64 m_heavyCost = 1;
 };
 
 } // namespace jss::xml

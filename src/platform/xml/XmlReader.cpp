@@ -469,7 +469,9 @@ bool XmlReader::readElement(XmlNode &into)
         std::unique_ptr<XmlNode> node = parent->createChild(name);
         if (!node)
             fail(QStringLiteral("无法创建"), child.name);
-        m_elements += m_cost ? m_cost(*node) : 1 + node->childCount();
+        const bool heavy = !m_heavyName.isEmpty() && name.size() == m_heavyName.size()
+            && (name.constData() == m_heavyName.constData() || XmlNode::sameName(name, m_heavyName));
+        m_elements += heavy ? m_heavyCost : 1 + node->childCount();
         if (m_elements > m_maxElements)
             fail(QStringLiteral("元素超过 %1 个，不是可读取的工程文件").arg(m_maxElements));
         // Typed elements arrive named already, mostly by the very instance read.

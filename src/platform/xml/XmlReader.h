@@ -33,9 +33,14 @@ public:
     // Elements a read may make, counting those a new element makes of its own; past it the
     // read fails as malformed text does.
     void setMaxElements(qint64 limit) { m_maxElements = limit; }
-    // What a new element counts against that limit, where some kinds cost far more memory
-    // than others; one element plus the children it was made with unless set.
-    void setElementCost(std::function<qint64(const XmlNode &)> cost) { m_cost = std::move(cost); }
+    // A new element counts one against that limit, plus the children it was made with; one
+    // kind, named `name` (ignoring case), may cost far more memory than the others and count
+    // `cost` instead.
+    void setElementCost(const QString &name, qint64 cost)
+    {
+        m_heavyName = name;
+        m_heavyCost = cost;
+    }
     qint64 elementCount() const { return m_elements; }
 
     qsizetype position() const { return m_pos; }
@@ -87,7 +92,8 @@ private:
     qsizetype m_pos = 0;
     qint64 m_elements = 0;
     qint64 m_maxElements = kMaxElements;
-    std::function<qint64(const XmlNode &)> m_cost;
+    QString m_heavyName;
+    qint64 m_heavyCost = 1;
     std::function<void(qint64)> m_progress;
     // Element and attribute names by their bytes, open addressing over a small table: a
     // project has a handful of names repeated a million times.
