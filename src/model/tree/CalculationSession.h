@@ -52,8 +52,8 @@ struct CalculationState
         std::vector<std::uint32_t> quotaEnds;
         std::vector<std::uint32_t> lineEnds;
         std::vector<LineCalculation> lines;
-        bool made = false; // false: to be made again, in the storage it has
-        bool itemsRead = false; // the first walk reads each item as it comes to it
+        // Made and read by a whole first walk; false: to be made again, in the storage it has.
+        bool made = false;
         unsigned walk = 0; // the last whole-project walk that calculated the division
     };
     std::unordered_map<const TFBItem *, DivisionPlan> plans;

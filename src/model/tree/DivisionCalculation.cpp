@@ -189,16 +189,14 @@ void calculateDivision(TFBItem *division, TDXGCItem *dx)
         forgetPlans(state);
     DivisionPlan &plan = state.plans[division];
     plan.walk = state.walk;
-    if (!plan.made) {
-        makePlan(division, plan, state.planScratch);
-        plan.made = true;
-        plan.itemsRead = false;
-    }
-    if (plan.itemsRead) {
+    if (plan.made) {
         calculateFromPlan<false>(dx, plan);
     } else {
+        // The first walk reads each item into the plan as it comes to it; a walk cut short
+        // leaves the plan to be made again.
+        makePlan(division, plan, state.planScratch);
         calculateFromPlan<true>(dx, plan);
-        plan.itemsRead = true;
+        plan.made = true;
     }
     // Every change made above went into the plan.
     keepCalculation(state);

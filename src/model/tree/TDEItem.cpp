@@ -11,8 +11,6 @@
 #include "platform/util/Utils.h"
 
 #include <algorithm>
-#include <cmath>
-#include <iterator>
 #include <vector>
 
 namespace jss {

@@ -8,8 +8,6 @@
 #include "model/tree/TFBItem.h"
 #include "platform/util/Utils.h"
 
-#include <iterator>
-
 namespace jss {
 
 TQDList::TQDList(xml::XmlDocument *document)

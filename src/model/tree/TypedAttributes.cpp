@@ -159,7 +159,7 @@ bool setBooleanAt(xml::XmlNode *node, int i, const QString &name, bool value)
     const QString &v = value ? trueText() : falseText();
     if (i < 0)
         node->addAttribute(name, v);
-    else if (const QString &old = node->attributeAt(i).value; old.constData() != v.constData() && old != v)
+    else if (!isBooleanText(node->attributeAt(i).value, value))
         node->setAttributeValue(i, v);
     else
         return false;
