@@ -25,6 +25,7 @@
 #include "services/data/DataModule.h"
 #include "services/project/NewProject.h"
 #include "services/store/Catalogue.h"
+#include "workspace/components/ComponentPanel.h"
 #include "workspace/dialogs/StructureCheckTree.h"
 #include "workspace/dialogs/TfrmCheckPass.h"
 #include "workspace/dialogs/TfrmHintEveryDay.h"
@@ -47,11 +48,14 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -70,6 +74,30 @@ void settle(int ms = 150)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// The whole screen: windows of their own (the component picture) beside the frame.
+void shootScreen(const char *name)
+{
+    settle();
+    const QString file = g_out + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png");
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen && screen->grabWindow(0).save(file)) {
+        std::printf("%s\n", qPrintable(file));
+    } else {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        ++g_failures;
+    }
+}
+
+// A left click as the window system delivers it.
+void click(QWidget *w, const QPoint &at)
+{
+    for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
 }
 
 void shoot(QWidget *w, const char *name)
@@ -179,6 +207,16 @@ int main(int argc, char **argv)
         shoot(frame.get(), "library-quotas");
         frmChild->pgcDE->setCurrentWidget(frmChild->tsGJK);
         shoot(frame.get(), "components");
+        // The component's picture popup from a click on the panel's picture, then gone again
+        // after a click into the sheet.
+        if (frmChild->componentPanel) {
+            if (auto *picture = frmChild->componentPanel->findChild<QWidget *>(QStringLiteral("imgGJ")))
+                click(picture, picture->rect().center());
+            shootScreen("components-popup");
+            QWidget *rows = frmChild->dxtlQD->viewport();
+            click(rows, QPoint(20, 10));
+            shootScreen("components-popup-hidden");
+        }
     }
 
     {

@@ -57,6 +57,12 @@ constexpr Property<TQDItem> bill[] = {
     { u"IsExpanded", [](const TQDItem &i) { return boolText(i.IsExpanded()); } },
 };
 
+// A line's quantity carries no unit factor: its real quantity is its quantity, so a column of
+// real quantities shows lines too.
+constexpr Property<TGSItem> line[] = {
+    { u"RealSL", [](const TGSItem &i) { return FloatToText(i.SL()); } },
+};
+
 constexpr Property<TDEItem> quota[] = {
     { u"RealSL", [](const TDEItem &i) { return FloatToText(i.RealSL()); } },
     { u"DEType",
@@ -119,8 +125,11 @@ template<class T> std::optional<QString> itemProperty(const T &item, QStringView
 std::optional<QString> PublishedProperty(const xml::XmlNode &item, QStringView name)
 {
     try {
-        if (const auto *gs = nodeCast<TGSItem>(&item))
-            return itemProperty(*gs, name);
+        if (const auto *gs = nodeCast<TGSItem>(&item)) {
+            if (auto v = itemProperty(*gs, name))
+                return v;
+            return lookUp<TGSItem>(*gs, name, line);
+        }
         if (const auto *de = nodeCast<TDEItem>(&item)) {
             if (auto v = itemProperty(*de, name))
                 return v;

@@ -1,6 +1,7 @@
 #include "platform/ui/StringGridDelegate.h"
 
 #include "platform/ui/CheckCellPainter.h"
+#include "platform/ui/FocusReturn.h"
 #include "platform/ui/StringGrid.h"
 #include "platform/ui/StringGridModel.h"
 
@@ -73,6 +74,15 @@ bool StringGridDelegate::editorEvent(
         return true;
     m_grid->toggleCheck(col, row);
     return true;
+}
+
+bool StringGridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    // A click on the on-screen keypad, or a pop-up menu, passes the focus through: the editor
+    // stays open.
+    if (event->type() == QEvent::FocusOut && focusPassesThrough())
+        return false;
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 } // namespace jss::ui

@@ -18,6 +18,9 @@ public:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
         const QModelIndex &index) override;
 
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
 private:
     StringGrid *m_grid;
 };

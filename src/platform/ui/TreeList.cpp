@@ -1,16 +1,20 @@
 #include "platform/ui/TreeList.h"
 
+#include "platform/ui/EditMenu.h"
 #include "platform/ui/HeaderResizeWatcher.h"
-
 #include "platform/ui/TreeListDelegate.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTimer>
+#include <QTimerEvent>
 
 namespace jss::ui {
 
@@ -22,8 +26,9 @@ TreeList::TreeList(QWidget *parent)
     setItemDelegate(new TreeListDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed
-        | QAbstractItemView::EditKeyPressed);
+    // A click on a selected cell opens its editor too, but through the list's own timer (see
+    // mouseReleaseEvent): the view's would send keys typed meanwhile into a search of the rows.
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     setUniformRowHeights(true);
     setTabKeyNavigation(true);
     setAllColumnsShowFocus(true);
@@ -433,6 +438,9 @@ void TreeList::setEditorCaret(int position)
 
 bool TreeList::editorModified() const
 {
+    // A pick from a list sets the text by program, which a line edit does not count as a change.
+    if (m_editorChanged)
+        return true;
     if (QLineEdit *line = lineOf(m_editor))
         return line->isModified();
     if (auto *memo = qobject_cast<QPlainTextEdit *>(m_editor))
@@ -442,6 +450,7 @@ bool TreeList::editorModified() const
 
 void TreeList::setEditorModified(bool modified)
 {
+    m_editorChanged = modified;
     if (QLineEdit *line = lineOf(m_editor))
         line->setModified(modified);
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(m_editor))
@@ -451,12 +460,88 @@ void TreeList::setEditorModified(bool modified)
 void TreeList::editorOpened(QWidget *editor)
 {
     m_editor = editor;
+    m_editorChanged = false;
+    m_clickEdit.stop();
 }
 
-void TreeList::editorClosed(QWidget *editor)
+void TreeList::editorClosed(QWidget *editor, const QModelIndex &index)
 {
-    if (m_editor == editor)
-        m_editor = nullptr;
+    if (m_editor != editor)
+        return;
+    m_editor = nullptr;
+    // A press that takes the focus from the editor closes it before the view sees the press.
+    m_closedByPress = index;
+    QTimer::singleShot(0, this, [this] { m_closedByPress = QPersistentModelIndex(); });
+}
+
+void TreeList::showEditorMenu(const QPoint &globalPos)
+{
+    QMenu *menu = nullptr;
+    if (QLineEdit *line = lineOf(m_editor))
+        menu = line->createStandardContextMenu();
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(m_editor))
+        menu = memo->createStandardContextMenu(memo->viewport()->mapFromGlobal(globalPos));
+    if (!menu)
+        return;
+    useChineseEditCaptions(*menu);
+    if (onEditorMenu)
+        onEditorMenu(*menu);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+bool TreeList::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // Typing into a cell replaces its text, whatever its editor, as in every spreadsheet.
+    m_openingByKey = trigger == AnyKeyPressed && event && event->type() == QEvent::KeyPress;
+    const bool editing = QTreeView::edit(index, trigger, event);
+    m_openingByKey = false;
+    return editing;
+}
+
+void TreeList::keyPressEvent(QKeyEvent *event)
+{
+    m_clickEdit.stop();
+    QTreeView::keyPressEvent(event);
+}
+
+void TreeList::mousePressEvent(QMouseEvent *event)
+{
+    m_clickEdit.stop();
+    const QModelIndex at = indexAt(event->position().toPoint());
+    m_pressIndex = at;
+    m_pressOnSelected = at.isValid() && selectionModel()->isSelected(at) && at != m_closedByPress;
+    QTreeView::mousePressEvent(event);
+}
+
+void TreeList::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeView::mouseReleaseEvent(event);
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !at.isValid() || at != m_pressIndex || !m_pressOnSelected
+        || at != currentIndex() || m_editor || !(m_model->flags(at) & Qt::ItemIsEditable))
+        return;
+    m_clickIndex = at;
+    m_clickEdit.start(QApplication::doubleClickInterval(), this);
+}
+
+void TreeList::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The release that ends a double click opens no editor either.
+    m_clickEdit.stop();
+    m_pressOnSelected = false;
+    QTreeView::mouseDoubleClickEvent(event);
+}
+
+void TreeList::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_clickEdit.timerId()) {
+        QTreeView::timerEvent(event);
+        return;
+    }
+    m_clickEdit.stop();
+    if (m_clickIndex.isValid() && m_clickIndex == currentIndex() && !m_editor)
+        QTreeView::edit(m_clickIndex);
 }
 
 QModelIndex TreeList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

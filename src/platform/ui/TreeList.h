@@ -2,11 +2,15 @@
 
 #include "platform/ui/TreeListModel.h"
 
+#include <QBasicTimer>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QTreeView>
 
 #include <functional>
 #include <vector>
+
+class QMenu;
 
 namespace jss::ui {
 
@@ -22,6 +26,7 @@ public:
     ~TreeList() override;
 
     TreeListModel *treeModel() const { return m_model; }
+    using QTreeView::edit;
 
     // Columns.
     int columnCount() const { return int(m_columns.size()); }
@@ -82,6 +87,10 @@ public:
     bool editorModified() const;
     void setEditorModified(bool modified);
     QWidget *cellEditor() const { return m_editor; }
+    // The pop-up menu of the cell editor at a screen point: its own edit commands in Chinese,
+    // then what onEditorMenu adds.
+    void showEditorMenu(const QPoint &globalPos);
+    std::function<void(QMenu &menu)> onEditorMenu;
 
     // Custom drawing of a cell that is neither selected nor focused.
     std::function<void(TreeNodeId id, int col, TreeCellStyle &style)> onCellStyle;
@@ -104,19 +113,40 @@ protected:
     // Tab and Shift+Tab go from cell to cell along the row, then on to the next row.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    // Keys typed into a cell edit it: rows are never searched by their text.
+    void keyboardSearch(const QString &) override { }
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     friend class TreeListModel;
     friend class TreeListDelegate;
     void applyExpansion();
     void editorOpened(QWidget *editor);
-    void editorClosed(QWidget *editor);
+    void editorClosed(QWidget *editor, const QModelIndex &index);
+    // The editor is being opened by a typed key, which replaces the cell's text.
+    bool openingByKey() const { return m_openingByKey; }
+    void editorChanged() { m_editorChanged = true; }
 
     TreeListModel *m_model;
     std::vector<TreeListColumn> m_columns;
     int m_updateDepth = 0;
     bool m_applying = false;
     QWidget *m_editor = nullptr;
+    bool m_editorChanged = false;
+    bool m_openingByKey = false;
+    // A click on a cell of a selected row opens its editor once it is clear that no double
+    // click follows; a key or another click before then cancels it.
+    QBasicTimer m_clickEdit;
+    QPersistentModelIndex m_clickIndex;
+    QPersistentModelIndex m_pressIndex;
+    bool m_pressOnSelected = false;
+    // The cell whose editor the last press closed: that click does not open it again.
+    QPersistentModelIndex m_closedByPress;
 };
 
 } // namespace jss::ui

@@ -1,9 +1,11 @@
 #include "platform/ui/TreeListDelegate.h"
 
 #include "platform/ui/CheckCellPainter.h"
+#include "platform/ui/FocusReturn.h"
 #include "platform/ui/TreeList.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -55,6 +57,10 @@ QWidget *TreeListDelegate::createEditor(
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(m_list->column(col).pickItems);
+        // A pick sets the text by program: the line edit would not call it a change.
+        connect(combo, &QComboBox::activated, m_list, [list = m_list] { list->editorChanged(); });
+        connect(
+            combo->lineEdit(), &QLineEdit::textEdited, m_list, [list = m_list] { list->editorChanged(); });
         editor = combo;
         break;
     }
@@ -73,6 +79,9 @@ QWidget *TreeListDelegate::createEditor(
     editor->installEventFilter(const_cast<TreeListDelegate *>(this));
     if (auto *combo = qobject_cast<QComboBox *>(editor))
         combo->lineEdit()->installEventFilter(const_cast<TreeListDelegate *>(this));
+    // A memo's pop-up menu is asked for on its viewport.
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(editor))
+        memo->viewport()->installEventFilter(const_cast<TreeListDelegate *>(this));
     m_list->editorOpened(editor);
     (void)option;
     return editor;
@@ -80,7 +89,7 @@ QWidget *TreeListDelegate::createEditor(
 
 void TreeListDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
 {
-    m_list->editorClosed(editor);
+    m_list->editorClosed(editor, index);
     QStyledItemDelegate::destroyEditor(editor, index);
 }
 
@@ -99,6 +108,8 @@ void TreeListDelegate::paint(
 void TreeListDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
+    // The key that opens the editor replaces the text: it comes next, onto the selection.
+    const bool replace = m_list->openingByKey();
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         line->setText(text);
         line->setModified(false);
@@ -106,9 +117,13 @@ void TreeListDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
         combo->setCurrentIndex(combo->findText(text));
         combo->setEditText(text);
         combo->lineEdit()->setModified(false);
+        if (replace)
+            combo->lineEdit()->selectAll();
     } else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor)) {
         memo->setPlainText(text);
         memo->moveCursor(QTextCursor::End);
+        if (replace)
+            memo->selectAll();
         memo->document()->setModified(false);
     }
 }
@@ -165,6 +180,14 @@ void TreeListDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
 
 bool TreeListDelegate::eventFilter(QObject *object, QEvent *event)
 {
+    // A click on the on-screen keypad, or a pop-up menu, passes the focus through: the editor
+    // stays open.
+    if (event->type() == QEvent::FocusOut && focusPassesThrough())
+        return false;
+    if (event->type() == QEvent::ContextMenu && m_list->cellEditor()) {
+        m_list->showEditorMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

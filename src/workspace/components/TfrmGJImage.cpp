@@ -7,8 +7,10 @@
 #include "workspace/components/ComponentPictureView.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -26,7 +28,9 @@ QPointer<TfrmGJImage> &popup()
 } // namespace
 
 TfrmGJImage::TfrmGJImage(jet::Database &library, TSysConfig &config)
-    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QWidget(nullptr,
+        Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+            | Qt::WindowDoesNotAcceptFocus)
     , m_library(&library)
     , m_config(config)
     , m_scroll(new QScrollArea(this))
@@ -52,6 +56,9 @@ TfrmGJImage::TfrmGJImage(jet::Database &library, TSysConfig &config)
     m_check->setPalette(yellow);
     m_check->raise();
     connect(m_check, &QCheckBox::clicked, this, &TfrmGJImage::cbShowBigImageClick);
+    // The strip shows beside the work; the keys stay where the user types.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     resize(320, 400);
 }
 
@@ -110,9 +117,24 @@ void ShowGJImage(jet::Database &library, TSysConfig &config, qint64 componentId,
     TfrmGJImage *form = popup();
     form->setComponent(library, componentId);
     form->LoadGJImage();
-    // Wide enough for the picture and a vertical scroll bar.
-    const int width = std::max(200, form->pictureView()->width() + 24);
-    form->setGeometry(screenPoint.x(), 0, width, std::max(screenPoint.y(), TfrmGJImage::minimumStripHeight));
+    // Wide enough for the picture and a vertical scroll bar, but on the screen whatever size the
+    // picture declares: a larger one is scrolled.
+    int width = std::max(200, form->pictureView()->width() + 24);
+    int height = std::max(screenPoint.y(), TfrmGJImage::minimumStripHeight);
+    int left = screenPoint.x();
+    int top = 0;
+    const QScreen *screen = QGuiApplication::screenAt(screenPoint);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        width = std::min(width, std::max(room.width() / 2, 200));
+        width = std::min(width, room.width());
+        height = std::min(height, room.height());
+        left = std::clamp(left, room.left(), room.right() + 1 - width);
+        top = std::max(top, room.top());
+    }
+    form->setGeometry(left, top, width, height);
     form->show();
 }
 

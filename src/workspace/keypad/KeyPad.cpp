@@ -1,6 +1,7 @@
 #include "workspace/keypad/KeyPad.h"
 
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FocusReturn.h"
 #include "platform/ui/StringGrid.h"
 #include "services/grid/TGridColProp.h"
 #include "services/ui/GridLayouts.h"
@@ -148,6 +149,9 @@ KeyPad::KeyPad(QWidget *window, QWidget *host, QDSheet *sheet)
     row->addWidget(pnStringS, 1, Qt::AlignTop);
     buildKeyboard();
     buildSymbols();
+    // A click between or on the keys leaves the focus, and an open cell editor, where it was.
+    ui::returnFocusFrom(pnKeyBoard);
+    ui::returnFocusFrom(pnSymbol);
 }
 
 QAbstractButton *KeyPad::textButton(QWidget *parent, const QString &caption, const QString &name)
@@ -281,10 +285,16 @@ void KeyPad::sbNo0Click(const QString &text, QWidget *active)
     if (!prop || prop->Decimal >= 0 || !grid->canEditCell(col, row))
         return;
     if (auto *editor = qobject_cast<QLineEdit *>(active); editor && editor != static_cast<QWidget *>(grid)) {
+        // Into the editor at its caret, and into the cell at once, as if the edit had ended:
+        // the grid's handler stores it while the editor stays open.
         editor->insert(text);
-        return;
+        editor->setModified(true);
+        const int caret = editor->cursorPosition();
+        grid->setCellText(col, row, editor->text());
+        editor->setCursorPosition(caret);
+    } else {
+        grid->setCellText(col, row, grid->cellText(col, row) + text);
     }
-    grid->setCellText(col, row, grid->cellText(col, row) + text);
     Q_EMIT grid->cellEdited(col, row, grid->columnId(col));
 }
 

@@ -16,6 +16,7 @@
 #include "services/ui/GridWindowLayouts.h"
 #include "workspace/components/ComponentFormulas.h"
 #include "workspace/components/ComponentPanel.h"
+#include "workspace/components/TfrmGJImage.h"
 #include "workspace/dialogs/TfrmGCLGS.h"
 #include "workspace/dialogs/TfrmMergeZGC.h"
 #include "workspace/dialogs/TfrmSetGridInfo.h"
@@ -38,8 +39,10 @@
 #include "workspace/structure/ShowGCStru.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -95,6 +98,14 @@ void TfrmChild::hostPages()
         if (!m_pageRefreshHeld)
             ensureShownLibraryPage();
     }));
+    // The component picture goes when the user leaves the component panel: the focus moves
+    // within the window, the sheet is clicked, another library page is chosen.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && isAncestorOf(now))
+            HideGJImage(now);
+    });
+    connect(dxtlQD, &QDSheet::mousePressed, this, [] { HideGJImage(QApplication::focusWidget()); });
+    connect(pgcDE, &QTabWidget::currentChanged, this, [] { HideGJImage(QApplication::focusWidget()); });
 
     dxtlQD->onOpenFormulaEditor = [this](xml::XmlNode *item) {
         if (auto *qd = nodeCast<TQDItem>(item))
@@ -116,6 +127,14 @@ void TfrmChild::hostPages()
     };
     struCommands->onTotalFB = [this] { return m_project && TotalFB(m_project, CurFBItem, this); };
     struCommands->onShowNativeXML = [this] { showDataStructure(); };
+}
+
+void TfrmChild::mousePressEvent(QMouseEvent *event)
+{
+    // A press on the window itself (between its controls).
+    if (event->button() == Qt::LeftButton)
+        HideGJImage(QApplication::focusWidget());
+    QWidget::mousePressEvent(event);
 }
 
 ReportPrintPage *TfrmChild::ensurePrintPage()

@@ -83,6 +83,21 @@ void QDSheet::LoadLayout()
 {
     const TGridProp store;
     LoadTreeList(store, *this);
+    placeTree();
+}
+
+void QDSheet::placeTree()
+{
+    // The tree's indentation goes into the name column: in the narrow number column it would
+    // leave no room for the numbers of quota items and lines.
+    int at = columnById(QStringLiteral("MC"));
+    for (int c = 0; c < columnCount() && (at < 0 || isColumnHidden(at)); ++c)
+        if (!isColumnHidden(c) && columnId(c).compare(QLatin1String("xh"), Qt::CaseInsensitive) != 0)
+            at = c;
+    if (at < 0 || isColumnHidden(at))
+        at = 0;
+    if (treePosition() != at)
+        setTreePosition(at);
 }
 
 Status QDSheet::SaveLayout()
@@ -150,6 +165,8 @@ void QDSheet::ensureFresh()
 
 void QDSheet::ShowQDTree(TQDList *list)
 {
+    // The columns may have been edited since.
+    placeTree();
     TFBItem *fb = list ? list->GetFBItem() : nullptr;
     if (fb != m_adapter.division())
         m_adapter.setDivision(fb);
@@ -390,6 +407,7 @@ void QDSheet::mousePressEvent(QMouseEvent *event)
     m_pressed = treeModel()->idOf(indexAt(event->position().toPoint()));
     m_pressPos = event->position().toPoint();
     ui::TreeList::mousePressEvent(event);
+    Q_EMIT mousePressed();
 }
 
 void QDSheet::mouseMoveEvent(QMouseEvent *event)

@@ -90,6 +90,8 @@ public:
 
 Q_SIGNALS:
     void rebuilt();
+    // Any mouse press in the sheet, on a row or not.
+    void mousePressed();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -99,6 +101,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void placeTree();
     void modelChanged();
     void runQueuedRefresh();
     void queueRefresh();

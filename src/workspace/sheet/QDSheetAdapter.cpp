@@ -30,13 +30,13 @@ bool showsStoredText(const TGridColProp &column)
     return false;
 }
 
-// The properties a line publishes: those shared by bills, quota items and lines. Any other
-// name reads the line's attribute of that name.
+// The properties a line publishes: those shared by bills, quota items and lines, and its real
+// quantity. Any other name reads the line's attribute of that name.
 bool linePublishes(const QString &name)
 {
-    static const QLatin1String names[]
-        = { QLatin1String("BH"), QLatin1String("MC"), QLatin1String("DW"), QLatin1String("SL"),
-              QLatin1String("GS"), QLatin1String("BZ"), QLatin1String("BW"), QLatin1String("IsCalcError") };
+    static const QLatin1String names[] = { QLatin1String("BH"), QLatin1String("MC"), QLatin1String("DW"),
+        QLatin1String("SL"), QLatin1String("GS"), QLatin1String("BZ"), QLatin1String("BW"),
+        QLatin1String("IsCalcError"), QLatin1String("RealSL") };
     for (const QLatin1String &n : names)
         if (name.compare(n, Qt::CaseInsensitive) == 0)
             return true;

@@ -117,6 +117,15 @@ QDSheetCommands::QDSheetCommands(QWidget *window, QDSheet *sheet, QWidget *toolB
         pmGCLPopup();
         pmGCL->popup(m_sheet->viewport()->mapToGlobal(at));
     });
+    // Inside a name or formula cell the editor's own menu offers the brackets, which work on
+    // the text being edited.
+    sheet->onEditorMenu = [this](QMenu &menu) {
+        const QString column = m_sheet->columnId(m_sheet->focusedColumn());
+        if (column.compare(QLatin1String("mc"), Qt::CaseInsensitive) != 0)
+            return;
+        menu.addSeparator();
+        menu.addMenu(bracketMenu);
+    };
     connect(sheet, &ui::TreeList::columnEntered, this, [this](int col) { dxtlQDChangeColumn(col); });
     sheet->onDropRow = [this](ui::TreeNodeId source, ui::TreeNodeId target) {
         ui::runGuarded([&] { dxtlQDDragDrop(source, target); }, m_window);

@@ -82,7 +82,7 @@ TEST(GetColumnValue, PublishedPropertiesOfTheModelWinOverAttributes)
         { &bill, { "IsExpanded", 0, "False" } }, { &bill, { "MCBZ", -1, "" } },
         { de, { "DEGS", -1, "2×3\r\n+4" } }, { de, { "DEType", 0, "dtQD" } }, { de, { "lx", 0, "1" } },
         { de, { "DEID", 0, "1" } }, { de, { "RealSL", 2, "" } }, { line, { "SL", 2, "" } },
-        { line, { "MC", -1, "2×3" } }, { line, { "RealSL", -1, "" } }, // lines have no such property
+        { line, { "MC", -1, "2×3" } }, { line, { "RealSL", -1, "0" } }, // no unit factor for lines
     };
     for (const auto &[item, c] : cases)
         EXPECT_EQ(cell(*item, c.attr, c.decimals), QString::fromUtf8(c.expected))

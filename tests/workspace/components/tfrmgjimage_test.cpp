@@ -9,7 +9,9 @@
 #include "workspace/components/TfrmGJImage.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -99,5 +101,21 @@ TEST_F(PopupTest, HidesUnlessTheUserWorksInTheComponentPanel)
         ShowGJImage(db, *config, 2, QPoint(10, 400));
         HideGJImage(c.active);
         EXPECT_EQ(GJImageForm()->isVisible(), c.staysShown) << c.name;
+    }
+}
+
+TEST_F(PopupTest, TheStripStaysOnTheScreenWhateverThePictureDeclares)
+{
+    // About 4,800 × 2,400 pixels at the natural size.
+    ASSERT_TRUE(ComponentLibrary(db).importPicture(2, test::solidPicture(Qt::red, 72000, 36000)).ok());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint &at :
+        { QPoint(screen.left() + 10, 400), QPoint(screen.right() - 50, screen.bottom() + 500) }) {
+        ShowGJImage(db, *config, 2, at);
+        TfrmGJImage *form = GJImageForm();
+        ASSERT_TRUE(form);
+        EXPECT_TRUE(screen.contains(form->geometry())) << form->geometry().x() << "," << form->geometry().y()
+                                                       << " " << form->width() << "x" << form->height();
+        EXPECT_GE(form->width(), 100);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QTabBar>
 
 using namespace jss;
 
@@ -17,12 +18,14 @@ class KeyPadTest : public test::SheetFixture
 {
 protected:
     KeyPad &pad() const { return *m_window->ensureKeyPad(); }
+    // A key of either panel, docked or floating.
     QAbstractButton *button(const QString &caption) const
     {
-        (void)pad();
-        for (QAbstractButton *b : m_window->tsKeyBoard->findChildren<QAbstractButton *>())
-            if (b->text() == caption)
-                return b;
+        for (QWidget *panel :
+            { static_cast<QWidget *>(pad().pnKeyBoard), static_cast<QWidget *>(pad().pnSymbol) })
+            for (QAbstractButton *b : panel->findChildren<QAbstractButton *>())
+                if (b->text() == caption)
+                    return b;
         return nullptr;
     }
     // A line of the first quota item with `formula`, its formula cell open for editing.
@@ -121,6 +124,94 @@ TEST_F(KeyPadTest, KeyButtonsActOnTheSheetsEditor)
     const xml::XmlNode *before = sheet->itemOf(sheet->focusedNode());
     button(QStringLiteral("↓"))->click();
     EXPECT_NE(sheet->itemOf(sheet->focusedNode()), before);
+}
+
+// Real clicks: the mouse press would hand the focus to the window around the keys and close
+// the editor, so the keys must keep it where it is, docked or floating.
+TEST_F(KeyPadTest, MouseClicksOnKeysGoIntoTheOpenEditorDockedAndFloating)
+{
+    QTabBar *tabs = m_window->pgcDE->tabBar();
+    QTest::mouseClick(
+        tabs, Qt::LeftButton, {}, tabs->tabRect(m_window->pgcDE->indexOf(m_window->tsKeyBoard)).center());
+    settle();
+    ASSERT_TRUE(pad().pnKeyBoard->isVisible());
+    action("acQDFullExpand")->trigger();
+    settle();
+    for (const bool floating : { false, true }) {
+        SCOPED_TRACE(floating ? "floating" : "docked");
+        if (floating != pad().isFloating(pad().pnKeyBoard)) {
+            QTest::mouseDClick(pad().pnKeyboardBar, Qt::LeftButton);
+            QTest::mouseDClick(pad().pnStringBar, Qt::LeftButton);
+        }
+        ASSERT_EQ(pad().isFloating(pad().pnSymbol), floating);
+        TGSItem *line = division()->GetQDList()->GetItem(0)->GetDEList()->GetItem(0)->GetGSList()->GetItem(0);
+        line->SetMC(QStringLiteral("12×3.6"));
+        settle();
+        const QPoint at
+            = sheet->cellRect(sheet->nodeOf(line), sheet->columnById(QStringLiteral("MC"))).center();
+        QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, at);
+        QTest::keyClick(sheet, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(sheet->hasCellEditor());
+        QTest::keyClick(editor, Qt::Key_End);
+        for (const char *caption : { "＋", "(", "5", ")" }) {
+            QAbstractButton *key = button(QString::fromUtf8(caption));
+            ASSERT_NE(key, nullptr);
+            QTest::mouseClick(key, Qt::LeftButton);
+        }
+        EXPECT_TRUE(sheet->hasCellEditor());
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(sheet->editorText(), QStringLiteral("12×3.6＋(5)"));
+        EXPECT_EQ(line->MC(), QStringLiteral("12×3.6＋(5)"));
+        QTest::mouseClick(button(QStringLiteral("<=")), Qt::LeftButton);
+        EXPECT_EQ(sheet->editorText(), QStringLiteral("12×3.6＋(5"));
+        test::typeIntoFocus(QStringLiteral("6)"));
+        EXPECT_EQ(sheet->editorText(), QStringLiteral("12×3.6＋(56)"));
+        // Escape leaves what was typed since the last key press untaken.
+        QTest::mouseClick(button(QStringLiteral("ESC")), Qt::LeftButton);
+        settle();
+        EXPECT_FALSE(sheet->hasCellEditor());
+        EXPECT_EQ(line->MC(), QStringLiteral("12×3.6＋(5)"));
+    }
+}
+
+TEST_F(KeyPadTest, MouseClicksOnTextKeysGoIntoAStringGridsEditorAndEndItsEdit)
+{
+    QTabBar *tabs = m_window->pgcDE->tabBar();
+    QTest::mouseClick(
+        tabs, Qt::LeftButton, {}, tabs->tabRect(m_window->pgcDE->indexOf(m_window->tsKeyBoard)).center());
+    settle();
+    auto *grid = new ui::StringGrid(m_window);
+    grid->setColumnCount(2);
+    grid->setRowCount(2);
+    auto text = std::make_shared<TGridColProp>();
+    text->Decimal = -1;
+    grid->setCellObject(1, 0, text);
+    grid->setGeometry(0, 0, 240, 90);
+    grid->show();
+    grid->raise();
+    QStringList edited;
+    QObject::connect(grid, &ui::StringGrid::cellEdited, [&](int col, int row, const QString &) {
+        edited << QStringLiteral("%1,%2:%3").arg(col).arg(row).arg(grid->cellText(col, row));
+    });
+    for (const bool floating : { false, true }) {
+        SCOPED_TRACE(floating ? "floating" : "docked");
+        if (floating != pad().isFloating(pad().pnSymbol))
+            QTest::mouseDClick(pad().pnStringBar, Qt::LeftButton);
+        grid->setCellText(1, 1, QStringLiteral("a"));
+        edited.clear();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(1, 1).center());
+        QTest::keyClick(grid, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid);
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::mouseClick(button(QStringLiteral("轴")), Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(edited, QStringList { QStringLiteral("1,1:a轴") });
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(grid->cellText(1, 1), QStringLiteral("a轴"));
+    }
 }
 
 TEST_F(KeyPadTest, TitleBarsFloatAndDockThePanels)

@@ -105,10 +105,11 @@ TEST(QDSheetAdapter, RowsAndCellsOfADivision)
     EXPECT_EQ(s.sheet.rowOf(s.d2), 4);
     EXPECT_EQ(s.sheet.rowOf(s.other), -1);
 
-    // The quantity column reads RealSL with 3 decimals, which lines do not publish; the failed
-    // bill shows nothing. A line's quantity is its SL.
+    // The quantity column reads RealSL with 3 decimals, for a line its plain quantity; the failed
+    // bill shows nothing.
     EXPECT_EQ(s.column("xh"), (QStringList { "1", "1", "1", "2", "2", "1", "2", "1", "1" }));
-    EXPECT_EQ(s.column("SL"), (QStringList { "250.000", "10.000", "", "", "5.000", "", "", "5.000", "" }));
+    EXPECT_EQ(s.column("SL"),
+        (QStringList { "250.000", "10.000", "6.000", "4.000", "5.000", "5.000", "", "5.000", "5.000" }));
     TGridColProp lineQuantity;
     lineQuantity.xmlAttrName = QStringLiteral("SL");
     lineQuantity.Decimal = 2;

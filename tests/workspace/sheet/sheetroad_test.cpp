@@ -160,7 +160,8 @@ TEST_F(SheetRoad, TheRebuildWaitsUntilTheEditorsOwnCommitHasEnded)
     typeInto(line, "MC", QStringLiteral("7"));
     EXPECT_EQ(rebuildsInside, 0);
     EXPECT_EQ(sheet->rebuildCount(), before + 1);
-    EXPECT_EQ(line->MC(), QStringLiteral("12×3.67"));
+    // The typed key replaces the formula, as typing into a cell does.
+    EXPECT_EQ(line->MC(), QStringLiteral("7"));
     EXPECT_EQ(cell(line, "MC"), line->MC());
 }
 
