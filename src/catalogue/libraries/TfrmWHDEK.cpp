@@ -2,14 +2,15 @@
 
 #include "catalogue/libraries/LibraryWindowSupport.h"
 #include "catalogue/manager/CatalogueWindowSupport.h"
+#include "platform/base/Error.h"
 #include "platform/jet/JetSql.h"
 #include "platform/jet/Query.h"
 #include "platform/ui/DBTreeView.h"
+#include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/StringGrid.h"
 #include "platform/util/FileNames.h"
 #include "platform/util/FindFiles.h"
-#include "services/data/DataModule.h"
 #include "services/data/DatabaseHelpers.h"
 #include "services/grid/DefaultGridLayouts.h"
 #include "services/store/Folders.h"
@@ -74,7 +75,8 @@ QString editedField(const QString &columnId)
 
 TfrmWHDEK::TfrmWHDEK(QWidget *parent)
     : QWidget(parent)
-    , m_qryList(std::make_unique<jet::Query>(DM->ddSysDE, QStringLiteral("qryList")))
+    , m_qryList(std::make_unique<jet::Query>(m_library, QStringLiteral("qryList")))
+    , m_qryDE(std::make_unique<jet::Query>(m_library, QStringLiteral("qryWHDE")))
 {
     setObjectName(QStringLiteral("frmWHDEK"));
     setWindowTitle(QStringLiteral("定额库维护"));
@@ -173,18 +175,36 @@ void TfrmWHDEK::clearView()
 {
     m_qryList->close();
     dxdtList->refresh();
-    DM->qrySysDE.close();
-    FillGridFromQuery(*asgWHDEK, DM->qrySysDE, true, true, 0);
+    m_qryDE->close();
+    FillGridFromQuery(*asgWHDEK, *m_qryDE, true, true, 0);
 }
 
 void TfrmWHDEK::cmbDEZYChange()
 {
+    const int index = cmbDEZY->currentIndex();
+    bool opened = false;
+    if (index >= 0 && index < m_files.size()) {
+        try {
+            opened = OpenDatabase(m_library, m_files.at(index));
+        } catch (const Error &e) {
+            // The library shown stays attached, and under its own name.
+            {
+                const QSignalBlocker quiet(cmbDEZY);
+                cmbDEZY->setCurrentIndex(m_shown);
+            }
+            ui::DialogService::instance().information(this,
+                LibraryNotOpenedMessage(
+                    QStringLiteral("定额库"), cmbDEZY->itemText(index), cmbDEZY->currentText(), e.message()));
+            return;
+        }
+    }
+    m_shown = index;
     m_treeAttached = false;
     m_qryList->close();
-    const int index = cmbDEZY->currentIndex();
     // A library that is not there any more shows nothing: the tree must never show the
     // library attached before under the name chosen now.
-    if (index < 0 || index >= m_files.size() || !OpenDatabase(DM->ddSysDE, m_files.at(index))) {
+    if (!opened) {
+        m_library.close();
         clearView();
         return;
     }
@@ -206,27 +226,27 @@ void TfrmWHDEK::dxdtListChange()
     const qint64 count = m_qryList->fieldByName(QStringLiteral("count")).asInteger();
     const qint64 limit = count > 0 ? count : 50;
     // In key order: without it the engine may hand back any rows at or after the first key.
-    DM->qrySysDE.close();
-    DM->qrySysDE.setSql(QStringLiteral("Select Top ") + QString::number(limit)
+    m_qryDE->close();
+    m_qryDE->setSql(QStringLiteral("Select Top ") + QString::number(limit)
         + QStringLiteral(" * from de where deid>=")
         + jet::quotedSql(m_qryList->fieldByName(QStringLiteral("first")).asString())
         + QStringLiteral(" Order by deid"));
-    DM->qrySysDE.open();
-    FillGridFromQuery(*asgWHDEK, DM->qrySysDE, true, true, 0);
+    m_qryDE->open();
+    FillGridFromQuery(*asgWHDEK, *m_qryDE, true, true, 0);
 }
 
 void TfrmWHDEK::edtDE_SXChange()
 {
-    if (!DM->ddSysDE.isOpen())
+    if (!m_library.isOpen())
         return;
     static const QString fields[]
         = { QStringLiteral("debh"), QStringLiteral("demc"), QStringLiteral("desx") };
     const int index = std::clamp(m_search->field->currentIndex(), 0, 2);
-    DM->qrySysDE.close();
-    DM->qrySysDE.setSql(catalogue::librarySearchSql(QStringLiteral("de"), fields[index],
-        m_search->text->text(), m_search->exact->isChecked(), QStringLiteral("debh")));
-    DM->qrySysDE.open();
-    FillGridFromQuery(*asgWHDEK, DM->qrySysDE, true, true, 0);
+    m_qryDE->close();
+    m_qryDE->setSql(catalogue::librarySearchSql(QStringLiteral("de"), fields[index], m_search->text->text(),
+        m_search->exact->isChecked(), QStringLiteral("debh")));
+    m_qryDE->open();
+    FillGridFromQuery(*asgWHDEK, *m_qryDE, true, true, 0);
 }
 
 void TfrmWHDEK::acDEDeleteExecute()
@@ -237,19 +257,19 @@ void TfrmWHDEK::acDEDeleteExecute()
         const QString key = catalogue::rowKeyText(*asgWHDEK, row);
         if (key.isEmpty())
             continue;
-        DM->ddSysDE.execute(QStringLiteral("Delete from HL Where deid=") + jet::quotedSql(key));
-        DM->ddSysDE.execute(QStringLiteral("Delete from DE Where deid=") + jet::quotedSql(key));
+        m_library.execute(QStringLiteral("Delete from HL Where deid=") + jet::quotedSql(key));
+        m_library.execute(QStringLiteral("Delete from DE Where deid=") + jet::quotedSql(key));
     }
     reloadGrid();
 }
 
 void TfrmWHDEK::reloadGrid()
 {
-    if (DM->qrySysDE.sql().isEmpty())
+    if (m_qryDE->sql().isEmpty())
         return;
-    DM->qrySysDE.close();
-    DM->qrySysDE.open();
-    FillGridFromQuery(*asgWHDEK, DM->qrySysDE, true, true, 0);
+    m_qryDE->close();
+    m_qryDE->open();
+    FillGridFromQuery(*asgWHDEK, *m_qryDE, true, true, 0);
 }
 
 void TfrmWHDEK::asgWHDEKEditingDone(int col, int row, const QString &columnId)
@@ -259,7 +279,7 @@ void TfrmWHDEK::asgWHDEKEditingDone(int col, int row, const QString &columnId)
     if (key.isEmpty() || field.isEmpty())
         return;
     // The name's pinyin initials stay as the library has them.
-    DM->ddSysDE.execute(QStringLiteral("Update de Set ") + field + QLatin1Char('=')
+    m_library.execute(QStringLiteral("Update de Set ") + field + QLatin1Char('=')
         + jet::quotedSql(asgWHDEK->cellText(col, row)) + QStringLiteral(" Where deid=")
         + jet::quotedSql(key));
 }

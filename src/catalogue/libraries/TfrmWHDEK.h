@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "platform/jet/Database.h"
+
 #include <memory>
 
 class QAction;
@@ -25,8 +27,8 @@ struct SearchBar;
 }
 
 // "定额库维护": a quota library browsed by chapter or search; number, name and unit corrected in
-// place; quotas deleted with their material rows. Works on the program's shared quota library,
-// so the library chosen here is the one the project window's quota navigation reads next.
+// place; quotas deleted with their material rows. The window reads and writes the library on a
+// connection of its own: choosing a library here never changes the one a project window shows.
 class TfrmWHDEK : public QWidget
 {
     Q_OBJECT
@@ -41,6 +43,8 @@ public:
 
     // The library files found, in the order of cmbDEZY.
     const QStringList &libraryFiles() const { return m_files; }
+    // The library chosen, on the window's own connection.
+    jet::Database &library() { return m_library; }
 
     void cmbDEZYChange();
     void dxdtListChange();
@@ -52,9 +56,12 @@ private:
     void reloadGrid();
     void clearView();
 
+    jet::Database m_library { QStringLiteral("ddWHDEK") };
     std::unique_ptr<jet::Query> m_qryList;
+    std::unique_ptr<jet::Query> m_qryDE;
     std::unique_ptr<catalogue::SearchBar> m_search;
     QStringList m_files;
+    int m_shown = -1; // the entry whose library is attached
     bool m_treeAttached = false;
 };
 

@@ -4,13 +4,16 @@
 #include "catalogue/manager/CatalogueWindowSupport.h"
 #include "platform/jet/JetSql.h"
 #include "platform/jet/Query.h"
+#include "platform/jet/Transaction.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/StringGrid.h"
 #include "services/data/DataModule.h"
+#include "services/data/DatabaseHelpers.h"
 #include "services/grid/DefaultGridLayouts.h"
 #include "services/grid/TRowSign.h"
 #include "services/pinyin/Pinyin.h"
+#include "services/store/Folders.h"
 #include "services/ui/GridFill.h"
 #include "services/ui/GridLayouts.h"
 #include "services/ui/GridWindowLayouts.h"
@@ -44,7 +47,7 @@ void registerLayout()
         registerDefaultGridLayout(QStringLiteral("asgWHQDK"),
             {
                 makeGridColumn(
-                    QStringLiteral("序号"), 40, QStringLiteral("QD_NO"), QStringLiteral("xh"), 2, false),
+                    QStringLiteral("序号"), 40, QStringLiteral("QD_ID"), QStringLiteral("xh"), 2, false),
                 // Codes keep their leading zeros: text, never numbers.
                 makeGridColumn(
                     QStringLiteral("清单编号"), 110, QStringLiteral("QD_NO"), QStringLiteral("QDBH")),
@@ -77,15 +80,20 @@ QString existingCodeMessage(const QString &code)
     return QStringLiteral("清单编号 '") + code + QStringLiteral("' 已经存在！");
 }
 
-jet::Database &library()
+// Where the program's bill library lies: the file the data module attached, else its place in
+// the data folder.
+QString billLibraryFile()
 {
-    return DM->ddSysQD;
+    if (DM && !DM->ddSysQD.databaseName().isEmpty())
+        return DM->ddSysQD.databaseName();
+    return GetDataPath() + QStringLiteral("清单库.mdb");
 }
 
 } // namespace
 
 TfrmWHQDK::TfrmWHQDK(QWidget *parent)
     : QWidget(parent)
+    , m_query(std::make_unique<jet::Query>(m_library, QStringLiteral("qryWHQDK")))
 {
     setObjectName(QStringLiteral("frmWHQDK"));
     setWindowTitle(QStringLiteral("清单库维护"));
@@ -121,9 +129,9 @@ TfrmWHQDK::TfrmWHQDK(QWidget *parent)
     connect(tvQD, &QTreeWidget::itemExpanded, this, ui::guarded([this](QTreeWidgetItem *node) {
         const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
         if (!node->parent())
-            LoadSectorNodes(*tvQD, node, library(), icon);
+            LoadSectorNodes(*tvQD, node, m_library, icon);
         else if (!node->parent()->parent())
-            LoadQDNodes(*tvQD, node, library(), icon);
+            LoadQDNodes(*tvQD, node, m_library, icon);
     }));
 
     asgWHQDK = new ui::StringGrid(this);
@@ -151,8 +159,16 @@ TfrmWHQDK::TfrmWHQDK(QWidget *parent)
     main->addWidget(splTV, 1);
 
     LoadGridLayouts(*this, catalogue::catalogueConfig());
+    // Edits and deletes find their row by QD_ID, whatever column a stored layout keyed the rows
+    // by: a code may stand in both editions.
+    if (TGridColProp *key = gridColProp(*asgWHQDK, 0))
+        key->xmlAttrName = QStringLiteral("QD_ID");
     ui::runGuarded(
-        [this] { LoadQDLibraryTree(*tvQD, library(), style()->standardIcon(QStyle::SP_DirIcon)); }, this);
+        [this] {
+            (void)OpenDatabase(m_library, billLibraryFile());
+            LoadQDLibraryTree(*tvQD, m_library, style()->standardIcon(QStyle::SP_DirIcon));
+        },
+        this);
 }
 
 TfrmWHQDK::~TfrmWHQDK()
@@ -162,20 +178,60 @@ TfrmWHQDK::~TfrmWHQDK()
 
 bool TfrmWHQDK::BillCodeExists(const QString &code)
 {
-    jet::Query q(library());
+    jet::Query q(m_library);
     q.setSql(QStringLiteral("Select count(*) as cnt from QDK WHere QD_NO=") + jet::quotedSql(code));
     q.open();
     return q.fieldByName(QStringLiteral("cnt")).asInteger() > 0;
 }
 
+qint64 TfrmWHQDK::rowId(int row) const
+{
+    bool ok = false;
+    const qint64 id = catalogue::rowKeyText(*asgWHQDK, row).toLongLong(&ok);
+    return ok ? id : 0;
+}
+
+void TfrmWHQDK::fillGrid(const QString &sql)
+{
+    m_added.clear();
+    m_query->close();
+    m_query->setSql(sql);
+    m_query->open();
+    FillGridFromQuery(*asgWHQDK, *m_query, true, true, 0);
+}
+
 void TfrmWHQDK::RefreshBillGrid()
 {
-    jet::Query &q = DM->qrySysQD;
-    if (q.sql().isEmpty())
+    if (m_query->sql().isEmpty())
         return;
-    q.close();
-    q.open();
-    FillGridFromQuery(*asgWHQDK, q, true, true, 0);
+    m_query->close();
+    m_query->open();
+    FillGridFromQuery(*asgWHQDK, *m_query, true, true, 0);
+    // A bill just added must not vanish because the statement does not match it (a bill has
+    // no name, no edition or a code outside the node when it is added): it follows the rows.
+    int last = 0;
+    QList<qint64> shown;
+    for (int r = 1; r < asgWHQDK->rowCount(); ++r)
+        if (const qint64 id = rowId(r)) {
+            shown << id;
+            last = r;
+        }
+    for (const qint64 id : std::as_const(m_added)) {
+        if (shown.contains(id))
+            continue;
+        jet::Query added(m_library);
+        added.setSql(QStringLiteral("Select * from QDK Where QD_ID=") + QString::number(id));
+        added.open();
+        if (added.recordCount() == 0)
+            continue;
+        asgWHQDK->setRowCount(last + 1);
+        FillGridFromQuery(*asgWHQDK, added, false, true, 0);
+        last = asgWHQDK->rowCount() - 1;
+    }
+    // Row numbers in order of the rows shown, the added ones included.
+    for (int r = 1; r <= last; ++r)
+        if (rowId(r))
+            asgWHQDK->setCellText(0, r, QString::number(r));
 }
 
 void TfrmWHQDK::tvQDChange(QTreeWidgetItem *node)
@@ -183,13 +239,9 @@ void TfrmWHQDK::tvQDChange(QTreeWidgetItem *node)
     if (!node)
         return;
     const QString code = qdNodeKey(node);
-    jet::Query &q = DM->qrySysQD;
-    q.close();
-    q.setSql(QStringLiteral("Select * from QDK  Where QD_NO Like ") + jet::quotedSql(code + QLatin1Char('*'))
+    fillGrid(QStringLiteral("Select * from QDK  Where QD_NO Like ") + jet::quotedSql(code + QLatin1Char('*'))
         + QStringLiteral(" or QD_NO Like ") + jet::quotedSql(QStringLiteral("闽") + code + QLatin1Char('*'))
         + QStringLiteral(" Order by QD_ID"));
-    q.open();
-    FillGridFromQuery(*asgWHQDK, q, true, true, 0);
 }
 
 void TfrmWHQDK::edtQD_SXChange()
@@ -197,12 +249,8 @@ void TfrmWHQDK::edtQD_SXChange()
     static const QString fields[]
         = { QStringLiteral("QD_NO"), QStringLiteral("QD_NA"), QStringLiteral("QD_SX") };
     const int index = std::clamp(m_search->field->currentIndex(), 0, 2);
-    jet::Query &q = DM->qrySysQD;
-    q.close();
-    q.setSql(catalogue::librarySearchSql(QStringLiteral("QDK"), fields[index], m_search->text->text(),
+    fillGrid(catalogue::librarySearchSql(QStringLiteral("QDK"), fields[index], m_search->text->text(),
         m_search->exact->isChecked(), QStringLiteral("QD_NO")));
-    q.open();
-    FillGridFromQuery(*asgWHQDK, q, true, true, 0);
 }
 
 void TfrmWHQDK::acAddQDExecute()
@@ -231,38 +279,69 @@ void TfrmWHQDK::acDeleteQDExecute()
 {
     if (!catalogue::confirmed(this, QStringLiteral("是否删除当前选择的清单项目？")))
         return;
-    for (const int row : asgWHQDK->selectedRows()) {
-        const QString key = catalogue::rowKeyText(*asgWHQDK, row);
-        if (key.isEmpty())
-            continue;
-        const QString quoted = jet::quotedSql(key);
-        library().execute(QStringLiteral("Delete from XMTZ Where QD_NO=") + quoted);
-        library().execute(QStringLiteral("Delete from QDZY Where QD_NO=") + quoted);
-        library().execute(QStringLiteral("Delete from QDK Where QD_NO=") + quoted);
-    }
+    for (const int row : asgWHQDK->selectedRows())
+        if (const qint64 id = rowId(row))
+            deleteBill(id);
     RefreshBillGrid();
+}
+
+namespace {
+
+// The code a bill row holds now; empty when the row is gone.
+QString codeOf(jet::Database &library, qint64 id)
+{
+    jet::Query q(library);
+    q.setSql(QStringLiteral("Select QD_NO from QDK Where QD_ID=") + QString::number(id));
+    q.open();
+    return q.eof() ? QString() : q.fieldByName(QStringLiteral("QD_NO")).asString();
+}
+
+// Whether a bill other than `id` carries the code: its work contents and features are then
+// that bill's too.
+bool codeSharedBeyond(jet::Database &library, const QString &code, qint64 id)
+{
+    jet::Query q(library);
+    q.setSql(QStringLiteral("Select count(*) as cnt from QDK Where QD_NO=") + jet::quotedSql(code)
+        + QStringLiteral(" and QD_ID<>") + QString::number(id));
+    q.open();
+    return q.fieldByName(QStringLiteral("cnt")).asInteger() > 0;
+}
+
+} // namespace
+
+void TfrmWHQDK::deleteBill(qint64 id)
+{
+    jet::Transaction work(m_library);
+    const QString code = codeOf(m_library, id);
+    if (!codeSharedBeyond(m_library, code, id)) {
+        const QString quoted = jet::quotedSql(code);
+        m_library.execute(QStringLiteral("Delete from XMTZ Where QD_NO=") + quoted);
+        m_library.execute(QStringLiteral("Delete from QDZY Where QD_NO=") + quoted);
+    }
+    m_library.execute(QStringLiteral("Delete from QDK Where QD_ID=") + QString::number(id));
+    work.commit();
 }
 
 void TfrmWHQDK::asgWHQDKEditingDone(int col, int row, const QString &columnId)
 {
     if (row < 1 || row >= asgWHQDK->rowCount())
         return;
-    const QString key = catalogue::rowKeyText(*asgWHQDK, row);
-    if (key.isEmpty()) {
+    const qint64 id = rowId(row);
+    if (id == 0) {
         addBill(col, row, columnId);
         return;
     }
     const QString text = asgWHQDK->cellText(col, row);
-    const QString where = QStringLiteral(" Where QD_NO=") + jet::quotedSql(key);
+    const QString where = QStringLiteral(" Where QD_ID=") + QString::number(id);
     if (isColumn(columnId, "QDBH")) {
-        changeCode(row, key, text);
+        changeCode(row, id, text);
     } else if (isColumn(columnId, "QDMC")) {
-        library().execute(QStringLiteral("Update QDK Set QD_NA=") + jet::quotedSql(text)
+        m_library.execute(QStringLiteral("Update QDK Set QD_NA=") + jet::quotedSql(text)
             + QStringLiteral(",QD_SX=") + jet::quotedSql(GetPYCode(text, PYKeepSymbols, 255)) + where);
     } else if (isColumn(columnId, "QDDW")) {
-        library().execute(QStringLiteral("Update QDK Set QD_DW=") + jet::quotedSql(text) + where);
+        m_library.execute(QStringLiteral("Update QDK Set QD_DW=") + jet::quotedSql(text) + where);
     } else if (isColumn(columnId, "JSGZ")) {
-        library().execute(QStringLiteral("Update QDK Set JSGZ=") + jet::quotedSql(text) + where);
+        m_library.execute(QStringLiteral("Update QDK Set JSGZ=") + jet::quotedSql(text) + where);
     }
     MoveToNextEditableCell(*asgWHQDK);
 }
@@ -282,35 +361,63 @@ void TfrmWHQDK::addBill(int col, int row, const QString &columnId)
         tell(this, QStringLiteral("请输入九位的清单编号！"));
         return;
     }
-    library().execute(
-        QStringLiteral("Insert into QDK(QD_NO) Values(") + jet::quotedSql(code) + QLatin1Char(')'));
+    // The edition of the tree's node, so that the bill shows in that edition's tree and
+    // listings; without a node it has none.
+    QTreeWidgetItem *node = tvQD->currentItem();
+    const QString edition = node ? QDLBOfNode(node) : QString();
+    jet::Transaction work(m_library);
+    if (edition.isEmpty())
+        m_library.execute(
+            QStringLiteral("Insert into QDK(QD_NO) Values(") + jet::quotedSql(code) + QLatin1Char(')'));
+    else
+        m_library.execute(QStringLiteral("Insert into QDK(QD_NO,QDLB) Values(") + jet::quotedSql(code)
+            + QLatin1Char(',') + jet::quotedSql(edition) + QLatin1Char(')'));
+    jet::Query added(m_library);
+    added.setSql(QStringLiteral("Select Max(QD_ID) as id from QDK"));
+    added.open();
+    const qint64 id = added.fieldByName(QStringLiteral("id")).asInteger();
+    work.commit();
+    m_added << id;
     RefreshBillGrid();
+    // The cursor stays on the new bill, for its name next.
+    for (int r = 1; r < asgWHQDK->rowCount(); ++r)
+        if (rowId(r) == id) {
+            asgWHQDK->setCurrentCell(std::max(1, ColumnIndexByID(QStringLiteral("QDMC"), *asgWHQDK)), r);
+            break;
+        }
 }
 
-void TfrmWHQDK::changeCode(int row, const QString &key, const QString &code)
+void TfrmWHQDK::changeCode(int row, qint64 id, const QString &code)
 {
-    if (code == key)
+    const QString old = codeOf(m_library, id);
+    if (code == old)
         return;
-    // A bill without a code could no longer be found by its row.
+    const int codeColumn = ColumnIndexByID(QStringLiteral("QDBH"), *asgWHQDK);
+    // A bill without a code could no longer be found by its code.
     if (code.isEmpty()) {
         tell(this, QStringLiteral("请先输入清单编号！"));
-        asgWHQDK->setCellText(ColumnIndexByID(QStringLiteral("QDBH"), *asgWHQDK), row, key);
+        asgWHQDK->setCellText(codeColumn, row, old);
         return;
     }
     if (BillCodeExists(code)) {
         tell(this, existingCodeMessage(code));
         // Nothing was written: the cell shows the code the library still has.
-        asgWHQDK->setCellText(ColumnIndexByID(QStringLiteral("QDBH"), *asgWHQDK), row, key);
+        asgWHQDK->setCellText(codeColumn, row, old);
         return;
     }
-    // The work contents and features follow their bill, and the row answers to its new code,
-    // so the next edit of this row still finds it.
-    const QString set = QStringLiteral(" Set QD_NO=") + jet::quotedSql(code) + QStringLiteral(" Where QD_NO=")
-        + jet::quotedSql(key);
-    library().execute(QStringLiteral("Update QDK") + set);
-    library().execute(QStringLiteral("Update QDZY") + set);
-    library().execute(QStringLiteral("Update XMTZ") + set);
-    asgWHQDK->setCellObject(0, row, std::make_shared<TRowSign>(code));
+    // Only this bill changes. Its work contents and features go with it unless another bill
+    // (the other edition's) still carries the old code; all of it is written, or none.
+    jet::Transaction work(m_library);
+    const bool shared = codeSharedBeyond(m_library, old, id);
+    m_library.execute(QStringLiteral("Update QDK Set QD_NO=") + jet::quotedSql(code)
+        + QStringLiteral(" Where QD_ID=") + QString::number(id));
+    if (!shared) {
+        const QString set = QStringLiteral(" Set QD_NO=") + jet::quotedSql(code)
+            + QStringLiteral(" Where QD_NO=") + jet::quotedSql(old);
+        m_library.execute(QStringLiteral("Update QDZY") + set);
+        m_library.execute(QStringLiteral("Update XMTZ") + set);
+    }
+    work.commit();
 }
 
 void ShowBillLibraryMaintenance(ProjectHost &host)

@@ -9,8 +9,15 @@ class Database;
 }
 
 // Attaches `path` to `database`. When no file exists there, returns false and changes nothing:
-// the file attached before stays attached. Raises the engine's error for a file it cannot read.
+// the file attached before stays attached. A file that cannot be read (not a database, a Jet
+// file, locked) raises the error that names it, and also leaves the file attached before.
 [[nodiscard]] bool OpenDatabase(jet::Database &database, const QString &path);
+
+// What a window says when a library it was asked to show cannot be opened: which library (its
+// kind, "定额库", and its name), that the one shown before (when there is one) stays in use,
+// then the reason, which names the file.
+QString LibraryNotOpenedMessage(
+    const QString &kind, const QString &name, const QString &shownBefore, const QString &reason);
 
 // The condition of a word search, to follow " Where ": every word separated by single spaces
 // must occur in `field`. Each word enters the statement as quoted text (quotes doubled), so

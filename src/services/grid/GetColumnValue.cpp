@@ -10,12 +10,17 @@ namespace jss {
 
 QString GetColumnValue(const xml::XmlNode &item, const TGridColProp &column)
 {
+    return GetColumnValue(item, column, column.Decimal);
+}
+
+QString GetColumnValue(const xml::XmlNode &item, const TGridColProp &column, int decimals)
+{
     std::optional<QString> property;
     if (!column.xmlAttrName.isEmpty())
         property = PublishedProperty(item, column.xmlAttrName);
     QString text = property ? std::move(*property) : item.attribute(column.xmlAttrName);
-    if (column.Decimal >= 0 && IsNumericText(text))
-        text = FormatNumber(column.Decimal, false, SafeStrToFloat(text));
+    if (decimals >= 0 && IsNumericText(text))
+        text = FormatNumber(decimals, false, SafeStrToFloat(text));
     return text;
 }
 

@@ -15,5 +15,7 @@ class TGridColProp;
 // formatted with the column's decimals when it is all digits, "-" and "." (zero then shows as
 // empty text). A negative Decimal leaves the text as it is.
 QString GetColumnValue(const xml::XmlNode &item, const TGridColProp &column);
+// The same, formatted with `decimals` in place of the column's own.
+QString GetColumnValue(const xml::XmlNode &item, const TGridColProp &column, int decimals);
 
 } // namespace jss

@@ -108,6 +108,16 @@ Expected<double> ParseParameterValue(const QString &typed)
     const QString text = typed.trimmed();
     if (const Expected<double> value = CalculateText(text))
         return *value;
+    // An arithmetic expression whose value does not exist (1/0) is not a typing slip: it is
+    // said as what it is.
+    if (!hasLetters(text)) {
+        TMathParser parser;
+        parser.ParseString = text;
+        parser.Parse();
+        if (parser.ErrorCode() == TMathParser::DivisionByZero)
+            return fail(
+                ErrorKind::Invalid, QStringLiteral("参数值“%1”无法计算：除数为零，未保存。").arg(typed));
+    }
     return fail(ErrorKind::Invalid, QStringLiteral("参数值“%1”不是数字或算式，未保存。").arg(typed));
 }
 

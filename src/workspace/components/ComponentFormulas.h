@@ -45,7 +45,8 @@ double EvaluateComponentText(const QString &text, const FormulaBrackets &bracket
 QString ComponentDisplayText(QString text);
 
 // A typed parameter value: a number or a small calculation ("3*4" is 12). Anything that is not
-// an arithmetic expression is refused (Invalid), so the stored value stays.
+// an arithmetic expression is refused (Invalid), so the stored value stays; so is a division by
+// zero, said as such.
 Expected<double> ParseParameterValue(const QString &typed);
 
 // Regenerates every formula of the component and stores generated_gs and result row by row.

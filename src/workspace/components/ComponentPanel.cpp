@@ -1,5 +1,6 @@
 #include "workspace/components/ComponentPanel.h"
 
+#include "platform/base/Error.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Query.h"
 #include "platform/ui/DBTreeView.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/StringGrid.h"
 #include "services/config/TSysConfig.h"
+#include "services/data/DatabaseHelpers.h"
 #include "services/grid/TRowSign.h"
 #include "services/ui/GridLayouts.h"
 #include "services/ui/GridWindowLayouts.h"
@@ -160,8 +162,22 @@ ComponentGenerationOptions ComponentPanel::generationOptions() const
 void ComponentPanel::cmbGJKChange()
 {
     const QString name = m_combo->currentIndex() >= 0 ? m_combo->currentText() : QString();
+    const QString shown = m_config.GetGJKName();
+    bool opened = false;
+    try {
+        opened = OpenComponentLibrary(m_library, m_components, *m_tree, m_libraries, name);
+    } catch (const Error &e) {
+        // Opened first, remembered after: the library shown stays, under its own name.
+        {
+            const QSignalBlocker quiet(m_combo);
+            m_combo->setCurrentIndex(m_combo->findText(shown));
+        }
+        ui::DialogService::instance().information(this,
+            LibraryNotOpenedMessage(QStringLiteral("构件库"), name, m_combo->currentText(), e.message()));
+        return;
+    }
     m_config.SetGJKName(name);
-    if (!OpenComponentLibrary(m_library, m_components, *m_tree, m_libraries, name))
+    if (!opened)
         return;
     dxdtGJKChange();
     Q_EMIT libraryChanged(name);

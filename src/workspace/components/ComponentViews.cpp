@@ -4,6 +4,7 @@
 #include "platform/jet/Query.h"
 #include "platform/ui/DBTreeView.h"
 #include "platform/ui/StringGrid.h"
+#include "services/data/DatabaseHelpers.h"
 #include "services/ui/GridFill.h"
 #include "workspace/components/ComponentLibrary.h"
 #include "workspace/components/ComponentPicture.h"
@@ -40,12 +41,9 @@ bool OpenComponentLibrary(jet::Database &database, jet::Query &components, ui::D
     const QList<ComponentLibraryFile> &libraries, const QString &name)
 {
     const QString path = ComponentLibraryPath(libraries, name);
-    if (!path.isEmpty() && QFile::exists(path)) {
-        components.close();
-        database.close();
-        database.setDatabaseName(path);
-        database.open();
-    }
+    // A file that does not open raises and leaves the library shown before attached.
+    if (!path.isEmpty())
+        (void)OpenDatabase(database, path);
     if (!database.isOpen())
         return false;
     components.close();

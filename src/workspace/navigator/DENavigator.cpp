@@ -1,6 +1,7 @@
 #include "workspace/navigator/DENavigator.h"
 
 #include "model/tree/TDEItem.h"
+#include "platform/base/Error.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Query.h"
 #include "platform/ui/DBTreeView.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,11 +37,6 @@ namespace jss {
 namespace {
 
 constexpr int PathRole = Qt::UserRole;
-
-bool libraryAttached()
-{
-    return DM && DM->ddSysDE.isOpen();
-}
 
 } // namespace
 
@@ -70,11 +67,10 @@ DENavigator::DENavigator(QWidget *parent)
     page.leftColumn->addLayout(choice);
     page.leftColumn->addWidget(dxdtList);
 
-    if (DM) {
-        qryList = std::make_unique<jet::Query>(DM->ddSysDE, QStringLiteral("qryList"));
-        qryList->setSql(chapterListStatement());
-        dxdtList->setDataSet(qryList.get());
-    }
+    qryList = std::make_unique<jet::Query>(m_library, QStringLiteral("qryList"));
+    qryList->setSql(chapterListStatement());
+    dxdtList->setDataSet(qryList.get());
+    m_qryDE = std::make_unique<jet::Query>(m_library, QStringLiteral("qrySysDE"));
 
     connect(cmbDEK, &QComboBox::currentIndexChanged, this, ui::guarded([this] { cmbDEKChange(); }));
     connect(dxdtList, &ui::DBTreeView::rowSelected, this, ui::guarded([this] { dxdtListChange(); }));
@@ -123,18 +119,37 @@ void DENavigator::load(const QString &remembered)
 
 void DENavigator::cmbDEKChange()
 {
+    const int index = cmbDEK->currentIndex();
     const QString name = cmbDEK->currentText();
+    if (!name.isEmpty()) {
+        // The path the list found: a library in a subfolder is attached where it lies.
+        const QString found = cmbDEK->currentData(PathRole).toString();
+        const QString file = found.isEmpty() ? GetLibraryPath() + name + QStringLiteral(".dek") : found;
+        QString failure;
+        try {
+            if (!OpenDatabase(m_library, file))
+                failure = QStringLiteral("找不到定额库文件\"%1\"").arg(QDir::toNativeSeparators(file));
+        } catch (const Error &e) {
+            failure = e.message();
+        }
+        // Opened first, remembered after: a library that does not open leaves the one shown,
+        // under its own name, and the setting as they were.
+        if (!failure.isEmpty()) {
+            {
+                const QSignalBlocker quiet(cmbDEK);
+                cmbDEK->setCurrentIndex(m_shown);
+            }
+            ui::DialogService::instance().information(this,
+                LibraryNotOpenedMessage(QStringLiteral("定额库"), name, cmbDEK->currentText(), failure));
+            return;
+        }
+    }
+    m_shown = index;
     if (SysConfig)
         SysConfig->SetDEKName(name);
-    if (!DM || !qryList)
-        return;
-    // The path the list found: a library in a subfolder is attached where it lies.
-    const QString found = cmbDEK->currentData(PathRole).toString();
-    if (!name.isEmpty())
-        (void)OpenDatabase(
-            DM->ddSysDE, found.isEmpty() ? GetLibraryPath() + name + QStringLiteral(".dek") : found);
+    attachSharedLibrary();
     qryList->close();
-    if (libraryAttached())
+    if (m_library.isOpen())
         qryList->open();
     dxdtList->refresh();
     // Long chapter names do not fit the tree's width: each node tells its caption as a hint.
@@ -148,13 +163,19 @@ void DENavigator::cmbDEKChange()
         dxdtListChange();
 }
 
+void DENavigator::attachSharedLibrary()
+{
+    if (!DM || !m_library.isOpen())
+        return;
+    if (!DM->ddSysDE.isOpen() || DM->ddSysDE.databaseName() != m_library.databaseName())
+        (void)OpenDatabase(DM->ddSysDE, m_library.databaseName());
+}
+
 void DENavigator::dxdtListChange()
 {
-    if (!DM)
-        return;
     const int row = ui::DBTreeView::rowOf(dxdtList->currentItem());
-    if (row < 0 || !qryList || !qryList->isOpen() || row >= qryList->recordCount()) {
-        fillLibraryGrid(*asgSysDE, DM->qrySysDE, QString());
+    if (row < 0 || !qryList->isOpen() || row >= qryList->recordCount()) {
+        fillLibraryGrid(*asgSysDE, *m_qryDE, QString());
         return;
     }
     // The tree keeps its node across a refresh without telling the dataset.
@@ -162,16 +183,14 @@ void DENavigator::dxdtListChange()
     const QString first = qryList->fieldByName(QStringLiteral("first")).asString();
     const qint64 stored = qryList->fieldByName(QStringLiteral("count")).asInteger();
     const int count = static_cast<int>(std::clamp<qint64>(stored, 0, std::numeric_limits<int>::max()));
-    fillLibraryGrid(*asgSysDE, DM->qrySysDE, quotaChapterStatement(first, count));
+    fillLibraryGrid(*asgSysDE, *m_qryDE, quotaChapterStatement(first, count));
 }
 
 void DENavigator::edtSysDEValueChange()
 {
-    if (!DM)
-        return;
     const auto field = static_cast<LibrarySearchField>(qMax(0, cmbSysDEField->currentIndex()));
-    fillLibraryGrid(*asgSysDE, DM->qrySysDE,
-        libraryAttached() ? quotaSearchStatement(field, edtSysDEValue->text()) : QString());
+    fillLibraryGrid(*asgSysDE, *m_qryDE,
+        m_library.isOpen() ? quotaSearchStatement(field, edtSysDEValue->text()) : QString());
 }
 
 void DENavigator::asgSysDEDblClick(int row)
@@ -179,6 +198,8 @@ void DENavigator::asgSysDEDblClick(int row)
     const QString key = libraryRowKey(*asgSysDE, row);
     if (key.isEmpty())
         return;
+    // Another window may have attached another library since: the quota comes from this one.
+    attachSharedLibrary();
     const Expected<TDEItem *> added = insertLibraryQuota(m_target ? m_target->focusedItem() : nullptr, key);
     if (!added) {
         ui::DialogService::instance().information(this, added.message());

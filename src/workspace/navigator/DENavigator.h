@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/jet/Database.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -38,10 +40,14 @@ int ChooseQuotaLibrary(const QList<QuotaLibrary> &libraries, const QString &reme
 // The quota-library page of the project window: the library choice, the chapter tree and a
 // search row on the left, the quotas of the chosen chapter or search on the right. A double
 // click on a quota adds it to the bill that holds the sheet's focus, after the focused
-// quota item.
+// quota item. The page reads its library on a connection of its own, so what it shows stays
+// its library whatever another window attaches; an insert reads the same file.
 class DENavigator : public QWidget
 {
     Q_OBJECT
+    // First, so that it outlives the queries on it.
+    jet::Database m_library { QStringLiteral("ddDEK") };
+
 public:
     explicit DENavigator(QWidget *parent = nullptr);
     ~DENavigator() override;
@@ -65,6 +71,8 @@ public:
     QLineEdit *edtSysDEValue = nullptr;
     ui::StringGrid *asgSysDE = nullptr;
     QAction *acSetSysDEGridInfo = nullptr;
+    // The library the page shows, on the page's own connection.
+    jet::Database &library() { return m_library; }
     // The chapters of the attached library, read by the tree.
     std::unique_ptr<jet::Query> qryList;
 
@@ -73,7 +81,12 @@ Q_SIGNALS:
     void itemInserted(jss::xml::XmlNode *item);
 
 private:
+    // The program's quota library (which typed quota numbers and inserts read) made the page's.
+    void attachSharedLibrary();
+
     NavigatorTarget *m_target = nullptr;
+    std::unique_ptr<jet::Query> m_qryDE;
+    int m_shown = -1; // the entry whose library is attached
 };
 
 } // namespace jss

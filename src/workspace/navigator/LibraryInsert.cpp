@@ -5,6 +5,9 @@
 #include "model/tree/TGSItem.h"
 #include "model/tree/TQDItem.h"
 #include "platform/base/Error.h"
+#include "platform/jet/JetSql.h"
+#include "platform/jet/Query.h"
+#include "services/data/DataModule.h"
 #include "services/project/LibraryLookups.h"
 
 namespace jss {
@@ -20,7 +23,23 @@ TDEItem *quotaOfFocus(xml::XmlNode *focused)
     return nullptr;
 }
 
+// Whether the library still holds the row a grid listed: a maintenance window may have deleted
+// it since, and a row that is gone would make an item without code, name or unit.
+bool libraryHolds(jet::Database &library, const QString &sql)
+{
+    jet::Query q(library);
+    q.setSql(sql);
+    q.open();
+    return !q.eof();
+}
+
 } // namespace
+
+QString goneFromLibraryMessage(bool bill)
+{
+    return bill ? QStringLiteral("这条清单已不在清单库中（可能已被删除），没有增加。请重新查询清单库。")
+                : QStringLiteral("这条定额已不在定额库中（可能已被删除），没有增加。请重新查询定额库。");
+}
 
 QString noBillForQuotaMessage()
 {
@@ -56,6 +75,10 @@ Expected<TQDItem *> insertLibraryBill(TFBItem *division, xml::XmlNode *focused, 
     if (!division)
         return fail(ErrorKind::NotFound, QStringLiteral("请先在工程结构中选择分部。"));
     try {
+        if (!DM
+            || !libraryHolds(
+                DM->ddSysQD, QStringLiteral("Select QD_ID from QDK Where QD_ID=") + QString::number(id)))
+            return fail(ErrorKind::NotFound, goneFromLibraryMessage(true));
         return InsertLibraryQD(id, division->GetQDList(), billInsertIndex(division, focused));
     } catch (const Error &e) {
         return fail(ErrorKind::Failed, e.message());
@@ -68,6 +91,10 @@ Expected<TDEItem *> insertLibraryQuota(xml::XmlNode *focused, const QString &dei
     if (!bill)
         return fail(ErrorKind::NotFound, noBillForQuotaMessage());
     try {
+        if (!DM
+            || !libraryHolds(
+                DM->ddSysDE, QStringLiteral("Select deid from de Where deid=") + jet::quotedSql(deid)))
+            return fail(ErrorKind::NotFound, goneFromLibraryMessage(false));
         return InsertLibraryDE(deid, bill->GetDEList(), quotaInsertIndex(focused));
     } catch (const Error &e) {
         return fail(ErrorKind::Failed, e.message());

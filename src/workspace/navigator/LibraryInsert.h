@@ -26,12 +26,17 @@ int billInsertIndex(TFBItem *division, xml::XmlNode *focused);
 int quotaInsertIndex(xml::XmlNode *focused);
 
 // Makes a bill item from bill-library row `id` and inserts it into the division after the
-// focused bill. Fails without a division, and with the library's or the numbering's message.
+// focused bill. Fails without a division, when the library no longer holds the row, and with
+// the library's or the numbering's message.
 Expected<TQDItem *> insertLibraryBill(TFBItem *division, xml::XmlNode *focused, qint64 id);
 
 // Makes a quota item from quota-library row `deid` and inserts it after the focused quota
-// item of the focused bill. Fails with "请先选择清单后再增加定额!" when no bill holds the focus.
+// item of the focused bill. Fails with "请先选择清单后再增加定额!" when no bill holds the focus,
+// and when the library no longer holds the row.
 Expected<TDEItem *> insertLibraryQuota(xml::XmlNode *focused, const QString &deid);
+
+// The message of a double click on a listed bill (or quota) the library no longer holds.
+QString goneFromLibraryMessage(bool bill);
 
 // The message of a quota double click without a bill to receive it.
 QString noBillForQuotaMessage();

@@ -5,6 +5,7 @@
 #include "model/tree/TFBItem.h"
 #include "model/tree/TGSItem.h"
 #include "model/tree/TQDItem.h"
+#include "model/tree/TypedAttributes.h"
 #include "platform/util/Conversions.h"
 #include "platform/util/NumberText.h"
 #include "services/grid/GetColumnValue.h"
@@ -43,11 +44,18 @@ bool linePublishes(const QString &name)
     return false;
 }
 
-QString formatted(QString text, const TGridColProp &column)
+QString formatted(QString text, int decimals)
 {
-    if (column.Decimal >= 0 && IsNumericText(text))
-        text = FormatNumber(column.Decimal, false, SafeStrToFloat(text));
+    if (decimals >= 0 && IsNumericText(text))
+        text = FormatNumber(decimals, false, SafeStrToFloat(text));
     return text;
+}
+
+// The columns that show a quantity: its stored text, or the value the item calculates.
+bool showsQuantity(const TGridColProp &column)
+{
+    return column.xmlAttrName.compare(QLatin1String("SL"), Qt::CaseInsensitive) == 0
+        || column.xmlAttrName.compare(QLatin1String("RealSL"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -193,11 +201,11 @@ QString QDSheetAdapter::readCell(const SheetRow &row, const TGridColProp &column
         return QString();
     case Reader::Stored:
     case Reader::Attribute:
-        return formatted(attribute, column);
+        return formatted(attribute, decimalsOf(column));
     case Reader::Value:
         break;
     }
-    return GetColumnValue(*row.item, column);
+    return GetColumnValue(*row.item, column, decimalsOf(column));
 }
 
 const QString &QDSheetAdapter::numberText(int number)
@@ -269,7 +277,7 @@ void QDSheetAdapter::rowTexts(
 QDSheetAdapter::Reader QDSheetAdapter::readerOf(const TGridColProp &column)
 {
     // Told once per column and remembered: a large sheet asks for every cell.
-    for (const auto &[known, reader, lineAttribute] : m_readers)
+    for (const auto &[known, reader, lineAttribute, quantity] : m_readers)
         if (known == &column) {
             m_lineAttribute = lineAttribute;
             return reader;
@@ -282,8 +290,27 @@ QDSheetAdapter::Reader QDSheetAdapter::readerOf(const TGridColProp &column)
     else if (showsStoredText(column))
         reader = Reader::Stored;
     m_lineAttribute = reader == Reader::Value && !linePublishes(column.xmlAttrName);
-    m_readers.emplace_back(&column, reader, m_lineAttribute);
+    m_readers.emplace_back(&column, reader, m_lineAttribute, showsQuantity(column));
     return reader;
+}
+
+int QDSheetAdapter::decimalsOf(const TGridColProp &column) const
+{
+    if (column.Decimal < 0)
+        return column.Decimal;
+    bool quantity = false;
+    bool known = false;
+    for (const auto &[source, reader, lineAttribute, showsQuantities] : m_readers)
+        if (source == &column) {
+            quantity = showsQuantities;
+            known = true;
+            break;
+        }
+    if (!known)
+        quantity = showsQuantity(column);
+    // A quantity holds the decimals of the settings: drawn with more, a rounded 2.47 would read
+    // 2.470. The column may still show fewer.
+    return quantity ? std::min(column.Decimal, QuantityDecimal()) : column.Decimal;
 }
 
 QString QDSheetAdapter::cellText(int row, const QString &columnId)

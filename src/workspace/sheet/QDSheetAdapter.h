@@ -101,7 +101,11 @@ private:
     // Attribute: a line's cell in a column naming what lines do not publish (RealSL, DEK, ...).
     enum class Reader : unsigned char { Number, Blank, Stored, Attribute, Value };
     Reader readerOf(const TGridColProp &column);
-    std::vector<std::tuple<const TGridColProp *, Reader, bool>> m_readers;
+    // Reader, line attribute, and whether the column shows quantities.
+    std::vector<std::tuple<const TGridColProp *, Reader, bool, bool>> m_readers;
+    // The decimals a column's numbers show: its own, but never more in a quantity column than
+    // the quantity decimals of the settings, to which quantities are rounded.
+    int decimalsOf(const TGridColProp &column) const;
     bool m_lineAttribute = false; // of the column readerOf told last
     const QString &numberText(int number);
     void planRow(const std::vector<const TGridColProp *> &columns);

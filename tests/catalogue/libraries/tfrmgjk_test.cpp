@@ -79,6 +79,30 @@ TEST_F(GjkWindowTest, OpensTheRememberedLibraryWhereItWasFound)
     EXPECT_EQ(config->GetGJKName(), QStringLiteral("first"));
 }
 
+TEST_F(GjkWindowTest, ADamagedLibraryIsRefusedAndTheOneShownStays)
+{
+    ASSERT_TRUE(test::writeAll(home.filePath(QStringLiteral("Data/first.gjk")), QByteArray(4096, 'x')));
+    TfrmGjk window(*config);
+    window.resize(1000, 640);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *combo = window.findChild<QComboBox *>(QStringLiteral("cmbGJK"));
+    ASSERT_TRUE(combo);
+    ASSERT_EQ(combo->currentText(), QStringLiteral("地区构件"));
+    combo->setFocus();
+    QTest::keyClick(
+        combo, combo->findText(QStringLiteral("first")) > combo->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(dialogs.service().shownTexts().size(), 1);
+    const QString message = dialogs.service().shownTexts().constFirst();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("构件库“first”无法打开。仍使用构件库“地区构件”。")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Data/first.gjk")));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("地区构件"));
+    EXPECT_EQ(config->GetGJKName(), QStringLiteral("地区构件"));
+    EXPECT_EQ(window.database().databaseName().toStdString(), library().toStdString());
+    EXPECT_EQ(window.currentComponent(), 2);
+}
+
 TEST_F(GjkWindowTest, NamesTypedInTheGridsAreStoredValuesAreNot)
 {
     TfrmGjk window(*config);

@@ -22,9 +22,19 @@ protected:
 
     QString de(const QString &field, const QString &where = QStringLiteral("1=1"))
     {
-        return column(dm->ddSysDE,
+        return column(library(),
             QStringLiteral("Select * from de Where ") + where + QStringLiteral(" Order by deid"), field);
     }
+
+    // The 建筑 library, read on a connection of the test's own.
+    jet::Database &library()
+    {
+        if (!m_library.isOpen()) {
+            EXPECT_TRUE(OpenDatabase(m_library, appPath(QStringLiteral("Data/建筑.dek"))));
+        }
+        return m_library;
+    }
+    jet::Database m_library;
 
     static QString keys(const ui::StringGrid &grid, int first, int last)
     {
@@ -47,7 +57,7 @@ TEST_F(QuotaWindow, ListsEveryLibraryAndAttachesTheFileFound)
     w->cmbDEZY->setCurrentIndex(sub);
     ASSERT_GT(w->dxdtList->topLevelItemCount(), 0);
     EXPECT_EQ(w->dxdtList->topLevelItem(0)->text(0), QStringLiteral("一、配管"));
-    EXPECT_TRUE(dm->ddSysDE.databaseName().endsWith(QStringLiteral("电气.dek")));
+    EXPECT_TRUE(w->library().databaseName().endsWith(QStringLiteral("电气.dek")));
     EXPECT_EQ(w->asgWHDEK->cellText(1, 1), QStringLiteral("1-1"));
 
     w->cmbDEZY->setCurrentIndex(1 - sub);
@@ -126,7 +136,7 @@ TEST_F(QuotaWindow, DeleteRemovesMaterialsAndQuotasThenRefills)
     w->findChild<QAction *>(QStringLiteral("acDEDelete"))->trigger();
     EXPECT_EQ(dialogs.service().shownTexts().last(), QStringLiteral("是否确定删除选择的定额？"));
     EXPECT_EQ(de(QStringLiteral("deid"), QStringLiteral("deid<'000004'")), QStringLiteral("000003"));
-    EXPECT_EQ(column(dm->ddSysDE, QStringLiteral("Select * from HL Order by ID"), QStringLiteral("deid")),
+    EXPECT_EQ(column(library(), QStringLiteral("Select * from HL Order by ID"), QStringLiteral("deid")),
         QStringLiteral("000003"));
     // The same statement again: the chapter's first three rows from its first key on.
     EXPECT_EQ(keys(grid, 1, 3), QStringLiteral("1-3,2-1,2-2"));
@@ -167,6 +177,42 @@ TEST_F(QuotaWindow, NoLibraryShowsNothingAndStaysOpen)
     w->findChild<QLineEdit *>(QStringLiteral("edtDE_SX"))->setText(QStringLiteral("砖"));
     EXPECT_TRUE(test::MaintenanceFixture::gridColumn(*w->asgWHDEK, 1).isEmpty());
     EXPECT_TRUE(dialogs.service().shown().isEmpty());
+}
+
+TEST_F(QuotaWindow, ADamagedLibraryIsRefusedAndTheOneShownStays)
+{
+    ASSERT_TRUE(test::writeAll(appPath(QStringLiteral("Data/安装/电气.dek")), QByteArray(4096, 'x')));
+    auto w = open();
+    w->cmbDEZY->setCurrentIndex(w->cmbDEZY->findText(QStringLiteral("建筑")));
+    dialogs.service().clearShown();
+    w->cmbDEZY->setFocus();
+    const int damaged = w->cmbDEZY->findText(QStringLiteral("电气"));
+    QTest::keyClick(w->cmbDEZY, damaged > w->cmbDEZY->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(dialogs.service().shownTexts().size(), 1);
+    const QString message = dialogs.service().shownTexts().constFirst();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("定额库“电气”无法打开。仍使用定额库“建筑”。")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Data/安装/电气.dek")));
+    EXPECT_FALSE(message.contains(QStringLiteral("//")));
+    EXPECT_EQ(w->cmbDEZY->currentText(), QStringLiteral("建筑"));
+    EXPECT_EQ(w->dxdtList->topLevelItem(0)->text(0), QStringLiteral("一、土石方"));
+    EXPECT_EQ(test::MaintenanceFixture::gridColumn(*w->asgWHDEK, 1).join(QLatin1Char(',')),
+        QStringLiteral("1-1,1-2,1-3"));
+}
+
+TEST_F(QuotaWindow, ChoosingALibraryLeavesTheProgramsQuotaLibrary)
+{
+    ASSERT_TRUE(OpenDatabase(dm->ddSysDE, appPath(QStringLiteral("Data/建筑.dek"))));
+    jet::Query shown(dm->ddSysDE);
+    shown.setSql(QStringLiteral("Select * from de Order by deid"));
+    shown.open();
+    auto w = open();
+    w->cmbDEZY->setCurrentIndex(w->cmbDEZY->findText(QStringLiteral("电气")));
+    EXPECT_TRUE(dm->ddSysDE.databaseName().endsWith(QStringLiteral("建筑.dek")));
+    // What a project window has open on it stays open.
+    EXPECT_TRUE(shown.isOpen());
+    w->cmbDEZY->setCurrentIndex(w->cmbDEZY->findText(QStringLiteral("建筑")));
+    EXPECT_TRUE(shown.isOpen());
 }
 
 } // namespace

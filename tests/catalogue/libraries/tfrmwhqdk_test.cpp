@@ -119,10 +119,22 @@ TEST_F(BillWindow, NewBillIsCheckedThenInsertedAndTheGridRefilled)
     EXPECT_EQ(
         qdk(QStringLiteral("QD_NO"), QStringLiteral("QD_ID>5")), QStringLiteral("010401007,010401008001"));
 
-    // A new code the node's statement does not match is inserted but not shown.
+    // A new code the node's statement does not match stays in view, last, with the cursor on it.
     w->findChild<QAction *>(QStringLiteral("acAddQD"))->trigger();
     typeCell(grid, 1, grid.currentRow(), QStringLiteral("020101001"));
     EXPECT_EQ(qdk(QStringLiteral("QD_ID"), QStringLiteral("QD_NO='020101001'")), QStringLiteral("8"));
+    ASSERT_EQ(gridColumn(grid, 1).last(), QStringLiteral("020101001"));
+    EXPECT_EQ(gridColumn(grid, 1).size(), 6);
+    EXPECT_EQ(grid.cellText(0, grid.currentRow()), QStringLiteral("6"));
+    EXPECT_EQ(grid.cellText(1, grid.currentRow()), QStringLiteral("020101001"));
+    // Its name goes to it.
+    typeCell(grid, 2, grid.currentRow(), QStringLiteral("新清单"));
+    EXPECT_EQ(qdk(QStringLiteral("QD_NA"), QStringLiteral("QD_ID=8")), QStringLiteral("新清单"));
+    // Each takes the edition of the node selected, so the edition's listings find it.
+    EXPECT_EQ(qdk(QStringLiteral("QDLB"), QStringLiteral("QD_ID>5")), QStringLiteral("2013,2013,2013"));
+
+    // Another node drops the bills added from view.
+    selectNode(*w, QStringLiteral("0104"));
     EXPECT_FALSE(gridColumn(grid, 1).contains(QStringLiteral("020101001")));
 }
 

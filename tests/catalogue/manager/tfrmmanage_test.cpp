@@ -214,6 +214,36 @@ TEST_F(ManageWindow, DeletingThreeSelectedRowsRecyclesThreeProjects)
     EXPECT_EQ(column(*w, 2).first(), QStringLiteral("丁"));
 }
 
+TEST_F(ManageWindow, TheBackupReplacesTheProjectOnlyWhenTheUserSaysYes)
+{
+    const struct
+    {
+        ui::DialogService::Answer answer;
+        bool restored;
+    } cases[] = { { ui::DialogService::Answer::No, false }, { ui::DialogService::Answer::Yes, true } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.restored);
+        const QString number = c.restored ? QStringLiteral("0002") : QStringLiteral("0001");
+        const qint64 id = addProject(QStringLiteral("备份"), number);
+        const QString file = projectPath(QStringLiteral("备份") + number + QStringLiteral(".qv"));
+        const QByteArray project = test::readAll(file);
+        const QByteArray backup = project + QByteArrayLiteral("<!-- older -->");
+        ASSERT_TRUE(test::writeAll(GetBackupPath() + QFileInfo(file).fileName(), backup));
+        auto w = open();
+        dialogs.service().clearShown();
+        QTest::mouseClick(
+            w->grid()->viewport(), Qt::LeftButton, {}, w->grid()->cellRect(2, rowOf(*w, id)).center());
+        dialogs.service().enqueue(c.answer);
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnResumeBackup")), Qt::LeftButton);
+        EXPECT_EQ(test::readAll(file), c.restored ? backup : project);
+        QStringList shown { QStringLiteral("是否确定要恢复备份?") };
+        if (c.restored)
+            shown << QStringLiteral("备份文件恢复成功!");
+        EXPECT_EQ(dialogs.service().shownTexts(), shown);
+        EXPECT_EQ(QDir(GetRecyclePath()).entryList(QDir::Files).size(), c.restored ? 1 : 0);
+    }
+}
+
 TEST_F(ManageWindow, ThePickerChoosesAFileAndChangesNothing)
 {
     const qint64 id = addProject(QStringLiteral("Old"), QStringLiteral("0001"));

@@ -96,6 +96,33 @@ TEST_F(PanelTest, TypedValuesRegenerateTheFormulas)
     EXPECT_EQ(formulas->cellText(4, 1), QStringLiteral("56.000"));
 }
 
+TEST_F(PanelTest, RefusedValuesSayWhyAndKeepTheStoredValue)
+{
+    const struct
+    {
+        const char *typed;
+        const char *message;
+    } cases[] = {
+        { "1/0", "参数值“1/0”无法计算：除数为零，未保存。" },
+        { "2/(3-3)", "参数值“2/(3-3)”无法计算：除数为零，未保存。" },
+        { "abc", "参数值“abc”不是数字或算式，未保存。" },
+        { "2m", "参数值“2m”不是数字或算式，未保存。" },
+        { "3*", "参数值“3*”不是数字或算式，未保存。" },
+    };
+    ComponentPanel panel(ddGJK, qryGJK, *config);
+    panel.resize(1000, 320);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    auto *params = panel.findChild<ui::StringGrid *>(QStringLiteral("asgGJCS"));
+    ASSERT_NE(params, nullptr);
+    for (const auto &c : cases) {
+        dialogs.service().clearShown();
+        typeValue(*params, 1, QString::fromUtf8(c.typed));
+        EXPECT_EQ(dialogs.service().shownTexts(), QStringList(QString::fromUtf8(c.message))) << c.typed;
+        EXPECT_EQ(params->cellText(3, 1), QStringLiteral("10")) << c.typed;
+    }
+}
+
 TEST_F(PanelTest, AFormulaBecomesALineOfTheFocusedQuotaItem)
 {
     ComponentPanel panel(ddGJK, qryGJK, *config);

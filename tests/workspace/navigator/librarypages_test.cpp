@@ -210,12 +210,16 @@ TEST_F(LibraryPages, AChosenLibraryWhoseFileIsGoneKeepsThePreviousOneAttached)
 {
     ASSERT_TRUE(QFile::remove(path(QStringLiteral("Data/地区/安装.dek"))));
     de->cmbDEK->setCurrentIndex(de->cmbDEK->findText(QStringLiteral("安装")));
-    EXPECT_EQ(SysConfig->GetDEKName(), QStringLiteral("安装"));
+    // Not shown under a name that is not its own, and not remembered.
+    EXPECT_EQ(de->cmbDEK->currentText(), QStringLiteral("土建"));
+    EXPECT_EQ(SysConfig->GetDEKName(), QStringLiteral("土建"));
+    ASSERT_EQ(m_dialogs.service().shownTexts().size(), 1);
+    EXPECT_TRUE(m_dialogs.service().shownTexts().constFirst().startsWith(
+        QStringLiteral("定额库“安装”无法打开。仍使用定额库“土建”。\n找不到定额库文件")));
     de->cmbSysDEField->setCurrentIndex(1);
     de->edtSysDEValue->setText(QStringLiteral("定额1"));
     ASSERT_FALSE(quotaCodes().isEmpty());
     EXPECT_TRUE(quotaCodes().first().startsWith(QLatin1Char('A')));
-    EXPECT_TRUE(m_dialogs.service().shown().isEmpty());
 }
 
 TEST_F(LibraryPages, ABillDoubleClickedGoesRightAfterTheBillHoldingTheFocus)

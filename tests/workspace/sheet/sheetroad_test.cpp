@@ -196,4 +196,46 @@ TEST_F(SheetRoad, AQuotaNumberTheLibraryLacksAsksBeforeItIsTaken)
     }
 }
 
+// The quantity decimals of the settings, read at the start, decide what the sheet shows, whatever
+// decimals the quantity column's layout carries.
+class SheetDecimals : public SheetRoad
+{
+protected:
+    void SetUp() override
+    {
+        writeSettings(QStringLiteral("[功能设置]\n每日提示=0\n[小数位设置]\n工程量=2\n"));
+        SheetRoad::SetUp();
+    }
+};
+
+TEST_F(SheetDecimals, QuantitiesShowTheConfiguredDecimals)
+{
+    m_dialogs.service().enqueueText(QStringLiteral("办公楼"));
+    action("acNewDWGC")->trigger();
+    select(treeNode(QStringLiteral("办公楼"), {}));
+    m_dialogs.service().enqueueText(QStringLiteral("基础"));
+    action("acNewFB")->trigger();
+    select(treeNode(QStringLiteral("办公楼"), QStringLiteral("基础")));
+    action("acAddDE")->trigger();
+    TQDItem *bill = division()->GetQDList()->GetItem(0);
+    ASSERT_NE(bill, nullptr);
+    typeInto(bill, "BH", QStringLiteral("010101001"));
+    bill = division()->GetQDList()->GetItem(0);
+    focusCell(bill, "BH");
+    action("acAddZXM")->trigger();
+    settle();
+    TDEItem *quota = bill->GetDEList()->GetItem(0);
+    ASSERT_NE(quota, nullptr);
+    focusCell(quota, "BH");
+    action("acAddZXM")->trigger();
+    settle();
+    TGSItem *line = quota->GetGSList()->GetItem(0);
+    ASSERT_NE(line, nullptr);
+    typeInto(line, "MC", QStringLiteral("2.468"));
+    typeInto(bill, "SL", QStringLiteral("1.2345"));
+
+    EXPECT_EQ(cell(quota, "SL"), QStringLiteral("2.47"));
+    EXPECT_EQ(cell(bill, "SL"), QStringLiteral("1.23"));
+}
+
 } // namespace

@@ -1,0 +1,100 @@
+// A first start with the libraries and the settings the program ships: no quota library is
+// remembered yet, so one is chosen, and a quota number typed into the sheet finds its quota.
+#include "SheetFixture.h"
+
+#include "platform/jet/Query.h"
+#include "services/config/TSysConfig.h"
+
+using namespace jss;
+
+namespace {
+
+class FirstStart : public test::SheetFixture
+{
+protected:
+    void SetUp() override
+    {
+        test::WorkspaceFixture::SetUp();
+        const QString build = qEnvironmentVariable("JSS_BUILD_DIR");
+        if (build.isEmpty())
+            GTEST_SKIP() << "JSS_BUILD_DIR is not set";
+        for (const char *name : { "Data/清单库.mdb", "Data/房屋建筑与装饰工程定额.dek" }) {
+            const QString file = path(QString::fromUtf8(name));
+            ASSERT_TRUE(
+                QFile::copy(QDir(build).filePath(QStringLiteral("app/") + QString::fromUtf8(name)), file));
+            ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+        }
+        const auto shipped = [](const char *name) {
+            return test::readAll(test::dataPath(QStringLiteral("../../data/") + QString::fromUtf8(name)));
+        };
+        // The shipped settings, but for the tip of the day, whose window would wait for a user.
+        QString settings = QString::fromUtf8(shipped("text/系统设置.ini"));
+        ASSERT_TRUE(settings.contains(QStringLiteral("每日提示=1")));
+        ASSERT_FALSE(settings.contains(QStringLiteral("定额库")));
+        writeSettings(settings.replace(QStringLiteral("每日提示=1"), QStringLiteral("每日提示=0")));
+
+        ASSERT_TRUE(OpenDatabase(DM->ddSysQD, path(QStringLiteral("Data/清单库.mdb"))));
+        m_window = open(writeProject());
+        ASSERT_NE(m_window, nullptr);
+        sheet = m_window->dxtlQD;
+        commands = m_window->sheetCommands;
+        ASSERT_TRUE(test::showActive(*m_frame));
+        settle();
+    }
+
+    QTreeWidgetItem *childNamed(QTreeWidgetItem *parent, const QString &text) const
+    {
+        for (int i = 0; parent && i < parent->childCount(); ++i)
+            if (parent->child(i)->text(0) == text)
+                return parent->child(i);
+        return nullptr;
+    }
+};
+
+TEST_F(FirstStart, AQuotaLibraryIsChosenAndTypedQuotaNumbersFindTheirQuota)
+{
+    jet::Database library;
+    ASSERT_TRUE(OpenDatabase(library, path(QStringLiteral("Data/房屋建筑与装饰工程定额.dek"))));
+    jet::Query row(library);
+    row.setSql(QStringLiteral("Select * from de Order by deid"));
+    row.open();
+    ASSERT_FALSE(row.eof());
+    const QString number = row.fieldByName(QStringLiteral("debh")).asString();
+    const QString name = row.fieldByName(QStringLiteral("demc")).asString();
+
+    m_dialogs.service().enqueueText(QStringLiteral("办公楼"));
+    action("acNewDWGC")->trigger();
+    QTreeWidgetItem *unit = childNamed(m_window->tvGCStru->topLevelItem(0), QStringLiteral("办公楼"));
+    ASSERT_NE(unit, nullptr);
+    m_window->tvGCStru->setCurrentItem(unit);
+    settle();
+    m_dialogs.service().enqueueText(QStringLiteral("基础"));
+    action("acNewFB")->trigger();
+    // The structure tree is rebuilt after each command.
+    unit = childNamed(m_window->tvGCStru->topLevelItem(0), QStringLiteral("办公楼"));
+    QTreeWidgetItem *part = childNamed(unit, QStringLiteral("基础"));
+    ASSERT_NE(part, nullptr);
+    m_window->tvGCStru->setCurrentItem(part);
+    settle();
+
+    m_dialogs.service().clearShown();
+    action("acAddDE")->trigger();
+    typeInto(division()->GetQDList()->GetItem(0), "BH", QStringLiteral("010101001"));
+    TQDItem *bill = division()->GetQDList()->GetItem(0);
+    ASSERT_EQ(bill->MC(), QStringLiteral("平整场地"));
+    focusCell(bill, "BH");
+    action("acAddZXM")->trigger();
+    settle();
+    ASSERT_EQ(bill->GetDEList()->childCount(), 1);
+    typeInto(bill->GetDEList()->GetItem(0), "BH", number);
+    const TDEItem *quota = bill->GetDEList()->GetItem(0);
+    EXPECT_EQ(quota->MC(), name);
+    EXPECT_EQ(quota->DEK(), QStringLiteral("房屋建筑与装饰工程定额"));
+    EXPECT_TRUE(m_dialogs.service().shown().isEmpty())
+        << m_dialogs.service().shownTexts().join(u'|').toStdString();
+    // The choice is remembered for the next start.
+    EXPECT_EQ(TSysConfig(path(QStringLiteral("系统设置.ini"))).GetDEKName(),
+        QStringLiteral("房屋建筑与装饰工程定额"));
+}
+
+} // namespace
