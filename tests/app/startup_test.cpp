@@ -5,6 +5,7 @@
 #include "StartUp.h"
 
 #include "model/file/TQNNativeXML.h"
+#include "platform/base/FailureText.h"
 #include "platform/fs/ProgramFolder.h"
 #include "services/data/DataModule.h"
 #include "workspace/dialogs/TfrmSplash.h"
@@ -12,8 +13,12 @@
 #include "workspace/frame/TfrmMain.h"
 
 #include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -122,6 +127,44 @@ TEST_F(StartUpTest, SplashWaitsForItsTimerThenTheFrameRuns)
     EXPECT_EQ(DM, nullptr);
     // The lock went with the run.
     EXPECT_TRUE(SingleInstanceLock::acquire(m_options.lockFile).ok());
+}
+
+TEST_F(StartUpTest, QtsOwnButtonsAndDialogsSpeakChinese)
+{
+    const struct
+    {
+        QMessageBox::StandardButton button;
+        const char *text;
+    } buttons[] = {
+        { QMessageBox::Yes, "是" },
+        { QMessageBox::No, "否" },
+        { QMessageBox::Cancel, "取消" },
+        { QMessageBox::Ok, "确定" },
+    };
+    QStringList seen;
+    QStringList fileDialogLabels;
+    m_options.run = [&](TfrmMain &frame) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("是否退出系统?"),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Ok, &frame);
+        box.show();
+        for (const auto &b : buttons)
+            seen << box.button(b.button)->text();
+        QFileDialog open(&frame, QStringLiteral("打开"), m_dir.path());
+        open.setOption(QFileDialog::DontUseNativeDialog);
+        open.show();
+        for (const QLabel *label : open.findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                fileDialogLabels << label->text();
+        return 0;
+    };
+    EXPECT_EQ(StartProgram(m_options), 0);
+    ASSERT_EQ(seen.size(), static_cast<qsizetype>(std::size(buttons)));
+    for (qsizetype i = 0; i < seen.size(); ++i)
+        EXPECT_TRUE(seen.at(i).contains(QString::fromUtf8(buttons[i].text))) << seen.at(i).toStdString();
+    // "Look in:", "File name:", "Files of type:" as a Chinese user reads them.
+    ASSERT_FALSE(fileDialogLabels.isEmpty());
+    for (const QString &label : fileDialogLabels)
+        EXPECT_TRUE(isChineseText(label)) << label.toStdString();
 }
 
 namespace {
