@@ -4,6 +4,8 @@
 #include "SingleInstance.h"
 #include "StartUp.h"
 
+#include "catalogue/CatalogueWindowsImpl.h"
+
 #include "model/file/TQNNativeXML.h"
 #include "platform/base/FailureText.h"
 #include "platform/fs/ProgramFolder.h"
@@ -18,9 +20,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -165,6 +169,57 @@ TEST_F(StartUpTest, QtsOwnButtonsAndDialogsSpeakChinese)
     ASSERT_FALSE(fileDialogLabels.isEmpty());
     for (const QString &label : fileDialogLabels)
         EXPECT_TRUE(isChineseText(label)) << label.toStdString();
+}
+
+// A new user's first start over the shipped settings and tips: the tip of the day, then, once
+// it is closed, the project manager with its button to create a project, all in Chinese.
+TEST_F(StartUpTest, AFirstStartShowsTheTipThenTheManagerOfferingANewProject)
+{
+    const QString shipped = test::dataPath(QStringLiteral("../../data/"));
+    for (const char *name : { "系统设置.ini", "每日提示.txt" })
+        ASSERT_TRUE(test::writeAll(m_dir.filePath(QString::fromUtf8(name)),
+            test::gbk(QString::fromUtf8(
+                test::readAll(shipped + QStringLiteral("text/") + QString::fromUtf8(name))))));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("Data")));
+    test::runSql(m_dir.filePath(QStringLiteral("Data/Manage.mdb")),
+        test::readAll(shipped + QStringLiteral("sql/manage.sql")));
+    CatalogueWindowsImpl catalogue;
+    m_options.catalogue = &catalogue;
+
+    QString tipText;
+    QStringList managerButtons;
+    bool newEnabled = false;
+    m_options.run = [&](TfrmMain &) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (modal->objectName() == QStringLiteral("frmHintEveryDay")) {
+                tipText = modal->findChild<QPlainTextEdit *>(QStringLiteral("memHint"))->toPlainText();
+                QTest::mouseClick(
+                    modal->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
+            } else if (modal->objectName() == QStringLiteral("frmManage")) {
+                for (const QPushButton *b : modal->findChildren<QPushButton *>())
+                    if (b->isVisible())
+                        managerButtons << b->text();
+                const QPushButton *create = modal->findChild<QPushButton *>(QStringLiteral("bbtnNew"));
+                newEnabled = create && create->isVisible() && create->isEnabled();
+                QTest::mouseClick(
+                    modal->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
+            }
+        });
+        poll.start(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !managerButtons.isEmpty(); }, 10000));
+        return 0;
+    };
+    EXPECT_EQ(StartProgram(m_options), 0);
+    EXPECT_FALSE(tipText.isEmpty());
+    EXPECT_TRUE(managerButtons.contains(QStringLiteral("新建(&N)")))
+        << managerButtons.join(u' ').toStdString();
+    EXPECT_TRUE(newEnabled);
+    for (const QString &text : managerButtons)
+        EXPECT_TRUE(isChineseText(text)) << text.toStdString();
 }
 
 namespace {
