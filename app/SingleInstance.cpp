@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "platform/base/FailureText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -30,17 +32,15 @@ Expected<std::unique_ptr<SingleInstanceLock>> SingleInstanceLock::acquire(const 
     const QByteArray path = QFile::encodeName(lockFile);
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
-        return fail(ErrorKind::Io,
-            QStringLiteral("无法打开锁文件“%1”：%2")
-                .arg(lockFile, QString::fromLocal8Bit(std::strerror(errno))));
+        return fail(
+            ErrorKind::Io, QStringLiteral("无法打开锁文件“%1”：%2").arg(lockFile, systemErrorText(errno)));
     // flock belongs to the open file, which the kernel closes when the process ends.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
         if (error == EWOULDBLOCK)
             return fail(ErrorKind::Busy, QStringLiteral("程序已加载！"));
-        return fail(ErrorKind::Io,
-            QStringLiteral("无法锁定“%1”：%2").arg(lockFile, QString::fromLocal8Bit(std::strerror(error))));
+        return fail(ErrorKind::Io, QStringLiteral("无法锁定“%1”：%2").arg(lockFile, systemErrorText(error)));
     }
     return std::unique_ptr<SingleInstanceLock>(new SingleInstanceLock(fd));
 }

@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "SingleInstance.h"
+#include "Translations.h"
 
 #include "platform/ui/AppFonts.h"
 #include "platform/ui/DialogService.h"
@@ -19,6 +20,8 @@ namespace jss {
 
 int StartProgram(const StartOptions &options)
 {
+    // Before any window, the second start's notice too: buttons take their texts when made.
+    const ChineseTranslations translations;
     auto lock = SingleInstanceLock::acquire(
         options.lockFile.isEmpty() ? SingleInstanceLock::defaultLockFile() : options.lockFile);
     if (!lock) {

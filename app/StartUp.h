@@ -21,9 +21,10 @@ struct StartOptions
     std::function<int(TfrmMain &)> run;
 };
 
-// The program's start-up, in order: the single-instance lock (a second copy says "程序已加载！"
-// and ends with 1), the error boundary's dialogs, the system clipboard, the fonts, the data
-// module, the splash window for at least its timer, the frame, then the event loop.
+// The program's start-up, in order: Qt's Chinese texts, the single-instance lock (a second copy
+// says "程序已加载！" and ends with 1), the error boundary's dialogs, the system clipboard, the
+// fonts, the data module, the splash window for at least its timer, the frame, then the event
+// loop.
 int StartProgram(const StartOptions &options = {});
 
 // Brings the one window of class T to the front (restored when minimised, focused) or makes

@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
+  qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libssl-dev openssl libzip-dev libsqlite3-dev sqlite3
   libmuparser-dev libpugixml-dev

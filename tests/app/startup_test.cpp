@@ -4,7 +4,10 @@
 #include "SingleInstance.h"
 #include "StartUp.h"
 
+#include "catalogue/CatalogueWindowsImpl.h"
+
 #include "model/file/TQNNativeXML.h"
+#include "platform/base/FailureText.h"
 #include "platform/fs/ProgramFolder.h"
 #include "services/data/DataModule.h"
 #include "workspace/dialogs/TfrmSplash.h"
@@ -12,10 +15,16 @@
 #include "workspace/frame/TfrmMain.h"
 
 #include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -122,6 +131,95 @@ TEST_F(StartUpTest, SplashWaitsForItsTimerThenTheFrameRuns)
     EXPECT_EQ(DM, nullptr);
     // The lock went with the run.
     EXPECT_TRUE(SingleInstanceLock::acquire(m_options.lockFile).ok());
+}
+
+TEST_F(StartUpTest, QtsOwnButtonsAndDialogsSpeakChinese)
+{
+    const struct
+    {
+        QMessageBox::StandardButton button;
+        const char *text;
+    } buttons[] = {
+        { QMessageBox::Yes, "是" },
+        { QMessageBox::No, "否" },
+        { QMessageBox::Cancel, "取消" },
+        { QMessageBox::Ok, "确定" },
+    };
+    QStringList seen;
+    QStringList fileDialogLabels;
+    m_options.run = [&](TfrmMain &frame) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("是否退出系统?"),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Ok, &frame);
+        box.show();
+        for (const auto &b : buttons)
+            seen << box.button(b.button)->text();
+        QFileDialog open(&frame, QStringLiteral("打开"), m_dir.path());
+        open.setOption(QFileDialog::DontUseNativeDialog);
+        open.show();
+        for (const QLabel *label : open.findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                fileDialogLabels << label->text();
+        return 0;
+    };
+    EXPECT_EQ(StartProgram(m_options), 0);
+    ASSERT_EQ(seen.size(), static_cast<qsizetype>(std::size(buttons)));
+    for (qsizetype i = 0; i < seen.size(); ++i)
+        EXPECT_TRUE(seen.at(i).contains(QString::fromUtf8(buttons[i].text))) << seen.at(i).toStdString();
+    // "Look in:", "File name:", "Files of type:" as a Chinese user reads them.
+    ASSERT_FALSE(fileDialogLabels.isEmpty());
+    for (const QString &label : fileDialogLabels)
+        EXPECT_TRUE(isChineseText(label)) << label.toStdString();
+}
+
+// A new user's first start over the shipped settings and tips: the tip of the day, then, once
+// it is closed, the project manager with its button to create a project, all in Chinese.
+TEST_F(StartUpTest, AFirstStartShowsTheTipThenTheManagerOfferingANewProject)
+{
+    const QString shipped = test::dataPath(QStringLiteral("../../data/"));
+    for (const char *name : { "系统设置.ini", "每日提示.txt" })
+        ASSERT_TRUE(test::writeAll(m_dir.filePath(QString::fromUtf8(name)),
+            test::gbk(QString::fromUtf8(
+                test::readAll(shipped + QStringLiteral("text/") + QString::fromUtf8(name))))));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("Data")));
+    test::runSql(m_dir.filePath(QStringLiteral("Data/Manage.mdb")),
+        test::readAll(shipped + QStringLiteral("sql/manage.sql")));
+    CatalogueWindowsImpl catalogue;
+    m_options.catalogue = &catalogue;
+
+    QString tipText;
+    QStringList managerButtons;
+    bool newEnabled = false;
+    m_options.run = [&](TfrmMain &) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (modal->objectName() == QStringLiteral("frmHintEveryDay")) {
+                tipText = modal->findChild<QPlainTextEdit *>(QStringLiteral("memHint"))->toPlainText();
+                QTest::mouseClick(
+                    modal->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
+            } else if (modal->objectName() == QStringLiteral("frmManage")) {
+                for (const QPushButton *b : modal->findChildren<QPushButton *>())
+                    if (b->isVisible())
+                        managerButtons << b->text();
+                const QPushButton *create = modal->findChild<QPushButton *>(QStringLiteral("bbtnNew"));
+                newEnabled = create && create->isVisible() && create->isEnabled();
+                QTest::mouseClick(
+                    modal->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
+            }
+        });
+        poll.start(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !managerButtons.isEmpty(); }, 10000));
+        return 0;
+    };
+    EXPECT_EQ(StartProgram(m_options), 0);
+    EXPECT_FALSE(tipText.isEmpty());
+    EXPECT_TRUE(managerButtons.contains(QStringLiteral("新建(&N)")))
+        << managerButtons.join(u' ').toStdString();
+    EXPECT_TRUE(newEnabled);
+    for (const QString &text : managerButtons)
+        EXPECT_TRUE(isChineseText(text)) << text.toStdString();
 }
 
 namespace {

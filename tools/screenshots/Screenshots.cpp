@@ -1,10 +1,10 @@
-// Pictures of the program's windows for a person to judge: the splash, the frame, the tip of
-// the day, the open project with its library pages after a search, the merge-scope dialog, the
-// progress and password windows, the library maintenance windows, the merge and summary dialogs,
-// the totals and overview pages.
-// Runs over the program folder that $JSS_HOME names (laid out by scripts/screenshots.sh) and
-// writes PNGs into the folder given as its argument.
+// Pictures of the program's windows for a person to judge: the splash, the frame, a message
+// box, the open and print dialogs, the tip of the day, the open project with its library pages after a
+// search, the merge-scope dialog, the progress and password windows, the library maintenance windows, the
+// merge and summary dialogs, the totals and overview pages. Runs over the program folder that $JSS_HOME names
+// (laid out by scripts/screenshots.sh) and writes PNGs into the folder given as its argument.
 #include "Application.h"
+#include "Translations.h"
 
 #include "sample/SampleProject.h"
 
@@ -21,6 +21,7 @@
 #include "platform/ui/AppFonts.h"
 #include "platform/ui/DBTreeView.h"
 #include "platform/ui/DialogService.h"
+#include "report/ui/ReportPreview.h"
 #include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
 #include "services/project/NewProject.h"
@@ -48,11 +49,15 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -135,6 +140,7 @@ QString writeSample(const QString &name, const QString &number, const QString &p
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
+    const ChineseTranslations translations;
     QApplication::setApplicationVersion(QStringLiteral(JSS_VERSION));
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(g_out);
@@ -158,6 +164,28 @@ int main(int argc, char **argv)
     frame->tmManageGCXM->stop();
     shoot(frame.get(), "frame");
 
+    {
+        // Qt's own dialogs as a user meets them: standard buttons and labels in Chinese.
+        QMessageBox box(QMessageBox::Question, QStringLiteral("提示"),
+            QStringLiteral("是否保存对工程的修改？"),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, frame.get());
+        box.show();
+        shoot(&box, "messagebox");
+        QFileDialog open(frame.get(), QStringLiteral("打开"), fs::programPath(QStringLiteral("工程文件")),
+            QStringLiteral("翎川计算式工程格式(*.qv) (*.qv)"));
+        open.setOption(QFileDialog::DontUseNativeDialog);
+        open.resize(760, 460);
+        open.show();
+        shoot(&open, "opendialog");
+        QPrinter printer;
+        QPrintDialog print(&printer, frame.get());
+        print.show();
+        shoot(&print, "printdialog");
+        report::ReportPreview preview;
+        preview.resize(900, 500);
+        preview.show();
+        shoot(&preview, "printpreview");
+    }
     {
         TfrmHintEveryDay tip(*SysConfig, QString(), frame.get());
         tip.show();

@@ -5,6 +5,7 @@
 #include "model/file/ProjectFileKey.h"
 #include "model/tree/TGCInfo.h"
 #include "platform/base/Error.h"
+#include "platform/base/FailureText.h"
 #include "platform/crypto/AesContainer.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/jet/Database.h"
@@ -47,16 +48,15 @@ Status moveInPlace(const QString &staged, const QString &target, bool replace)
     if (replace) {
         if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) == 0)
             return {};
-        return fail(ErrorKind::Io,
-            QStringLiteral("无法写入文件“%1”：%2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+        return fail(
+            ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, systemErrorText(errno)));
     }
     const int error = renameNoReplace(staged, target);
     if (error == 0)
         return {};
     if (error == EEXIST)
         return fail(ErrorKind::Exists, QStringLiteral("文件“%1”已经存在。").arg(target));
-    return fail(ErrorKind::Io,
-        QStringLiteral("无法写入文件“%1”：%2").arg(target, QString::fromLocal8Bit(std::strerror(error))));
+    return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, systemErrorText(error)));
 }
 
 QDateTime today()
@@ -75,7 +75,8 @@ Status checkProjectFile(const QString &file, const QString &shownName)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
-        return fail(ErrorKind::Io, QStringLiteral("无法读取文件“%1”：%2").arg(shownName, in.errorString()));
+        return fail(ErrorKind::Io,
+            QStringLiteral("无法读取文件“%1”：%2").arg(shownName, systemErrorText(in.errorString())));
     const QByteArray stored = in.readAll();
     const QByteArray text = EncryptProjectFiles ? crypto::decryptOrPlain(stored, ProjectFileKey) : stored;
     const qsizetype root = ScanToElement(text, QStringLiteral("jsswj"));

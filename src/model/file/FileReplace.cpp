@@ -1,6 +1,7 @@
 #include "model/file/FileReplace.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/FailureText.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/fs/RegularFile.h"
 
@@ -42,7 +43,7 @@ void replaceThroughSaveFile(const QByteArray &bytes, const QString &target)
 {
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        failWith(target, file.errorString());
+        failWith(target, systemErrorText(file.errorString()));
 }
 
 // The open file is still the one under its name (a clean-up did not remove it meanwhile).
@@ -99,7 +100,7 @@ void replaceFileThroughTemp(const QByteArray &bytes, const QString &target, cons
     for (int attempt = 0;; ++attempt) {
         temp = std::make_unique<QTemporaryFile>(QDir(tempFolder).filePath(QStringLiteral("~SMXXXXXX.tmp")));
         if (!temp->open())
-            failWith(target, temp->errorString());
+            failWith(target, systemErrorText(temp->errorString()));
         if (::flock(temp->handle(), LOCK_EX) == 0 && stillNamed(*temp))
             break;
         if (attempt == 10)
@@ -114,9 +115,9 @@ void replaceFileThroughTemp(const QByteArray &bytes, const QString &target, cons
     else
         ::fchmod(temp->handle(), fs::newFileMode());
     if (temp->write(bytes) != bytes.size() || !temp->flush())
-        failWith(target, temp->errorString());
+        failWith(target, systemErrorText(temp->errorString()));
     if (::fsync(temp->handle()) != 0)
-        failWith(target, QString::fromLocal8Bit(std::strerror(errno)));
+        failWith(target, systemErrorText(errno));
     const QByteArray from = QFile::encodeName(temp->fileName());
     const QByteArray to = QFile::encodeName(target);
     if (::rename(from.constData(), to.constData()) != 0) {
@@ -125,7 +126,7 @@ void replaceFileThroughTemp(const QByteArray &bytes, const QString &target, cons
             replaceThroughSaveFile(bytes, target);
             return;
         }
-        failWith(target, QString::fromLocal8Bit(std::strerror(error)));
+        failWith(target, systemErrorText(error));
     }
     // The file now has the target's name; nothing is left to remove.
     temp->setAutoRemove(false);

@@ -4,6 +4,7 @@
 #include "model/tree/TDXGCItem.h"
 #include "model/tree/TreeNames.h"
 #include "platform/base/Error.h"
+#include "platform/base/FailureText.h"
 #include "platform/crypto/AesContainer.h"
 #include "platform/fs/RegularFile.h"
 
@@ -58,7 +59,7 @@ void TQNNativeXML::SaveToFile(const QString &fileName, bool encrypted) const
     const QByteArray bytes = SaveToBytes(encrypted);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("无法保存“%1”：%2").arg(fileName, file.errorString()));
+        throw Error(QStringLiteral("无法保存“%1”：%2").arg(fileName, systemErrorText(file.errorString())));
 }
 
 void TQNNativeXML::LoadFromFile(const QString &fileName, bool encrypted)

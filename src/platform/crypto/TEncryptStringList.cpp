@@ -1,6 +1,7 @@
 #include "platform/crypto/TEncryptStringList.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/FailureText.h"
 #include "platform/crypto/AesContainer.h"
 #include "platform/fs/RegularFile.h"
 #include "platform/text/Gbk.h"
@@ -34,7 +35,8 @@ void TEncryptStringList::SaveToFile(const QString &fileName, bool encrypted) con
         bytes = encryptBytes(bytes, m_keyText);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("无法写入文件“%1”：%2").arg(fileName, file.errorString()));
+        throw Error(
+            QStringLiteral("无法写入文件“%1”：%2").arg(fileName, systemErrorText(file.errorString())));
 }
 
 QString TEncryptStringList::text() const

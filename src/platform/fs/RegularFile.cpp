@@ -1,5 +1,7 @@
 #include "platform/fs/RegularFile.h"
 
+#include "platform/base/FailureText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,7 +16,7 @@ namespace {
 
 QString errnoText(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return systemErrorText(error);
 }
 
 Status refuseKind(const QString &path, mode_t mode)
@@ -82,7 +84,8 @@ Status openRegularFile(QFile &file, const QString &path)
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return fail(ErrorKind::Io, QStringLiteral("无法打开文件“%1”：%2").arg(path, file.errorString()));
+        return fail(ErrorKind::Io,
+            QStringLiteral("无法打开文件“%1”：%2").arg(path, systemErrorText(file.errorString())));
     }
     return {};
 }
@@ -109,7 +112,8 @@ Expected<QByteArray> readRegularFile(const QString &path, qint64 maxSize)
         bytes += chunk;
     }
     if (file.error() != QFileDevice::NoError)
-        return fail(ErrorKind::Io, QStringLiteral("无法读取文件“%1”：%2").arg(path, file.errorString()));
+        return fail(ErrorKind::Io,
+            QStringLiteral("无法读取文件“%1”：%2").arg(path, systemErrorText(file.errorString())));
     if (bytes.size() > maxSize)
         return fail(
             ErrorKind::Invalid, QStringLiteral("文件“%1”超过可读取的 %2 字节。").arg(path).arg(maxSize));

@@ -46,6 +46,47 @@ QString engineMessage(sqlite3 *db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
 }
 
+// The engine's failure said to the user: which database, what went wrong and what to do, the
+// engine's own text after it. The statement stays out: it means nothing to an estimator.
+QString engineFailure(sqlite3 *db, const QString &path)
+{
+    QString what;
+    switch (db ? sqlite3_errcode(db) & 0xFF : SQLITE_NOMEM) {
+    case SQLITE_FULL:
+        what = QStringLiteral("磁盘已满，修改没有保存，请清理磁盘空间后再试");
+        break;
+    case SQLITE_READONLY:
+        what = QStringLiteral("数据库文件是只读的，修改没有保存，请检查文件和文件夹的写入权限");
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        what = QStringLiteral("数据库文件已损坏，请换用备份的数据库文件");
+        break;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        what = QStringLiteral("无法打开数据库文件，请检查文件是否存在以及文件夹的权限");
+        break;
+    case SQLITE_IOERR:
+        what = QStringLiteral("读写数据库文件时出错，请检查磁盘后再试");
+        break;
+    case SQLITE_NOMEM:
+        what = QStringLiteral("内存不足，请关闭一些程序后再试");
+        break;
+    case SQLITE_TOOBIG:
+        what = QStringLiteral("要写入的数据太大，请缩短输入的内容");
+        break;
+    case SQLITE_CONSTRAINT:
+        what = QStringLiteral("数据与已有的记录冲突（例如编号重复），请检查后再试");
+        break;
+    default:
+        what = QStringLiteral("数据库的结构与程序不符或操作失败，请换用程序附带的数据库文件后再试");
+        break;
+    }
+    return QStringLiteral("数据库“%1”：%2。（%3）")
+        .arg(QDir::toNativeSeparators(path), what, engineMessage(db));
+}
+
 QString busyMessage(const QString &path)
 {
     return QStringLiteral("数据库文件\"%1\"正被其他程序使用（已锁定），请稍后再试。")
@@ -110,12 +151,11 @@ void Database::open()
         rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const bool busy = (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
-        const QString message = engineMessage(db);
+        const QString message = engineFailure(db, path);
         sqlite3_close(db);
         if (busy)
             throw Error(busyMessage(path));
-        throw Error(
-            QStringLiteral("无法打开数据库文件\"%1\": %2").arg(QDir::toNativeSeparators(path), message));
+        throw Error(message);
     }
     registerJetLike(db);
     m_db = db;
@@ -151,7 +191,9 @@ void Database::raiseEngineError(const QString &what) const
     const int code = m_db ? sqlite3_errcode(m_db) & 0xFF : SQLITE_OK;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
         throw Error(busyMessage(existingDatabasePath(m_path)));
-    throw Error(engineMessage(m_db) + (what.isEmpty() ? QString() : QStringLiteral("\n") + what));
+    if (!what.isEmpty())
+        qWarning("%s: %s", qPrintable(engineMessage(m_db)), qPrintable(what.left(200)));
+    throw Error(engineFailure(m_db, existingDatabasePath(m_path)));
 }
 
 Database::FileStamp Database::stampOf(const QString &path)

@@ -1,7 +1,9 @@
 #include "platform/ui/DialogService.h"
 
+#include "platform/base/FailureText.h"
 #include "platform/ui/InputPrompt.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -31,9 +33,10 @@ DialogService &DialogService::instance()
     return service;
 }
 
-void DialogService::record(Kind kind, const QString &caption, const QString &text, const QString &initial)
+void DialogService::record(
+    Kind kind, const QString &caption, const QString &text, const QString &initial, const QString &start)
 {
-    m_shown.append(Shown { kind, caption, text, initial });
+    m_shown.append(Shown { kind, caption, text, initial, start });
 }
 
 bool DialogService::take(Queued &out)
@@ -75,12 +78,14 @@ QStringList DialogService::shownTexts() const
 
 void DialogService::information(QWidget *parent, const QString &text)
 {
-    record(Kind::Information, messageCaption(), text);
+    // A library's text that reached a notice unexplained is said in Chinese, the text as detail.
+    const QString shown = userMessage(ErrorKind::Failed, text);
+    record(Kind::Information, messageCaption(), shown);
     // A notice has only OK, so it takes no queued answer: answers stay with the questions
     // they were queued for.
     if (m_scripted)
         return;
-    QMessageBox::information(parent, messageCaption(), text);
+    QMessageBox::information(parent, messageCaption(), shown);
 }
 
 DialogService::Answer DialogService::question(QWidget *parent, const QString &text)
@@ -144,10 +149,22 @@ QString DialogService::folder(QWidget *parent, const QString &caption, const QSt
     return askPath(Kind::Folder, parent, caption, dir, {});
 }
 
-QString DialogService::askPath(
-    Kind kind, QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+QString DialogService::startPath(const QString &dir) const
 {
-    record(kind, caption, filter, dir);
+    QString folder = m_startFolder ? m_startFolder() : QString();
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    if (dir.isEmpty())
+        return QDir::cleanPath(folder);
+    return QDir::isRelativePath(dir) ? QDir::cleanPath(QDir(folder).filePath(dir)) : dir;
+}
+
+QString DialogService::askPath(
+    Kind kind, QWidget *parent, const QString &caption, const QString &requested, const QString &filter)
+{
+    // Qt starts a dialog given no folder, or a bare file name, in the working folder.
+    const QString dir = startPath(requested);
+    record(kind, caption, filter, requested, dir);
     if (m_scripted) {
         Queued q;
         return take(q) && q.hasText ? q.text : QString();

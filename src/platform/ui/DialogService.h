@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 
 class QWidget;
 
@@ -26,6 +27,7 @@ public:
         QString caption;
         QString text; // message, prompt or file filter
         QString initial; // initial text of a prompt, initial folder or file of a file dialog
+        QString start; // where a file dialog or folder browser starts: `initial` made absolute
     };
 
     static DialogService &instance();
@@ -45,6 +47,13 @@ public:
     [[nodiscard]] QString saveFileName(
         QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
     [[nodiscard]] QString folder(QWidget *parent, const QString &caption, const QString &dir);
+
+    // Where a file dialog or folder browser starts when its caller names no folder, or only a
+    // file name: the program's project folder, never the process's working folder. Without a
+    // provider (or when it gives nothing) the user's home folder.
+    void setStartFolder(std::function<QString()> provider) { m_startFolder = std::move(provider); }
+    // `dir` as the dialog gets it: a relative name is taken in the start folder.
+    QString startPath(const QString &dir) const;
 
     // Scripted mode: dialogs are not shown; each (notices excepted) takes the next queued
     // answer. A question without a queued answer gets No (Cancel for three buttons), a prompt
@@ -70,11 +79,13 @@ private:
     };
     // Next queued answer; false when none is left.
     bool take(Queued &out);
-    void record(Kind kind, const QString &caption, const QString &text, const QString &initial = {});
+    void record(Kind kind, const QString &caption, const QString &text, const QString &initial = {},
+        const QString &start = {});
     // A file dialog or the folder browser (filter empty), by kind; empty when cancelled.
     QString askPath(
-        Kind kind, QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+        Kind kind, QWidget *parent, const QString &caption, const QString &requested, const QString &filter);
 
+    std::function<QString()> m_startFolder;
     bool m_scripted = false;
     std::deque<Queued> m_queue;
     QList<Shown> m_shown;

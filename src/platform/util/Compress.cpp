@@ -1,6 +1,7 @@
 #include "platform/util/Compress.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/FailureText.h"
 
 #include <zlib.h>
 
@@ -15,7 +16,7 @@ constexpr int inflatePiece = 1024;
 void writeAll(QIODevice &destination, const char *data, qint64 size)
 {
     if (size > 0 && destination.write(data, size) != size)
-        throw Error(QStringLiteral("写入压缩数据失败: %1").arg(destination.errorString()));
+        throw Error(QStringLiteral("写入压缩数据失败: %1").arg(systemErrorText(destination.errorString())));
 }
 
 } // namespace
@@ -27,7 +28,7 @@ void CopyToMemoryStream(QIODevice &source, QBuffer &memory)
         throw Error(QStringLiteral("无法定位到数据流的开头"));
     const QByteArray bytes = source.read(size);
     if (bytes.size() != size)
-        throw Error(QStringLiteral("读取数据流失败: %1").arg(source.errorString()));
+        throw Error(QStringLiteral("读取数据流失败: %1").arg(systemErrorText(source.errorString())));
     writeAll(memory, bytes.constData(), bytes.size());
     memory.seek(0);
 }
@@ -43,7 +44,7 @@ void CompressStream(QIODevice &source, QIODevice &destination)
         do {
             QByteArray in = source.read(readChunk);
             if (in.isEmpty() && source.bytesAvailable() > 0)
-                throw Error(QStringLiteral("读取数据流失败: %1").arg(source.errorString()));
+                throw Error(QStringLiteral("读取数据流失败: %1").arg(systemErrorText(source.errorString())));
             flush = in.isEmpty() ? Z_FINISH : Z_NO_FLUSH;
             z.next_in = reinterpret_cast<Bytef *>(in.data());
             z.avail_in = uInt(in.size());

@@ -1,5 +1,6 @@
 #include "platform/zip/ZipArchive.h"
 
+#include "platform/base/FailureText.h"
 #include "platform/fs/RegularFile.h"
 #include "platform/text/Gbk.h"
 
@@ -42,11 +43,44 @@ Failure failure(const QString &message, ErrorKind kind = ErrorKind::Io)
     return fail(kind, message);
 }
 
+// What went wrong with an archive, in words a user can act on, libzip's own text after it.
+QString libzipReason(zip_error_t *error)
+{
+    const QString detail = QString::fromLocal8Bit(zip_error_strerror(error));
+    const int system = zip_error_code_system(error);
+    QString what;
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_NOZIP:
+        what = QStringLiteral("它不是 zip 格式，请选择本程序导出的“.zqv”文件");
+        break;
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_EOF:
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_ZLIB:
+        what = QStringLiteral("压缩文件已损坏或不完整，请重新导出，或换用备份文件");
+        break;
+    case ZIP_ER_MEMORY:
+        what = QStringLiteral("内存不足，请关闭一些程序后再试");
+        break;
+    case ZIP_ER_NOENT:
+        what = QStringLiteral("压缩文件中没有要读取的文件，请选择本程序导出的“.zqv”文件");
+        break;
+    default:
+        if (zip_error_system_type(error) == ZIP_ET_SYS && system != 0)
+            return systemErrorText(system);
+        what = QStringLiteral("无法读写压缩文件，请检查文件和磁盘后再试");
+        break;
+    }
+    return QStringLiteral("%1。（%2）").arg(what, detail);
+}
+
 QString libzipMessage(int code)
 {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
-    QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    QString text = libzipReason(&error);
     zip_error_fini(&error);
     return text;
 }
@@ -60,13 +94,12 @@ Expected<ArchivePtr> openForReading(const QString &path)
         return opened.failure();
     const int fd = ::dup(file.handle());
     if (fd < 0)
-        return failure(
-            QStringLiteral("无法打开文件“%1”：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return failure(QStringLiteral("无法打开文件“%1”：%2").arg(path, systemErrorText(errno)));
     int code = 0;
     zip_t *archive = zip_fdopen(fd, ZIP_RDONLY, &code);
     if (!archive) {
         ::close(fd);
-        return failure(QStringLiteral("“%1”不是可读取的压缩文件（%2）。").arg(path, libzipMessage(code)),
+        return failure(QStringLiteral("“%1”不是可读取的压缩文件：%2").arg(path, libzipMessage(code)),
             ErrorKind::Damaged);
     }
     return ArchivePtr(archive);
@@ -97,7 +130,7 @@ Status readFirstEntry(
     EntryPtr entry(zip_fopen_index(archive.get(), 0, 0));
     if (!entry)
         return failure(QStringLiteral("无法读取压缩文件“%1”中的文件：%2")
-                           .arg(archivePath, QString::fromLocal8Bit(zip_strerror(archive.get()))),
+                           .arg(archivePath, libzipReason(zip_get_error(archive.get()))),
             ErrorKind::Damaged);
     std::array<char, kChunk> buffer;
     qint64 total = 0;
@@ -105,7 +138,7 @@ Status readFirstEntry(
         const zip_int64_t n = zip_fread(entry.get(), buffer.data(), buffer.size());
         if (n < 0)
             return failure(QStringLiteral("压缩文件“%1”中的文件已损坏：%2")
-                               .arg(archivePath, QString::fromLocal8Bit(zip_file_strerror(entry.get()))),
+                               .arg(archivePath, libzipReason(zip_file_get_error(entry.get()))),
                 ErrorKind::Damaged);
         if (n == 0)
             break;
@@ -176,39 +209,38 @@ Status writeSingleEntry(const QString &sourceFile, const QString &archivePath, c
     }
     QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".~zqvXXXXXX")));
     if (!temp.open())
-        return failure(QStringLiteral("无法写入文件“%1”：%2").arg(archivePath, temp.errorString()));
+        return failure(
+            QStringLiteral("无法写入文件“%1”：%2").arg(archivePath, systemErrorText(temp.errorString())));
     temp.close();
 
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(temp.fileName()).constData(), ZIP_TRUNCATE, &code);
     if (!archive)
-        return failure(QStringLiteral("无法写入文件“%1”（%2）。").arg(archivePath, libzipMessage(code)));
+        return failure(QStringLiteral("无法写入文件“%1”：%2").arg(archivePath, libzipMessage(code)));
     const QByteArray name = text::toGbk(entryName.isEmpty() ? source.fileName() : entryName);
     zip_source_t *data
         = zip_source_file(archive, QFile::encodeName(source.absoluteFilePath()).constData(), 0, -1);
     if (!data || zip_file_add(archive, name.constData(), data, ZIP_FL_ENC_GUESS | ZIP_FL_OVERWRITE) < 0) {
-        const QString reason = QString::fromLocal8Bit(zip_strerror(archive));
+        const QString reason = libzipReason(zip_get_error(archive));
         if (data)
             zip_source_free(data);
         zip_discard(archive);
-        return failure(QStringLiteral("无法写入文件“%1”（%2）。").arg(archivePath, reason));
+        return failure(QStringLiteral("无法写入文件“%1”：%2").arg(archivePath, reason));
     }
     if (zip_close(archive) != 0) {
-        const QString reason = QString::fromLocal8Bit(zip_strerror(archive));
+        const QString reason = libzipReason(zip_get_error(archive));
         zip_discard(archive);
-        return failure(QStringLiteral("无法写入文件“%1”（%2）。").arg(archivePath, reason));
+        return failure(QStringLiteral("无法写入文件“%1”：%2").arg(archivePath, reason));
     }
     if (!clearUtf8Flags(temp.fileName()))
         return failure(QStringLiteral("无法写入文件“%1”。").arg(archivePath));
     // QTemporaryFile makes the file private to its owner; an archive gets the rights of any
     // file the user makes.
     if (::chmod(QFile::encodeName(temp.fileName()).constData(), fs::newFileMode()) != 0)
-        return failure(QStringLiteral("无法写入文件“%1”：%2")
-                           .arg(archivePath, QString::fromLocal8Bit(std::strerror(errno))));
+        return failure(QStringLiteral("无法写入文件“%1”：%2").arg(archivePath, systemErrorText(errno)));
     if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(archivePath).constData())
         != 0)
-        return failure(QStringLiteral("无法写入文件“%1”：%2")
-                           .arg(archivePath, QString::fromLocal8Bit(std::strerror(errno))));
+        return failure(QStringLiteral("无法写入文件“%1”：%2").arg(archivePath, systemErrorText(errno)));
     temp.setAutoRemove(false);
     return {};
 }
@@ -222,12 +254,14 @@ Status extractFirstEntry(const QString &archivePath, const QString &targetPath, 
     }
     QSaveFile out(targetPath);
     if (!out.open(QIODevice::WriteOnly))
-        return failure(QStringLiteral("无法写入文件“%1”：%2").arg(targetPath, out.errorString()));
+        return failure(
+            QStringLiteral("无法写入文件“%1”：%2").arg(targetPath, systemErrorText(out.errorString())));
     QString writeError;
     const Status result = readFirstEntry(archivePath, maxSize, [&](const char *data, qint64 size) {
         if (out.write(data, size) == size)
             return true;
-        writeError = QStringLiteral("无法写入文件“%1”：%2").arg(targetPath, out.errorString());
+        writeError
+            = QStringLiteral("无法写入文件“%1”：%2").arg(targetPath, systemErrorText(out.errorString()));
         return false;
     });
     if (!result) {
@@ -237,7 +271,8 @@ Status extractFirstEntry(const QString &archivePath, const QString &targetPath, 
         return result;
     }
     if (!out.commit())
-        return failure(QStringLiteral("无法写入文件“%1”：%2").arg(targetPath, out.errorString()));
+        return failure(
+            QStringLiteral("无法写入文件“%1”：%2").arg(targetPath, systemErrorText(out.errorString())));
     return {};
 }
 

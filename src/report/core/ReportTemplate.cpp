@@ -1,5 +1,7 @@
 #include "report/core/ReportTemplate.h"
 
+#include "platform/base/FailureText.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -135,14 +137,23 @@ bool bandKindFromName(const QString &name, BandKind &kind)
     return false;
 }
 
-Expected<ReportTemplate> readTemplate(const QByteArray &xml)
+namespace {
+
+// A template read from the file at `path` (empty for a text typed into the designer); a failure
+// names the file and says how to get a good one back.
+Expected<ReportTemplate> readTemplateFrom(const QByteArray &xml, const QString &path)
 {
-    const auto notATemplate = [](const QString &why) {
-        return fail(ErrorKind::Damaged, QStringLiteral("报表文件格式不正确：%1").arg(why));
+    const auto notATemplate = [&path](const QString &why) {
+        if (path.isEmpty())
+            return fail(ErrorKind::Damaged, QStringLiteral("报表文件格式不正确：%1").arg(why));
+        return fail(ErrorKind::Damaged,
+            QStringLiteral(
+                "报表文件格式不正确：“%1”%2。请在报表列表中选中它，用“恢复报表”恢复，或重新选择报表文件。")
+                .arg(path, why));
     };
     QXmlStreamReader r(xml);
     if (!r.readNextStartElement())
-        return notATemplate(r.hasError() ? r.errorString() : QStringLiteral("文件是空的"));
+        return notATemplate(r.hasError() ? xmlErrorText(r) : QStringLiteral("文件是空的"));
     if (r.name() != u"report")
         return notATemplate(QStringLiteral("不是报表模板"));
     ReportTemplate tpl;
@@ -184,8 +195,15 @@ Expected<ReportTemplate> readTemplate(const QByteArray &xml)
         }
     }
     if (r.hasError())
-        return notATemplate(QStringLiteral("第%1行：%2").arg(r.lineNumber()).arg(r.errorString()));
+        return notATemplate(xmlErrorText(r));
     return tpl;
+}
+
+} // namespace
+
+Expected<ReportTemplate> readTemplate(const QByteArray &xml)
+{
+    return readTemplateFrom(xml, QString());
 }
 
 QByteArray writeTemplate(const ReportTemplate &tpl)
@@ -270,14 +288,15 @@ Expected<ReportTemplate> loadTemplateFile(const QString &path)
     // Templates are a few kilobytes; a huge file is not one of ours.
     if (f.size() > 16 * 1024 * 1024)
         return fail(ErrorKind::Damaged, QStringLiteral("报表文件%1太大").arg(path));
-    return readTemplate(f.readAll());
+    return readTemplateFrom(f.readAll(), path);
 }
 
 Status saveTemplateFile(const QString &path, const ReportTemplate &tpl)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(writeTemplate(tpl)) < 0 || !f.commit())
-        return fail(ErrorKind::Io, QStringLiteral("保存报表文件%1失败：%2").arg(path, f.errorString()));
+        return fail(ErrorKind::Io,
+            QStringLiteral("保存报表文件%1失败：%2").arg(path, systemErrorText(f.errorString())));
     return {};
 }
 

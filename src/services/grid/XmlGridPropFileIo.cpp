@@ -1,6 +1,7 @@
 #include "services/grid/XmlGridPropFileIo.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/FailureText.h"
 #include "platform/xml/XmlDocument.h"
 
 #include <QFile>
@@ -43,7 +44,8 @@ Expected<GridPropDocument> XmlGridPropFileIo::read(const QString &fileName)
         return fail(ErrorKind::NotFound, QStringLiteral("文件 %1 不存在").arg(fileName));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(ErrorKind::Io, QStringLiteral("无法读取文件“%1”：%2").arg(fileName, file.errorString()));
+        return fail(ErrorKind::Io,
+            QStringLiteral("无法读取文件“%1”：%2").arg(fileName, systemErrorText(file.errorString())));
     if (file.size() > MaxLayoutFileSize)
         return fail(ErrorKind::Damaged, QStringLiteral("文件 %1 过大").arg(fileName));
     const QByteArray bytes = file.readAll();
@@ -81,7 +83,7 @@ Status XmlGridPropFileIo::write(const QString &fileName, const GridPropDocument 
     }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString why = file.errorString();
+        const QString why = systemErrorText(file.errorString());
         file.cancelWriting();
         return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(fileName, why));
     }

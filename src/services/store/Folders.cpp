@@ -1,6 +1,7 @@
 #include "services/store/Folders.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/FailureText.h"
 #include "platform/fs/ProgramFolder.h"
 
 #include <QDir>
@@ -87,7 +88,8 @@ QString NewTempFileName()
         throw Error(QStringLiteral("无法创建文件夹“%1”。").arg(temp));
     QTemporaryFile file(temp + QStringLiteral("~SMXXXXXX.tmp"));
     if (!file.open())
-        throw Error(QStringLiteral("无法在文件夹“%1”中创建临时文件：%2").arg(temp, file.errorString()));
+        throw Error(QStringLiteral("无法在文件夹“%1”中创建临时文件：%2")
+                        .arg(temp, systemErrorText(file.errorString())));
     // The name stays free once the file is gone again: the random part is not reused.
     return file.fileName();
 }

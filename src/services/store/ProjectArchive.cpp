@@ -1,5 +1,6 @@
 #include "services/store/ProjectArchive.h"
 
+#include "platform/base/FailureText.h"
 #include "platform/fs/RegularFile.h"
 #include "platform/util/FileNames.h"
 #include "platform/zip/ZipArchive.h"
@@ -18,16 +19,20 @@ Status CopyFileReplacing(const QString &source, const QString &target)
         return opened;
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
-        return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()));
+        return fail(ErrorKind::Io,
+            QStringLiteral("无法写入文件“%1”：%2").arg(target, systemErrorText(out.errorString())));
     QByteArray chunk;
     while (!(chunk = in.read(64 * 1024)).isEmpty()) {
         if (out.write(chunk) != chunk.size())
-            return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()));
+            return fail(ErrorKind::Io,
+                QStringLiteral("无法写入文件“%1”：%2").arg(target, systemErrorText(out.errorString())));
     }
     if (in.error() != QFileDevice::NoError)
-        return fail(ErrorKind::Io, QStringLiteral("无法读取文件“%1”：%2").arg(source, in.errorString()));
+        return fail(ErrorKind::Io,
+            QStringLiteral("无法读取文件“%1”：%2").arg(source, systemErrorText(in.errorString())));
     if (!out.commit())
-        return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()));
+        return fail(ErrorKind::Io,
+            QStringLiteral("无法写入文件“%1”：%2").arg(target, systemErrorText(out.errorString())));
     return {};
 }
 

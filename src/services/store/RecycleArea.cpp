@@ -4,6 +4,7 @@
 #include "model/file/ProjectFileKey.h"
 #include "model/tree/TGCInfo.h"
 #include "platform/base/Error.h"
+#include "platform/base/FailureText.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/fs/RegularFile.h"
 #include "platform/jet/Database.h"
@@ -113,7 +114,8 @@ Expected<QString> RecycleProjectFile(const QString &projectFile)
     {
         QTemporaryFile temp(folder + QStringLiteral(".~zqvXXXXXX"));
         if (!temp.open())
-            return failed(QStringLiteral("无法写入文件夹“%1”：%2").arg(folder, temp.errorString()));
+            return failed(
+                QStringLiteral("无法写入文件夹“%1”：%2").arg(folder, systemErrorText(temp.errorString())));
         staged = temp.fileName();
     }
     if (const Status zipped = zip::writeSingleEntry(projectFile, staged, StoredFileName(projectFile));
@@ -135,8 +137,7 @@ Expected<QString> RecycleProjectFile(const QString &projectFile)
             if (error == 0)
                 break;
             if (error != EEXIST || attempt == 100)
-                throw Error(QStringLiteral("无法写入文件“%1”：%2")
-                                .arg(archivePath, QString::fromLocal8Bit(std::strerror(error))));
+                throw Error(QStringLiteral("无法写入文件“%1”：%2").arg(archivePath, systemErrorText(error)));
         }
     } catch (const Error &e) {
         QFile::remove(staged);

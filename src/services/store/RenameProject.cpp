@@ -1,6 +1,7 @@
 #include "services/store/RenameProject.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/FailureText.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/jet/Query.h"
 #include "services/store/Catalogue.h"
@@ -56,9 +57,8 @@ Expected<QString> RenameProject(qint64 id, const QString &newName, bool patchIns
         // Killed between this rename and the row's update, the row names a file that is
         // gone; ReconcileCatalogue finds it again at the next start by its header.
         if (const int error = renameNoReplace(source, target))
-            return fail(ErrorKind::Io,
-                QStringLiteral("无法重命名文件“%1”：%2")
-                    .arg(source, QString::fromLocal8Bit(std::strerror(error))));
+            return fail(
+                ErrorKind::Io, QStringLiteral("无法重命名文件“%1”：%2").arg(source, systemErrorText(error)));
     }
 
     try {

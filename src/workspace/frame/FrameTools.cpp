@@ -100,10 +100,13 @@ void TfrmMain::connectToolCommands()
             ApplySystemConfig();
     });
     on("acHelp", [this] {
-        const QString help = fs::programPath(QStringLiteral("help.chm"));
+        // HTML in place of the compiled help: every desktop opens it in its browser.
+        const QString help = fs::programPath(QStringLiteral("help.html"));
         if (!QFileInfo::exists(help) || !openUrl(QUrl::fromLocalFile(help)))
-            ui::DialogService::instance().information(
-                this, QStringLiteral("无法打开帮助文件“%1”。").arg(QDir::toNativeSeparators(help)));
+            ui::DialogService::instance().information(this,
+                QStringLiteral(
+                    "无法打开帮助文件“%1”，请确认它在程序文件夹中，并且系统中有可以打开网页的浏览器。")
+                    .arg(QDir::toNativeSeparators(help)));
     });
     on("acAccessWebSite", [this] {
         const QString site = m_config ? m_config->GetWebSite().trimmed() : QString();
@@ -167,11 +170,12 @@ void TfrmMain::acExportGCExecute()
     const QString source = w->projectFile();
     QString proposed = QFileInfo(source).fileName();
     proposed.chop(3);
+    // Offered beside the project, not in whatever folder the program was started from.
+    proposed = QFileInfo(source).absoluteDir().filePath(proposed + QStringLiteral(".zqv"));
     auto &dialogs = ui::DialogService::instance();
-    const QString target
-        = dialogs.saveFileName(this, QStringLiteral("导出工程"), proposed + QStringLiteral(".zqv"),
-            QStringLiteral("翎川计算式导入格式(*.zqv) (*.qv *.zqv);;翎川计算式工程格式(*.qv) (*.qv "
-                           "*.zqv);;所有文件(*.*) (*)"));
+    const QString target = dialogs.saveFileName(this, QStringLiteral("导出工程"), proposed,
+        QStringLiteral("翎川计算式导入格式(*.zqv) (*.qv *.zqv);;翎川计算式工程格式(*.qv) (*.qv "
+                       "*.zqv);;所有文件(*.*) (*)"));
     if (target.isEmpty())
         return;
     // A background save still writing would leave half a project in the copy.

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -72,6 +73,11 @@ TfrmMain::TfrmMain(const QString &settingsFile, QWidget *parent)
     connectCommands();
     setCatalogueWindows(nullptr);
     FormCreate(settingsFile);
+    // File dialogs that name no folder start beside the open project, else in the project folder.
+    ui::DialogService::instance().setStartFolder([this] {
+        const QString project = currentProjectFile();
+        return project.isEmpty() ? GetProjectPath() : QFileInfo(project).absolutePath();
+    });
 
     auto *site = new QLabel(m_config ? m_config->GetWebSite() : QString(), status);
     site->setMinimumWidth(200);
@@ -86,6 +92,7 @@ TfrmMain::~TfrmMain()
     // A background save still writing must finish before the program goes.
     TXMLSaveThread::WaitForRunning();
     frmMain = nullptr;
+    ui::DialogService::instance().setStartFolder(nullptr);
     UnitList.clear();
     if (SysConfig == m_config.get())
         SysConfig = nullptr;
@@ -295,8 +302,10 @@ void TfrmMain::tmHintEveryDayTimer()
 
 void TfrmMain::tmManageGCXMTimer()
 {
-    // The tip comes first; the project manager follows once it has gone.
-    if (tmHintEveryDay->isActive() || (m_config->GetShowHintEveryDay() && frmHintEveryDay))
+    // The tip comes first; the project manager follows once it has gone, also when the user
+    // unticked "下一次显示本提示" meanwhile: shown from inside the tip's modal run, the manager
+    // would stack over the tip, and a project opened from it would sit under the modal tip.
+    if (tmHintEveryDay->isActive() || frmHintEveryDay)
         return;
     tmManageGCXM->stop();
     if (m_catalogue)

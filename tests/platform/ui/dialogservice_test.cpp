@@ -114,8 +114,9 @@ TEST(ErrorBoundary, ExceptionInSlotIsShownAndWindowStaysOpen)
         int kind;
         QString message;
     };
-    const Case cases[]
-        = { { 0, QStringLiteral("数据库文件已损坏") }, { 1, QStringLiteral("plain failure") } };
+    // A library's bare English is said in Chinese, its text kept as detail.
+    const Case cases[] = { { 0, QStringLiteral("数据库文件已损坏") },
+        { 1, QStringLiteral("操作没有完成，请检查后再试。\n详细信息：plain failure") } };
     for (const Case &c : cases) {
         jss::test::ScriptedDialogs script;
         QWidget window;

@@ -61,6 +61,33 @@ TEST(ReportTemplate, DamagedInputGivesAMessage)
     }
 }
 
+TEST(ReportTemplate, ADamagedFileIsNamedAndTheUserToldHowToGetItBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("工程量汇总表.rmf"));
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *reason; // in Chinese, the reader's own English after it
+    } cases[] = {
+        { "cut short", "<report>\n<band kind='detail'>\n<cell>", "第 3 行：文件在结束之前中断了" },
+        { "not well formed", "<report>\n<band kind='detail'></cell>", "第 2 行：这里的写法不符合 XML 格式" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeAll(path, c.bytes));
+        const Expected<ReportTemplate> r = loadTemplateFile(path);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.kind(), ErrorKind::Damaged);
+        EXPECT_TRUE(r.message().startsWith(QStringLiteral("报表文件格式不正确")))
+            << r.message().toStdString();
+        EXPECT_TRUE(r.message().contains(path)) << r.message().toStdString();
+        EXPECT_TRUE(r.message().contains(QString::fromUtf8(c.reason))) << r.message().toStdString();
+        EXPECT_TRUE(r.message().contains(QStringLiteral("恢复报表"))) << r.message().toStdString();
+    }
+}
+
 TEST(ReportTemplate, SizesOutOfRangeAreClamped)
 {
     const Expected<ReportTemplate> r

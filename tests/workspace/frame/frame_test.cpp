@@ -2,12 +2,15 @@
 
 #include "GuiTestSupport.h"
 #include "model/tree/TDXGCItem.h"
+#include "services/config/TSysConfig.h"
 #include "workspace/dialogs/TfrmHintEveryDay.h"
 #include "workspace/navigator/QDNavigator.h"
 #include "workspace/project/TfrmChild.h"
 #include "workspace/sheet/QDSheet.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -240,6 +243,76 @@ TEST_F(FrameTest, TipOfTheDayComesBeforeTheProjectManager)
         }
         m_frame.reset();
     }
+}
+
+namespace {
+
+// A project manager that opens the given project at once, as a user picking it would.
+struct OpeningCatalogue : CatalogueWindows
+{
+    void showProjectManager(ProjectHost &host) override
+    {
+        ++managerShown;
+        tipStillThere = frmHintEveryDay != nullptr;
+        modalMeanwhile = QApplication::activeModalWidget();
+        opened = host.openProject(file, QStringLiteral("1"));
+    }
+    QString file;
+    int managerShown = 0;
+    bool tipStillThere = false;
+    QWidget *modalMeanwhile = nullptr;
+    bool opened = false;
+};
+
+} // namespace
+
+TEST_F(FrameTest, TheManagerWaitsForTheTipAlsoWhenItsBoxIsUntickedAndTheProjectIsLeftFree)
+{
+    writeSettings(QStringLiteral("[功能设置]\n每日提示=1\n"));
+    ASSERT_TRUE(
+        test::writeAll(path(QStringLiteral("每日提示.txt")), test::gbk(QStringLiteral("第一条\n第二条\n"))));
+    OpeningCatalogue catalogue;
+    catalogue.file = writeProject();
+    TfrmMain &frame = makeFrame();
+    frame.setCatalogueWindows(&catalogue);
+    int ticksAfterUntick = -1;
+    int managerWhileTipOpen = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!frmHintEveryDay || !frmHintEveryDay->isVisible())
+            return;
+        if (ticksAfterUntick < 0) {
+            // "下一次显示本提示" unticked: the setting goes off while the tip is still up.
+            QTest::mouseClick(frmHintEveryDay->cbShowHint, Qt::LeftButton);
+            ticksAfterUntick = 0;
+            return;
+        }
+        managerWhileTipOpen = std::max(managerWhileTipOpen, catalogue.managerShown);
+        // Several of the manager timer's ticks pass with the tip still up.
+        if (++ticksAfterUntick == 15)
+            QTest::mouseClick(frmHintEveryDay->btnClose, Qt::LeftButton);
+    });
+    poll.start(20);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return catalogue.managerShown > 0; }, 10000));
+    poll.stop();
+    EXPECT_GE(ticksAfterUntick, 15);
+    EXPECT_FALSE(SysConfig->GetShowHintEveryDay());
+    EXPECT_EQ(managerWhileTipOpen, 0);
+    EXPECT_FALSE(catalogue.tipStillThere);
+    EXPECT_EQ(catalogue.modalMeanwhile, nullptr);
+    ASSERT_TRUE(catalogue.opened);
+
+    // The project window is free: nothing modal sits over it and Ctrl+S saves.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_NE(frmChild.data(), nullptr);
+    QFile::remove(catalogue.file);
+    QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(catalogue.file); }, 5000));
+    m_dialogs.service().enqueue(ui::DialogService::Answer::No);
+    EXPECT_TRUE(frame.CloseAllChildren());
 }
 
 TEST_F(FrameTest, QuitAsksAndClosingTheFrameAsksTheProjectWindow)

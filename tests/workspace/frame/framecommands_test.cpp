@@ -6,11 +6,15 @@
 #include "services/config/TSysConfig.h"
 #include "services/store/ProjectArchive.h"
 #include "workspace/frame/SystemCalculator.h"
+#include "workspace/project/TotalPage.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -143,7 +147,8 @@ TEST_F(FrameCommandsTest, ExportProposesTheZqvNameAndSaysWhenItSucceeded)
     m_frame->action(QStringLiteral("acExportGC"))->trigger();
     ASSERT_EQ(m_dialogs.service().shown().size(), 1);
     EXPECT_EQ(m_dialogs.service().shown().constFirst().kind, ui::DialogService::Kind::SaveFile);
-    EXPECT_EQ(m_dialogs.service().shown().constFirst().initial, QStringLiteral("甲工程0001.zqv"));
+    EXPECT_EQ(m_dialogs.service().shown().constFirst().initial,
+        QFileInfo(child->projectFile()).absolutePath() + QStringLiteral("/甲工程0001.zqv"));
     EXPECT_FALSE(QFile::exists(target));
 
     m_dialogs.service().clearShown();
@@ -278,11 +283,11 @@ TEST_F(FrameCommandsTest, HelpWebSiteAndCalculatorGoThroughTheDesktop)
     QTest::keyClick(&frame, Qt::Key_F1);
     EXPECT_TRUE(opened.isEmpty());
     ASSERT_EQ(m_dialogs.service().shown().size(), 1);
-    EXPECT_TRUE(m_dialogs.service().shownTexts().constFirst().contains(QStringLiteral("help.chm")));
-    ASSERT_TRUE(test::writeAll(path(QStringLiteral("help.chm")), QByteArray("help")));
+    EXPECT_TRUE(m_dialogs.service().shownTexts().constFirst().contains(QStringLiteral("help.html")));
+    ASSERT_TRUE(test::writeAll(path(QStringLiteral("help.html")), QByteArray("help")));
     QTest::keyClick(&frame, Qt::Key_F1);
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.constFirst(), QUrl::fromLocalFile(path(QStringLiteral("help.chm"))));
+    EXPECT_EQ(opened.constFirst(), QUrl::fromLocalFile(path(QStringLiteral("help.html"))));
 
     frame.action(QStringLiteral("acAccessWebSite"))->trigger();
     ASSERT_EQ(opened.size(), 2);
@@ -302,6 +307,81 @@ TEST_F(FrameCommandsTest, HelpWebSiteAndCalculatorGoThroughTheDesktop)
     QTest::keyClick(&frame, Qt::Key_F12);
     qputenv("PATH", oldPath);
     EXPECT_EQ(started, QStringList({ bin.filePath(QStringLiteral("kcalc")) }));
+}
+
+namespace {
+
+// Stands in for the desktop: records what QDesktopServices was asked to open.
+class DesktopRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
+
+} // namespace
+
+TEST_F(FrameCommandsTest, F1OpensTheShippedHelpFileThroughTheDesktop)
+{
+    const QByteArray shipped = test::readAll(test::dataPath(QStringLiteral("../../data/help/help.html")));
+    ASSERT_TRUE(QString::fromUtf8(shipped).contains(QStringLiteral("计算式的写法")));
+    ASSERT_TRUE(test::writeAll(path(QStringLiteral("help.html")), shipped));
+    TfrmMain &frame = shownFrame();
+    DesktopRecorder desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+    QTest::keyClick(&frame, Qt::Key_F1);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_TRUE(m_dialogs.service().shown().isEmpty())
+        << m_dialogs.service().shownTexts().join(u'\n').toStdString();
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened.constFirst(), QUrl::fromLocalFile(path(QStringLiteral("help.html"))));
+    EXPECT_EQ(test::readAll(desktop.opened.constFirst().toLocalFile()), shipped);
+}
+
+TEST_F(FrameCommandsTest, FileDialogsStartBesideTheProjectNeverInTheWorkingFolder)
+{
+    // Started from a checkout, the working folder is anything but the program's.
+    QTemporaryDir elsewhere;
+    const QString oldCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(oldCurrent); });
+    const QString projects = QDir::cleanPath(path(QStringLiteral("工程文件")));
+
+    TfrmMain &frame = shownFrame();
+    // No project: the open dialog starts in the project folder.
+    QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier);
+    TfrmChild *child = open(writeProject(QStringLiteral("甲工程0001")));
+    ASSERT_NE(child, nullptr);
+    frame.action(QStringLiteral("acExportGC"))->trigger();
+    // The totals page, as the user brings it up with its tab.
+    child->pgcMain->setCurrentWidget(child->tsTotal);
+    ASSERT_NE(child->ensureTotalPage(), nullptr);
+    child->ensureTotalPage()->acTotalExportToExcel->trigger();
+    closeProject();
+
+    const struct
+    {
+        const char *dialog;
+        QString start;
+    } expected[] = {
+        { "open", projects },
+        { "export", projects + QStringLiteral("/甲工程0001.zqv") },
+        { "totals to Excel", projects },
+    };
+    const QList<ui::DialogService::Shown> shown = m_dialogs.service().shown();
+    QList<ui::DialogService::Shown> files;
+    for (const ui::DialogService::Shown &s : shown)
+        if (s.kind == ui::DialogService::Kind::OpenFile || s.kind == ui::DialogService::Kind::SaveFile
+            || s.kind == ui::DialogService::Kind::Folder)
+            files << s;
+    ASSERT_EQ(files.size(), static_cast<qsizetype>(std::size(expected)));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(expected[i].dialog);
+        EXPECT_EQ(QDir::cleanPath(files.at(i).start), expected[i].start);
+        EXPECT_FALSE(files.at(i).start.startsWith(elsewhere.path()));
+    }
 }
 
 TEST_F(FrameCommandsTest, ComponentLibraryOpensOnlyForTheExactCode)
@@ -365,3 +445,5 @@ TEST_F(FrameCommandsTest, F8ShowsTheOneSymbolPaletteAgainAndAgain)
     palette->hide();
     closeProject();
 }
+
+#include "framecommands_test.moc"
