@@ -16,6 +16,18 @@ StringGridDelegate::StringGridDelegate(StringGrid *grid)
     : QStyledItemDelegate(grid)
     , m_grid(grid)
 {
+    // Enter commits after the editor had the key (a queued commit): the note lasts until the
+    // editor closes.
+    connect(this, &QAbstractItemDelegate::closeEditor, grid, [grid] { grid->m_editEndedWithEnter = false; });
+}
+
+bool StringGridDelegate::eventFilter(QObject *editor, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        m_grid->m_editEndedWithEnter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 void StringGridDelegate::paint(

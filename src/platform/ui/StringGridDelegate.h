@@ -18,6 +18,10 @@ public:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
         const QModelIndex &index) override;
 
+protected:
+    // Notes whether the key that ends an edit is Enter, for the grid's edit handlers.
+    bool eventFilter(QObject *editor, QEvent *event) override;
+
 private:
     StringGrid *m_grid;
 };

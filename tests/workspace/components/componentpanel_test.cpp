@@ -14,10 +14,15 @@
 #include "workspace/components/ComponentPanel.h"
 #include "workspace/components/ComponentPictureView.h"
 #include "workspace/components/TfrmGJImage.h"
+#include "workspace/dialogs/TfrmSymbol.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -94,6 +99,61 @@ TEST_F(PanelTest, TypedValuesRegenerateTheFormulas)
     EXPECT_EQ(formulas->cellText(4, 1), QStringLiteral("42.000"));
     typeValue(*params, 3, QStringLiteral("2"));
     EXPECT_EQ(formulas->cellText(4, 1), QStringLiteral("56.000"));
+}
+
+// A symbol from the palette goes into the value being typed; the value is stored (or refused)
+// when the user ends the edit, whole, never half-typed.
+TEST_F(PanelTest, ASymbolInsertedIntoATypedValueWaitsForTheUsersCommit)
+{
+    struct Case
+    {
+        int symbol; // column of the palette's grid
+        const char *inserted;
+        const char *stored;
+        const char *message;
+    };
+    const Case cases[] = {
+        // The value's arithmetic knows "*" and "/" only.
+        { 0, "2×", "10", "参数值“2×5”不是数字或算式，未保存。" },
+        { 1, "2.", "2.5", "" },
+    };
+    const QString symbols = home.filePath(QStringLiteral("特殊符号.ini"));
+    ASSERT_TRUE(test::writeAll(symbols, test::gbk(QStringLiteral("[运算]\nCount=2\n1=×\n2=.\n"))));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.inserted);
+        dialogs.service().clearShown();
+        ComponentPanel panel(ddGJK, qryGJK, *config);
+        panel.resize(1000, 320);
+        ASSERT_TRUE(test::showActive(panel));
+        auto *params = panel.findChild<ui::StringGrid *>(QStringLiteral("asgGJCS"));
+        ASSERT_TRUE(params);
+        TfrmSymbol palette([&panel] { return panel.focusWidget(); }, symbols);
+
+        QTest::mouseClick(params->viewport(), Qt::LeftButton, {}, params->cellRect(3, 1).center());
+        test::typeIntoFocus(QStringLiteral("2"));
+        ASSERT_TRUE(test::showActive(palette));
+        QTableWidget *group = palette.groupGrid(QStringLiteral("运算"));
+        QTest::mouseClick(
+            group->viewport(), Qt::LeftButton, {}, group->visualRect(group->model()->index(0, c.symbol)).center());
+        QTest::mouseClick(palette.btnInsert, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogs.service().shown().isEmpty());
+        auto *editor = qobject_cast<QLineEdit *>(params->indexWidget(params->currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), QString::fromUtf8(c.inserted));
+        EXPECT_EQ(params->cellText(3, 1), QStringLiteral("10"));
+
+        panel.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        QTest::keyClick(editor, Qt::Key_5);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs.service().shownTexts().join(u'|'), QString::fromUtf8(c.message));
+        EXPECT_EQ(params->cellText(3, 1), QString::fromUtf8(c.stored));
+    }
 }
 
 TEST_F(PanelTest, AFormulaBecomesALineOfTheFocusedQuotaItem)
