@@ -14,6 +14,7 @@
 #include "workspace/components/ComponentPanel.h"
 #include "workspace/components/ComponentPictureView.h"
 #include "workspace/components/TfrmGJImage.h"
+#include "workspace/dialogs/GridSettingsDriver.h"
 #include "workspace/dialogs/TfrmSymbol.h"
 
 #include <QCheckBox>
@@ -153,6 +154,44 @@ TEST_F(PanelTest, ASymbolInsertedIntoATypedValueWaitsForTheUsersCommit)
         QCoreApplication::processEvents();
         EXPECT_EQ(dialogs.service().shownTexts().join(u'|'), QString::fromUtf8(c.message));
         EXPECT_EQ(params->cellText(3, 1), QString::fromUtf8(c.stored));
+    }
+}
+
+// The two hidden "表格设置" commands open the column settings on their own grid; the component
+// is shown again in the new columns.
+TEST_F(PanelTest, GridSettingsCommandsEditTheirOwnGrid)
+{
+    struct Case
+    {
+        const char *action;
+        const char *grid;
+        test::GridSettingsAnswer answer;
+        QStringList offered;
+        QStringList shown;
+        int col;
+        const char *text;
+    };
+    const Case cases[] = {
+        { "acSetGJCSGridInfo", "asgGJCS", { 1, QStringLiteral("Name") }, { "序号", "参数", "说明", "数值" },
+            { "Name", "说明", "数值" }, 1, "L" },
+        { "acSetGJGSGridInfo", "asgGJGS", { 4, QString() }, { "序号", "名称", "公式", "计算式", "结果" },
+            { "名称", "公式", "计算式" }, 2, "B*H*(L+L1)" },
+    };
+    ComponentPanel panel(ddGJK, qryGJK, *config);
+    panel.resize(1000, 320);
+    ASSERT_TRUE(test::showActive(panel));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        auto *grid = panel.findChild<ui::StringGrid *>(QLatin1String(c.grid));
+        auto *command = panel.findChild<QAction *>(QLatin1String(c.action));
+        ASSERT_TRUE(grid && command);
+        EXPECT_FALSE(command->isVisible());
+        auto offered = std::make_shared<QStringList>();
+        test::answerGridSettings(c.answer, offered);
+        command->trigger();
+        EXPECT_EQ(*offered, c.offered);
+        EXPECT_EQ(test::shownCaptions(*grid), c.shown);
+        EXPECT_EQ(grid->cellText(c.col, 1), QString::fromUtf8(c.text));
     }
 }
 
