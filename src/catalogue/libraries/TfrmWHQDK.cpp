@@ -162,6 +162,9 @@ TfrmWHQDK::TfrmWHQDK(QWidget *parent)
 
 TfrmWHQDK::~TfrmWHQDK()
 {
+    // An editor still open commits while the children are torn down: that edit must not reach
+    // a window that is half gone.
+    asgWHQDK->disconnect(this);
     (void)SaveGridLayouts(*this);
 }
 

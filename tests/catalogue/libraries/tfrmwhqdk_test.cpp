@@ -194,6 +194,20 @@ TEST_F(BillWindow, TheCursorMovesOnceWhateverKeyEndsTheEdit)
     }
 }
 
+// Closed while a cell is being typed: the window goes without handling the edit half gone.
+TEST_F(BillWindow, ClosingWhileACellIsTypedIsSafe)
+{
+    auto w = open();
+    selectNode(*w, QStringLiteral("010401"));
+    ui::StringGrid &grid = *w->asgWHQDK;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(3, 1).center());
+    test::typeIntoFocus(QStringLiteral("zz"));
+    ASSERT_NE(grid.indexWidget(grid.currentIndex()), nullptr);
+    w.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(qdk(QStringLiteral("QD_DW"), QStringLiteral("QD_ID=1")), QStringLiteral("m3"));
+}
+
 TEST_F(BillWindow, CodeChangeKeepsLaterEditsAndChildRows)
 {
     auto w = open();
