@@ -147,6 +147,10 @@ GCStruCommands::GCStruCommands(TfrmChild *window)
         if (!m_inEdit || column != 0)
             return;
         m_inEdit = false;
+        // A rename the closing window ends (its editor loses the focus) comes after the project
+        // went: the nodes point at nothing any more.
+        if (m_window->closing())
+            return;
         ui::runGuarded([&] { tvGCStruEdited(node, node->text(0)); }, m_window);
     });
     // However the rename ends (Escape, the same text again, the focus gone), it is over: a

@@ -230,6 +230,24 @@ TEST_F(FrameCommandsTest, ARenameGivenUpWithEscapeLeavesNoRenameBehind)
     closeProject();
 }
 
+// Closed while a node is being renamed: the window goes without taking the edit half gone.
+TEST_F(FrameCommandsTest, ClosingWhileANodeIsRenamedIsSafe)
+{
+    TfrmChild *child = open(writeProject(QStringLiteral("甲工程0001")));
+    ASSERT_NE(child, nullptr);
+    shownFrame();
+    QTreeWidget *tree = child->tvGCStru;
+    QTreeWidgetItem *unit = tree->topLevelItem(0)->child(0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(unit).center());
+    QTest::mouseClick(child->findChild<QToolButton *>(QStringLiteral("sbRename")), Qt::LeftButton);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    closeProject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_frame->mdiArea()->subWindowList().isEmpty());
+}
+
 TEST_F(FrameCommandsTest, SettingsApplyTheAutosaveIntervalAtOnce)
 {
     TfrmChild *child = open(writeProject());
