@@ -14,6 +14,7 @@
 #include "workspace/components/ComponentPicture.h"
 #include "workspace/components/ComponentPictureView.h"
 #include "workspace/components/ComponentViews.h"
+#include "workspace/dialogs/TfrmSetGridInfo.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -146,6 +147,8 @@ void TfrmGjk::buildWindow()
     paramMenu->addAction(QStringLiteral("插入参数"))->setEnabled(false);
     paramMenu->addAction(QStringLiteral("删除参数"), this, ui::guarded([this] { MenuItem3Click(); }))
         ->setObjectName(QStringLiteral("MenuItem3"));
+    paramMenu->addAction(QStringLiteral("表头设置"), this, ui::guarded([this] { editColumns(*m_params); }))
+        ->setObjectName(QStringLiteral("N5"));
     m_params->setPopupMenu(paramMenu);
 
     auto *formulaMenu = new QMenu(this);
@@ -155,6 +158,9 @@ void TfrmGjk::buildWindow()
     formulaMenu->addAction(QStringLiteral("删除"), this, ui::guarded([this] { MenuItem6Click(); }))
         ->setObjectName(QStringLiteral("MenuItem6"));
     formulaMenu->addAction(QStringLiteral("校验"))->setEnabled(false);
+    formulaMenu
+        ->addAction(QStringLiteral("表头设置"), this, ui::guarded([this] { editColumns(*m_formulas); }))
+        ->setObjectName(QStringLiteral("N6"));
     m_formulas->setPopupMenu(formulaMenu);
 }
 
@@ -211,6 +217,13 @@ void TfrmGjk::storeEdit(ui::StringGrid *grid, int col, int row, const QString &c
         (void)library.storeParameterText(id, columnId, grid->cellText(col, row));
     else
         (void)library.storeFormulaText(id, columnId, grid->cellText(col, row));
+}
+
+void TfrmGjk::editColumns(ui::StringGrid &grid)
+{
+    // The layouts of this window are not stored: the columns last until it closes.
+    if (EditGridColumns(grid, colorFromSettings(m_config.GetSelectedNodeColor(), QColor()), this))
+        dxdtGJKChange();
 }
 
 void TfrmGjk::MenuItem3Click()

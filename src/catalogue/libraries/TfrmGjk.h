@@ -39,6 +39,9 @@ public:
     // Deletion of the current parameter ("删除参数") or formula ("删除") after the question.
     void MenuItem3Click();
     void MenuItem6Click();
+    // "表头设置" of either grid (N5Click, N6Click): the column settings, then the component
+    // shown again in the new columns.
+    void editColumns(ui::StringGrid &grid);
     // "导入保存图片": the chosen metafile is read as a picture first, then stored compressed.
     void N1Click();
     void exportPicture();

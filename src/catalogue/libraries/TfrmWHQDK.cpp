@@ -141,9 +141,14 @@ TfrmWHQDK::TfrmWHQDK(QWidget *parent)
     asgWHQDK->setPopupMenu(catalogue::addGridLayoutCommand(
         this, *asgWHQDK, "acSetWHQDKGridInfo", "pmWHQDK", kCategory, [this] { RefreshBillGrid(); }));
     connect(asgWHQDK, &ui::StringGrid::cellEdited, this, [this](int col, int row, const QString &id) {
-        // After the editor has closed: a new bill refills the grid.
+        // After the editor has closed: a new bill refills the grid. How the edit ended is known
+        // only now.
+        const bool moveOn = asgWHQDK->editEndedWithEnter();
         QMetaObject::invokeMethod(
-            this, [this, col, row, id] { ui::runGuarded([&] { asgWHQDKEditingDone(col, row, id); }, this); },
+            this,
+            [this, col, row, id, moveOn] {
+                ui::runGuarded([&] { asgWHQDKEditingDone(col, row, id, moveOn); }, this);
+            },
             Qt::QueuedConnection);
     });
 
@@ -173,6 +178,9 @@ TfrmWHQDK::TfrmWHQDK(QWidget *parent)
 
 TfrmWHQDK::~TfrmWHQDK()
 {
+    // An editor still open commits while the children are torn down: that edit must not reach
+    // a window that is half gone.
+    asgWHQDK->disconnect(this);
     (void)SaveGridLayouts(*this);
 }
 
@@ -322,7 +330,7 @@ void TfrmWHQDK::deleteBill(qint64 id)
     work.commit();
 }
 
-void TfrmWHQDK::asgWHQDKEditingDone(int col, int row, const QString &columnId)
+void TfrmWHQDK::asgWHQDKEditingDone(int col, int row, const QString &columnId, bool moveOn)
 {
     if (row < 1 || row >= asgWHQDK->rowCount())
         return;
@@ -343,6 +351,11 @@ void TfrmWHQDK::asgWHQDKEditingDone(int col, int row, const QString &columnId)
     } else if (isColumn(columnId, "JSGZ")) {
         m_library.execute(QStringLiteral("Update QDK Set JSGZ=") + jet::quotedSql(text) + where);
     }
+    // Down, Up, Tab and clicks have moved the cursor themselves: a second move would send the
+    // next value into a cell the user never chose.
+    if (!moveOn)
+        return;
+    asgWHQDK->setCurrentCell(col, row);
     MoveToNextEditableCell(*asgWHQDK);
 }
 

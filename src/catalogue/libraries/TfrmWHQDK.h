@@ -53,7 +53,8 @@ public:
     void edtQD_SXChange();
     void acAddQDExecute();
     void acDeleteQDExecute();
-    void asgWHQDKEditingDone(int col, int row, const QString &columnId);
+    // `moveOn`: the edit ended with Enter, so the cursor goes on to the next editable cell.
+    void asgWHQDKEditingDone(int col, int row, const QString &columnId, bool moveOn);
 
 private:
     void addBill(int col, int row, const QString &columnId);

@@ -467,6 +467,27 @@ void StringGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if ((action != MoveNext && action != MovePrevious) || !current.isValid())
+        return QTableView::moveCursor(action, modifiers);
+    // A stop on a cell that cannot be edited opens no editor, and Enter there would reach the
+    // window's default button. The walk goes round the grid once; a grid without an editable
+    // cell steps as any table does.
+    const int cols = m_model->columnCount();
+    const int cells = m_model->rowCount() * cols;
+    const int step = action == MoveNext ? 1 : -1;
+    const int start = current.row() * cols + current.column();
+    for (int n = 1; n < cells; ++n) {
+        const int at = ((start + step * n) % cells + cells) % cells;
+        const int col = at % cols;
+        if (!isGridColumnHidden(col) && canEditCell(col, at / cols + 1))
+            return m_model->index(at / cols, col);
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void StringGrid::contextMenuEvent(QContextMenuEvent *event)
 {
     const QModelIndex i = indexAt(event->pos());

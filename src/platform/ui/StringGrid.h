@@ -124,6 +124,9 @@ public:
     QMenu *popupMenu() const { return m_popupMenu; }
 
     bool canEditCell(int col, int row) const; // what flags() uses: fixed cells never
+    // While cellEdited is being emitted for a user's edit: whether Enter ended it. The cursor
+    // then still stands on the edited cell; Down, Up, Tab or a click have moved it already.
+    bool editEndedWithEnter() const { return m_editEndedWithEnter; }
     Qt::Alignment cellAlignment(int col, int row) const;
     void cellColors(int col, int row, QColor &fontColor, QFont &font) const;
 
@@ -138,6 +141,8 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab and Shift+Tab go from editable cell to editable cell.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
@@ -164,6 +169,7 @@ private:
     QMenu *m_popupMenu = nullptr;
     int m_look = 0;
     bool m_applyingState = false;
+    bool m_editEndedWithEnter = false;
     QString m_findText;
     GridFindOptions m_findOptions;
     int m_findCol = -1;

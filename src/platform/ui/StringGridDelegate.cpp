@@ -17,6 +17,9 @@ StringGridDelegate::StringGridDelegate(StringGrid *grid)
     : QStyledItemDelegate(grid)
     , m_grid(grid)
 {
+    // Enter commits after the editor had the key (a queued commit): the note lasts until the
+    // editor closes.
+    connect(this, &QAbstractItemDelegate::closeEditor, grid, [grid] { grid->m_editEndedWithEnter = false; });
 }
 
 void StringGridDelegate::paint(
@@ -76,13 +79,17 @@ bool StringGridDelegate::editorEvent(
     return true;
 }
 
-bool StringGridDelegate::eventFilter(QObject *object, QEvent *event)
+bool StringGridDelegate::eventFilter(QObject *editor, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        m_grid->m_editEndedWithEnter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
     // A click on the on-screen keypad, or a pop-up menu, passes the focus through: the editor
     // stays open.
     if (event->type() == QEvent::FocusOut && focusPassesThrough())
         return false;
-    return QStyledItemDelegate::eventFilter(object, event);
+    return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 } // namespace jss::ui

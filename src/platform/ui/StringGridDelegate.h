@@ -19,7 +19,9 @@ public:
         const QModelIndex &index) override;
 
 protected:
-    bool eventFilter(QObject *object, QEvent *event) override;
+    // Notes whether the key that ends an edit is Enter, for the grid's edit handlers, and keeps
+    // the editor open while the focus passes through the keypad or a pop-up menu.
+    bool eventFilter(QObject *editor, QEvent *event) override;
 
 private:
     StringGrid *m_grid;

@@ -16,11 +16,13 @@
 #include "workspace/components/ComponentPictureView.h"
 #include "workspace/components/ComponentViews.h"
 #include "workspace/components/TfrmGJImage.h"
+#include "workspace/dialogs/TfrmSetGridInfo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -75,6 +77,26 @@ ComponentPanel::ComponentPanel(
     connect(m_add, &QAction::triggered, this, ui::guarded([this] { acAddGJGSExecute(); }));
     connect(m_note, &QCheckBox::clicked, this, [this](bool on) { m_config.SetNoteGJParam(on); });
     connect(m_picture, &ComponentPictureView::clicked, this, ui::guarded([this] { imgGJClick(); }));
+    addGridSettings(*m_params, "acSetGJCSGridInfo", QStringLiteral("表格设置..."), "pmGJCS");
+    addGridSettings(*m_formulas, "acSetGJGSGridInfo", QStringLiteral("表格设置.."), "pmGJGS");
+}
+
+void ComponentPanel::addGridSettings(
+    ui::StringGrid &grid, const char *name, const QString &text, const char *menu)
+{
+    // Commands without a control: in their pop-up menus, hidden, and reachable as actions of
+    // the panel.
+    auto *action = new QAction(text, this);
+    action->setObjectName(QLatin1String(name));
+    action->setVisible(false);
+    addAction(action);
+    auto *popup = new QMenu(this);
+    popup->setObjectName(QLatin1String(menu));
+    popup->addAction(action);
+    connect(action, &QAction::triggered, this, ui::guarded([this, &grid] {
+        if (EditGridColumns(grid, colorFromSettings(m_config.GetSelectedNodeColor(), QColor()), this))
+            dxdtGJKChange();
+    }));
 }
 
 ComponentPanel::~ComponentPanel()

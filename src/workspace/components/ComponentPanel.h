@@ -52,6 +52,8 @@ Q_SIGNALS:
 
 private:
     void buildPanel();
+    // "表格设置" of a grid: the column settings, then the component shown again.
+    void addGridSettings(ui::StringGrid &grid, const char *name, const QString &text, const char *menu);
     bool valueCellShowsZero() const;
 
     jet::Database &m_library;

@@ -62,16 +62,14 @@ bool insertIntoGrid(ui::StringGrid &grid, const QString &text)
     const TGridColProp *props = gridColProp(grid, col);
     if (!props || props->Decimal >= 0 || row < 1 || !grid.canEditCell(col, row))
         return false;
-    // An open cell editor is the current cell's index widget.
+    // An open cell editor is the current cell's index widget. The text goes into the editor
+    // only: a half-typed value ("2×") is no value yet; the cell is stored when the user ends
+    // the edit (Enter, Up, Down, another cell), as for every key typed.
     if (auto *editor = qobject_cast<QLineEdit *>(grid.indexWidget(grid.currentIndex()))) {
         const int at = editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
         editor->setText(editor->text().insert(at, text));
-        const int caret = at + int(text.size());
-        // The model's write tells the grid's edit-done handler.
-        if (commitEditor(grid, editor)) {
-            editor->setCursorPosition(caret);
-            editor->setModified(true);
-        }
+        editor->setCursorPosition(at + int(text.size()));
+        editor->setModified(true);
         return true;
     }
     grid.setCellText(col, row, grid.cellText(col, row) + text);

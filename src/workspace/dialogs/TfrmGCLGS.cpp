@@ -136,6 +136,8 @@ void TfrmGCLGS::showItem(const QString &formula, const QString &note, double qua
 {
     m_openingText = formula;
     MemGS->setPlainText(formula);
+    // A keypad press goes on from the end of the formula, not in front of it.
+    MemGS->moveCursor(QTextCursor::End);
     MemBZ->setPlainText(note);
     edtSL->setText(FormatNumber(QuantityDecimal(), true, quantity));
     MemGS->setFocus();

@@ -5,6 +5,7 @@
 
 #include <QDateTimeEdit>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -62,6 +63,51 @@ constexpr Key functionRow[] = {
     { "ln", "对数", nullptr, true },
     { "sqr", "平方", nullptr, true },
     { "abs", "取绝对值", nullptr, true },
+};
+
+// Dates are typed in the form they are shown. A click into a date picks the part under the
+// mouse, as Tab does: typed digits then fill that part and go on to the next (20260301 from
+// the year, 03 on the month). Without it the digits land beside the part's old ones and the
+// date refuses them. A separator typed just after a part filled up and moved on is the one
+// already passed, so "2026-03-01" types the same date.
+class DateTyping : public QObject
+{
+public:
+    explicit DateTyping(QDateTimeEdit *edit)
+        : QObject(edit)
+        , m_edit(edit)
+    {
+        edit->installEventFilter(this);
+        if (auto *line = edit->findChild<QLineEdit *>())
+            line->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && watched != m_edit) {
+            m_afterDigit = false;
+            if (!static_cast<QLineEdit *>(watched)->hasSelectedText())
+                m_edit->setSelectedSection(m_edit->currentSection());
+        } else if (event->type() == QEvent::KeyPress && watched == m_edit) {
+            const QString text = static_cast<QKeyEvent *>(event)->text();
+            const bool digit = text.size() == 1 && text.at(0).isDigit();
+            const bool separator = text.size() == 1 && !digit && !text.at(0).isLetter()
+                && m_edit->displayFormat().contains(text.at(0));
+            if (separator && m_afterDigit && m_edit->currentSectionIndex() != m_digitSection) {
+                m_afterDigit = false;
+                return true;
+            }
+            m_afterDigit = digit;
+            m_digitSection = m_edit->currentSectionIndex();
+        }
+        return false;
+    }
+
+private:
+    QDateTimeEdit *m_edit;
+    bool m_afterDigit = false;
+    int m_digitSection = -1;
 };
 
 QPushButton *keyButton(const QString &caption, QWidget *parent)
@@ -143,6 +189,7 @@ QWidget *TfrmGCLGS::buildDayCounter()
     for (QDateTimeEdit *e : { RzDateTimeEdit1, RzDateTimeEdit2 }) {
         e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         e->setCalendarPopup(true);
+        new DateTyping(e);
         connect(e, &QDateTimeEdit::dateTimeChanged, this, [this] { countDays(); });
     }
     RzEdit1 = new QLineEdit(page);

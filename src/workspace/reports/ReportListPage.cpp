@@ -9,7 +9,13 @@
 #include "report/ui/ReportEngine.h"
 #include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
+#include "services/grid/DefaultGridLayouts.h"
+#include "services/grid/TGridProp.h"
 #include "services/grid/TRowSign.h"
+#include "services/ui/GridFill.h"
+#include "services/ui/GridLayouts.h"
+#include "services/ui/GridWindowLayouts.h"
+#include "workspace/dialogs/TfrmSetGridInfo.h"
 #include "workspace/reports/ReportRunner.h"
 #include "workspace/reports/TfrmNewReport.h"
 
@@ -27,7 +33,27 @@ namespace jss {
 
 namespace {
 
-enum Column { RowNo, Sel, Xh, Mc, ColumnCount };
+// Column 0 holds the row number and the report's id (the row key).
+constexpr int RowNo = 0;
+
+// The columns the list has until the user lays them out otherwise.
+void registerLayout()
+{
+    static const bool done = [] {
+        registerDefaultGridLayout(QStringLiteral("asgReport"),
+            {
+                makeGridColumn(QString(), 30, QStringLiteral("id"), QStringLiteral("id"), 2, false),
+                makeGridColumn(QStringLiteral("选择"), 40, QStringLiteral("Sel"), QStringLiteral("Sel"), 2,
+                    true, TGridColProp::CheckBox),
+                makeGridColumn(QStringLiteral("序号"), 60, QStringLiteral("XH"), QStringLiteral("xh"), 0,
+                    true, TGridColProp::Text, -1),
+                makeGridColumn(QStringLiteral("报表名称"), 320, QStringLiteral("mc"), QStringLiteral("mc"), 0,
+                    false, TGridColProp::Text, -1),
+            });
+        return true;
+    }();
+    (void)done;
+}
 
 } // namespace
 
@@ -40,18 +66,12 @@ ReportListPage::ReportListPage(ReportRunner *runner, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     asgReport = new ui::StringGrid(this);
     asgReport->setObjectName(QStringLiteral("asgReport"));
-    asgReport->setColumnCount(ColumnCount);
+    registerLayout();
+    LoadAdvGrid(TGridProp(), *asgReport);
     asgReport->setRowCount(2);
-    const QString captions[]
-        = { QString(), QStringLiteral("选择"), QStringLiteral("序号"), QStringLiteral("报表名称") };
-    const QString ids[] = { QString(), QStringLiteral("Sel"), QStringLiteral("xh"), QStringLiteral("mc") };
-    const int widths[] = { 30, 40, 60, 320 };
-    for (int c = 0; c < ColumnCount; ++c) {
-        asgReport->setCellText(c, 0, captions[c]);
-        asgReport->setColumnId(c, ids[c]);
-        asgReport->setColWidth(c, widths[c]);
-    }
-    asgReport->onCanEditCell = [](int col, int, bool &canEdit) { canEdit = col == Xh; };
+    // Report names are not edited here; every other column is.
+    asgReport->onCanEditCell
+        = [this](int col, int, bool &canEdit) { canEdit = col != column(QStringLiteral("mc")); };
     layout->addWidget(asgReport, 1);
 
     auto *panel = new QWidget(this);
@@ -110,11 +130,17 @@ ReportListPage::ReportListPage(ReportRunner *runner, QWidget *parent)
     acSetReportGridInfo->setVisible(false);
     m_menu->addAction(acSetReportGridInfo);
     asgReport->setPopupMenu(m_menu);
+    connect(acSetReportGridInfo, &QAction::triggered, this, ui::guarded([this] {
+        const QColor selected
+            = SysConfig ? colorFromSettings(SysConfig->GetSelectedNodeColor(), QColor()) : QColor();
+        if (EditGridColumns(*asgReport, selected, this))
+            LoadReportList();
+    }));
 
     connect(
         asgReport, &ui::StringGrid::cellEdited, this, ui::guarded([this](int col, int row, const QString &) {
             const int key = keyOf(row);
-            if (!key || col != Xh)
+            if (!key || col != column(QStringLiteral("xh")))
                 return;
             DM->ddPrintPlan.execute(QStringLiteral("Update Report Set XH=")
                 + jet::quotedSql(asgReport->cellText(col, row)) + QStringLiteral(" Where id=")
@@ -160,23 +186,8 @@ void ReportListPage::LoadReportList()
     plan.close();
     plan.setSql(QStringLiteral("Select * from Report Order by Sort"));
     plan.open();
-    asgReport->beginUpdate();
-    const int n = plan.recordCount();
-    // Three blank rows stand for an empty plan.
-    asgReport->setRowCount(1 + (n > 0 ? n : 3));
-    asgReport->clearRows(1, asgReport->rowCount() - 1, false);
-    int row = 1;
-    for (plan.first(); !plan.eof(); plan.next(), ++row) {
-        asgReport->setCellText(RowNo, row, QString::number(row));
-        asgReport->setCellObject(
-            RowNo, row, std::make_shared<TRowSign>(plan.fieldByName(QStringLiteral("id")).asString()));
-        const QString sel = plan.fieldByName(QStringLiteral("Sel")).asString();
-        asgReport->addCheckBox(Sel, row,
-            sel == QStringLiteral("-1") || sel.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0);
-        asgReport->setCellText(Xh, row, plan.fieldByName(QStringLiteral("XH")).asString());
-        asgReport->setCellText(Mc, row, plan.fieldByName(QStringLiteral("mc")).asString());
-    }
-    asgReport->endUpdate();
+    // The columns and their fields are the grid's layout.
+    FillGridFromQuery(*asgReport, plan, true, true, RowNo);
     plan.close();
 }
 
@@ -230,7 +241,8 @@ void ReportListPage::MoveReport(bool up)
         QStringLiteral("Update Report Set Sort=%1 Where id=%2").arg(up ? n - 1 : n + 1).arg(a));
     LoadReportList();
     asgReport->setCurrentCell(
-        asgReport->currentCol() < 0 ? Mc : asgReport->currentCol(), up ? row - 1 : row + 1);
+        asgReport->currentCol() < 1 ? column(QStringLiteral("mc")) : asgReport->currentCol(),
+        up ? row - 1 : row + 1);
 }
 
 void ReportListPage::RunSelectedReports(int action)
@@ -253,7 +265,8 @@ void ReportListPage::RunSelectedReports(int action)
             if (s && action == ReportRunner::ExportExcel)
                 lastExport = m_runner->lastExportFile();
             else if (!s && s.kind() != ErrorKind::Cancelled)
-                failures << asgReport->cellText(Mc, row) + QStringLiteral("：") + s.message();
+                failures << asgReport->cellText(column(QStringLiteral("mc")), row) + QStringLiteral("：")
+                        + s.message();
         }
     ui::DialogService &dialogs = ui::DialogService::instance();
     // The folder is named only when a workbook was really written; what failed is listed.

@@ -147,8 +147,15 @@ GCStruCommands::GCStruCommands(TfrmChild *window)
         if (!m_inEdit || column != 0)
             return;
         m_inEdit = false;
+        // A rename the closing window ends (its editor loses the focus) comes after the project
+        // went: the nodes point at nothing any more.
+        if (m_window->closing())
+            return;
         ui::runGuarded([&] { tvGCStruEdited(node, node->text(0)); }, m_window);
     });
+    // However the rename ends (Escape, the same text again, the focus gone), it is over: a
+    // later change of the node's text by a command is no rename of the user's.
+    connect(tree->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { endRename(); });
     if (SysConfig) {
         const QColor selected = colorFromSettings(SysConfig->GetSelectedNodeColor(), QColor());
         if (selected.isValid())
@@ -263,9 +270,22 @@ void GCStruCommands::acReNameGCExecute()
         return;
     m_inEdit = false;
     node->setFlags(node->flags() | Qt::ItemIsEditable);
+    m_renamed = tree->indexFromItem(node);
     m_textBeforeEdit = node->text(0);
     m_inEdit = true;
     tree->editItem(node, 0);
+}
+
+void GCStruCommands::endRename()
+{
+    m_inEdit = false;
+    QTreeWidget *tree = m_window->tvGCStru;
+    // The node may have gone with a rebuild of the tree meanwhile.
+    if (QTreeWidgetItem *node = m_renamed.isValid() ? tree->itemFromIndex(m_renamed) : nullptr) {
+        const QSignalBlocker quiet(tree);
+        node->setFlags(node->flags() & ~Qt::ItemIsEditable);
+    }
+    m_renamed = QPersistentModelIndex();
 }
 
 void GCStruCommands::tvGCStruEdited(QTreeWidgetItem *node, const QString &text)

@@ -3,6 +3,7 @@
 #include "model/tree/DocumentObserver.h"
 
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QPointer>
 
 #include <functional>
@@ -71,6 +72,8 @@ private:
     void itemAboutToBeRemoved(xml::XmlNode *item) override;
     void rebuild();
     void renameProject(QTreeWidgetItem *node, const QString &text);
+    // The in-place edit of a node's text is over: its node is no longer editable.
+    void endRename();
     void unwatch();
 
     TfrmChild *m_window;
@@ -79,6 +82,7 @@ private:
     TDXGCItem *m_watched = nullptr;
     QTreeWidgetItem *m_pressed = nullptr;
     QString m_textBeforeEdit;
+    QPersistentModelIndex m_renamed; // the node being renamed
     bool m_inEdit = false;
 };
 

@@ -11,6 +11,7 @@
 #include "workspace/components/ComponentLibrary.h"
 #include "workspace/components/ComponentPicture.h"
 #include "workspace/components/ComponentPictureView.h"
+#include "workspace/dialogs/GridSettingsDriver.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -124,6 +125,47 @@ TEST_F(GjkWindowTest, NamesTypedInTheGridsAreStoredValuesAreNot)
     const QList<GJParameter> stored = ComponentLibrary(window.database()).parameters(2);
     EXPECT_EQ(stored[2].explain, QStringLiteral("Width"));
     EXPECT_DOUBLE_EQ(stored[2].value, 1.5);
+}
+
+// "表头设置" of either grid's pop-up menu edits that grid's columns; the component is shown in
+// them at once, and a window opened later has the columns it had before.
+TEST_F(GjkWindowTest, ColumnSettingsOfEachGridLastUntilTheWindowCloses)
+{
+    struct Case
+    {
+        const char *grid;
+        test::GridSettingsAnswer answer;
+        QStringList offered;
+        QStringList shown;
+        int col; // a data cell filled again in the new columns
+        const char *text;
+    };
+    const Case cases[] = {
+        { "asgWHGJCS", { 2, QStringLiteral("Note") }, { "序号", "参数", "说明", "数值" },
+            { "参数", "Note", "数值" }, 2, "长度" },
+        { "asgWHGJGS", { 2, QString() }, { "序号", "名称", "公式", "计算式", "结果" },
+            { "名称", "计算式", "结果" }, 1, "土方" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.grid);
+        QStringList before;
+        {
+            TfrmGjk window(*config);
+            window.resize(1000, 640);
+            ASSERT_TRUE(test::showActive(window));
+            auto *grid = window.findChild<ui::StringGrid *>(QLatin1String(c.grid));
+            ASSERT_TRUE(grid);
+            before = test::shownCaptions(*grid);
+            auto offered = std::make_shared<QStringList>();
+            test::answerGridSettings(c.answer, offered);
+            ASSERT_TRUE(test::chooseFromGridMenu(*grid, 1, 1, QStringLiteral("表头设置")));
+            EXPECT_EQ(*offered, c.offered);
+            EXPECT_EQ(test::shownCaptions(*grid), c.shown);
+            EXPECT_EQ(grid->cellText(c.col, 1), QString::fromUtf8(c.text));
+        }
+        TfrmGjk again(*config);
+        EXPECT_EQ(test::shownCaptions(*again.findChild<ui::StringGrid *>(QLatin1String(c.grid))), before);
+    }
 }
 
 TEST_F(GjkWindowTest, DeletingAsksFirst)

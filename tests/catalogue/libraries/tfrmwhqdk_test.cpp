@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace jss;
@@ -153,6 +154,70 @@ TEST_F(BillWindow, EditsAreWrittenAndTheInitialsFollowTheName)
     EXPECT_EQ(qdk(QStringLiteral("QD_DW"), row), QStringLiteral("m2"));
     EXPECT_EQ(qdk(QStringLiteral("JSGZ"), row), QStringLiteral("按面积计算"));
     EXPECT_TRUE(dialogs.service().shown().isEmpty());
+}
+
+// Typed as a user types, the event loop running after every key: Down and Tab move the
+// cursor themselves, so the next value lands where the user moved; Enter moves on once.
+TEST_F(BillWindow, TheCursorMovesOnceWhateverKeyEndsTheEdit)
+{
+    struct Case
+    {
+        const char *name;
+        int col;
+        int row;
+        const char *first;
+        Qt::Key commit;
+        const char *second;
+        const char *expected; // QD_NA|QD_DW|JSGZ of bills 1 and 2, joined by ","
+    };
+    const Case cases[] = {
+        { "down", 3, 1, "kg", Qt::Key_Down, "m", "砖墙|kg|rule1,砖砌挡土墙|m|rule2" },
+        { "tab", 2, 1, "brick", Qt::Key_Tab, "t", "brick|t|rule1,砖砌挡土墙|m3|rule2" },
+        { "enter", 2, 2, "wall", Qt::Key_Return, "m4", "砖墙|m3|rule1,wall|m4|rule2" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dm->ddSysQD.execute(
+            QStringLiteral("Update QDK Set QD_NA='砖墙', QD_DW='m3', JSGZ='rule1' Where QD_ID=1"));
+        dm->ddSysQD.execute(
+            QStringLiteral("Update QDK Set QD_NA='砖砌挡土墙', QD_DW='m3', JSGZ='rule2' Where QD_ID=2"));
+        auto w = open();
+        selectNode(*w, QStringLiteral("010401"));
+        ui::StringGrid &grid = *w->asgWHQDK;
+        const auto press = [](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        };
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(c.col, c.row).center());
+        test::typeIntoFocus(QString::fromUtf8(c.first));
+        press(c.commit);
+        test::typeIntoFocus(QString::fromUtf8(c.second));
+        press(Qt::Key_Return);
+        QStringList rows;
+        for (const char *id : { "1", "2" }) {
+            const QString where = QStringLiteral("QD_ID=") + QLatin1String(id);
+            rows << qdk(QStringLiteral("QD_NA"), where) + QLatin1Char('|')
+                    + qdk(QStringLiteral("QD_DW"), where) + QLatin1Char('|')
+                    + qdk(QStringLiteral("JSGZ"), where);
+        }
+        EXPECT_EQ(rows.join(QLatin1Char(',')), QString::fromUtf8(c.expected));
+        EXPECT_TRUE(dialogs.service().shown().isEmpty());
+    }
+}
+
+// Closed while a cell is being typed: the window goes without handling the edit half gone.
+TEST_F(BillWindow, ClosingWhileACellIsTypedIsSafe)
+{
+    auto w = open();
+    selectNode(*w, QStringLiteral("010401"));
+    ui::StringGrid &grid = *w->asgWHQDK;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(3, 1).center());
+    test::typeIntoFocus(QStringLiteral("zz"));
+    ASSERT_NE(grid.indexWidget(grid.currentIndex()), nullptr);
+    w.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(qdk(QStringLiteral("QD_DW"), QStringLiteral("QD_ID=1")), QStringLiteral("m3"));
 }
 
 TEST_F(BillWindow, CodeChangeKeepsLaterEditsAndChildRows)

@@ -13,6 +13,7 @@
 #include "platform/ui/StringGrid.h"
 #include "services/grid/TRowSign.h"
 #include "services/store/ProjectNames.h"
+#include "services/ui/GridLayouts.h"
 #include "workspace/dialogs/TfrmFindText.h"
 
 #include <QAction>
@@ -138,6 +139,40 @@ TEST_F(ManageWindow, ANameTypedIntoTheGridRenamesTheProjectAndABadOneIsRefused)
     EXPECT_EQ(dialogs.service().shownTexts(), QStringList { InvalidProjectNameMessage });
     EXPECT_EQ(w->grid()->cellText(2, rowOf(*w, id)), QStringLiteral("New"));
     EXPECT_EQ(fileName(id), QStringLiteral("New0001.qv"));
+}
+
+// Tab goes from editable cell to editable cell (the dates are skipped), so Enter after it
+// commits the typed text instead of reaching the default button 打开.
+TEST_F(ManageWindow, TabStopsOnlyOnEditableCellsAndEnterThereCommits)
+{
+    const qint64 id = addProject(QStringLiteral("甲"), QStringLiteral("0001"));
+    auto w = open();
+    ui::StringGrid *grid = w->grid();
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    const int type = ColumnIndexByID(QStringLiteral("GCLX"), *grid);
+    const int memo = ColumnIndexByID(QStringLiteral("Memo"), *grid);
+    ASSERT_LT(type + 1, memo);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(type, rowOf(*w, id)).center());
+    test::typeIntoFocus(QStringLiteral("house"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(grid->currentCol(), memo);
+    test::typeIntoFocus(QStringLiteral("note"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_NE(w->result(), QDialog::Accepted);
+    EXPECT_TRUE(host.opened.isEmpty());
+    EXPECT_EQ(rowValue(QStringLiteral("Manage"), id, QStringLiteral("GC_LX")), QStringLiteral("house"));
+    EXPECT_EQ(rowValue(QStringLiteral("Manage"), id, QStringLiteral("GC_Memo")), QStringLiteral("note"));
+
+    // Shift+Tab goes back over the dates the same way.
+    grid->setCurrentCell(memo, rowOf(*w, id));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid->currentCol(), type);
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(ManageWindow, TypingTheSameTextBackWritesNothing)

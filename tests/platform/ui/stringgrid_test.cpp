@@ -85,6 +85,60 @@ TEST_F(StringGridTest, NonEditableCellsRefuseTypingAndTakeTheReadOnlyColour)
     EXPECT_FALSE(grid.canEditCell(2, 0)) << "the header row is never edited";
 }
 
+// Tab and Shift+Tab, typing or not, stop only on cells that may be edited (hidden columns
+// and read-only ones are passed); a grid without any steps as a plain table does.
+TEST_F(StringGridTest, TabGoesFromEditableCellToEditableCell)
+{
+    struct Case
+    {
+        const char *name;
+        int hidden; // a column hidden, or 0
+        bool noneEditable;
+        const char *typed; // before the key, into an editor
+        Qt::Key key;
+        int col, row; // where the cursor goes from (2, 3)
+    };
+    const Case cases[] = {
+        { "tab", 0, false, "", Qt::Key_Tab, 1, 4 },
+        { "tab after typing", 0, false, "x", Qt::Key_Tab, 1, 4 },
+        { "back tab", 0, false, "", Qt::Key_Backtab, 1, 3 },
+        { "hidden column", 1, false, "", Qt::Key_Tab, 2, 4 },
+        { "nothing editable", 0, true, "", Qt::Key_Tab, 3, 3 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.unhideAllColumns();
+        if (c.hidden)
+            grid.hideGridColumn(c.hidden);
+        const bool none = c.noneEditable;
+        grid.onCanEditCell = [none](int col, int, bool &can) { can = !none && (col == 1 || col == 2); };
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, center(2, 3));
+        type(QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), c.key,
+            c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::KeyboardModifiers());
+        EXPECT_EQ(grid.currentCol(), c.col);
+        EXPECT_EQ(grid.currentRow(), c.row);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+}
+
+// While the edit is being reported, the grid tells whether Enter ended it: the cursor then
+// stands on the edited cell, after Down or Tab it does not.
+TEST_F(StringGridTest, TheEditHandlerIsToldWhetherEnterEndedTheEdit)
+{
+    QList<bool> byEnter;
+    QObject::connect(&grid, &StringGrid::cellEdited, [&] { byEnter << grid.editEndedWithEnter(); });
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Down, Qt::Key_Tab, Qt::Key_Enter }) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, center(1, 2));
+        type(QStringLiteral("7"));
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCoreApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    EXPECT_EQ(byEnter, (QList<bool> { true, false, false, true }));
+    EXPECT_FALSE(grid.editEndedWithEnter());
+}
+
 TEST_F(StringGridTest, CheckBoxAndButtonCellsAnswerClicks)
 {
     QSignalSpy checks(&grid, &StringGrid::checkBoxClicked);

@@ -14,10 +14,16 @@
 #include "workspace/components/ComponentPanel.h"
 #include "workspace/components/ComponentPictureView.h"
 #include "workspace/components/TfrmGJImage.h"
+#include "workspace/dialogs/GridSettingsDriver.h"
+#include "workspace/dialogs/TfrmSymbol.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -120,6 +126,99 @@ TEST_F(PanelTest, RefusedValuesSayWhyAndKeepTheStoredValue)
         typeValue(*params, 1, QString::fromUtf8(c.typed));
         EXPECT_EQ(dialogs.service().shownTexts(), QStringList(QString::fromUtf8(c.message))) << c.typed;
         EXPECT_EQ(params->cellText(3, 1), QStringLiteral("10")) << c.typed;
+    }
+}
+
+// A symbol from the palette goes into the value being typed; the value is stored (or refused)
+// when the user ends the edit, whole, never half-typed.
+TEST_F(PanelTest, ASymbolInsertedIntoATypedValueWaitsForTheUsersCommit)
+{
+    struct Case
+    {
+        int symbol; // column of the palette's grid
+        const char *inserted;
+        const char *stored;
+        const char *message;
+    };
+    const Case cases[] = {
+        // The value's arithmetic knows "*" and "/" only.
+        { 0, "2×", "10", "参数值“2×5”不是数字或算式，未保存。" },
+        { 1, "2.", "2.5", "" },
+    };
+    const QString symbols = home.filePath(QStringLiteral("特殊符号.ini"));
+    ASSERT_TRUE(test::writeAll(symbols, test::gbk(QStringLiteral("[运算]\nCount=2\n1=×\n2=.\n"))));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.inserted);
+        dialogs.service().clearShown();
+        ComponentPanel panel(ddGJK, qryGJK, *config);
+        panel.resize(1000, 320);
+        ASSERT_TRUE(test::showActive(panel));
+        auto *params = panel.findChild<ui::StringGrid *>(QStringLiteral("asgGJCS"));
+        ASSERT_TRUE(params);
+        TfrmSymbol palette([&panel] { return panel.focusWidget(); }, symbols);
+
+        QTest::mouseClick(params->viewport(), Qt::LeftButton, {}, params->cellRect(3, 1).center());
+        test::typeIntoFocus(QStringLiteral("2"));
+        ASSERT_TRUE(test::showActive(palette));
+        QTableWidget *group = palette.groupGrid(QStringLiteral("运算"));
+        QTest::mouseClick(
+            group->viewport(), Qt::LeftButton, {}, group->visualRect(group->model()->index(0, c.symbol)).center());
+        QTest::mouseClick(palette.btnInsert, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogs.service().shown().isEmpty());
+        auto *editor = qobject_cast<QLineEdit *>(params->indexWidget(params->currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), QString::fromUtf8(c.inserted));
+        EXPECT_EQ(params->cellText(3, 1), QStringLiteral("10"));
+
+        panel.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        QTest::keyClick(editor, Qt::Key_5);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs.service().shownTexts().join(u'|'), QString::fromUtf8(c.message));
+        EXPECT_EQ(params->cellText(3, 1), QString::fromUtf8(c.stored));
+    }
+}
+
+// The two hidden "表格设置" commands open the column settings on their own grid; the component
+// is shown again in the new columns.
+TEST_F(PanelTest, GridSettingsCommandsEditTheirOwnGrid)
+{
+    struct Case
+    {
+        const char *action;
+        const char *grid;
+        test::GridSettingsAnswer answer;
+        QStringList offered;
+        QStringList shown;
+        int col;
+        const char *text;
+    };
+    const Case cases[] = {
+        { "acSetGJCSGridInfo", "asgGJCS", { 1, QStringLiteral("Name") }, { "序号", "参数", "说明", "数值" },
+            { "Name", "说明", "数值" }, 1, "L" },
+        { "acSetGJGSGridInfo", "asgGJGS", { 4, QString() }, { "序号", "名称", "公式", "计算式", "结果" },
+            { "名称", "公式", "计算式" }, 2, "B*H*(L+L1)" },
+    };
+    ComponentPanel panel(ddGJK, qryGJK, *config);
+    panel.resize(1000, 320);
+    ASSERT_TRUE(test::showActive(panel));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        auto *grid = panel.findChild<ui::StringGrid *>(QLatin1String(c.grid));
+        auto *command = panel.findChild<QAction *>(QLatin1String(c.action));
+        ASSERT_TRUE(grid && command);
+        EXPECT_FALSE(command->isVisible());
+        auto offered = std::make_shared<QStringList>();
+        test::answerGridSettings(c.answer, offered);
+        command->trigger();
+        EXPECT_EQ(*offered, c.offered);
+        EXPECT_EQ(test::shownCaptions(*grid), c.shown);
+        EXPECT_EQ(grid->cellText(c.col, 1), QString::fromUtf8(c.text));
     }
 }
 

@@ -1,17 +1,21 @@
 // The formula editor: live evaluation into the item, the keypad, the keys that turn * and / into
 // × and ÷, Cancel and every other way out, the day counter and the usage notes.
 #include "DialogsFixture.h"
+#include "GuiTestSupport.h"
 #include "model/tree/TreeFixture.h"
 
 #include "workspace/dialogs/TfrmGCLGS.h"
 
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+
+#include <vector>
 
 namespace jss {
 namespace {
@@ -119,6 +123,36 @@ TEST_F(FormulaEditorTest, KeypadInsertsAtTheCaret)
         QTest::mouseClick(b, Qt::LeftButton);
         EXPECT_EQ(dialog.MemGS->toPlainText(), QString::fromUtf8(c.after)) << c.key;
         EXPECT_EQ(caret(dialog), c.caretAfter) << c.key;
+    }
+}
+
+// Opened on a formula, the keypad goes on from its end; 全选公式 still takes all of it.
+TEST_F(FormulaEditorTest, TheCaretStartsAtTheEndOfTheOpeningFormula)
+{
+    struct Case
+    {
+        std::vector<const char *> keys;
+        const char *text;
+        const char *selected;
+        const char *quantity;
+    };
+    const Case cases[] = {
+        { { "×", "2" }, "9×2", "", "18" },
+        { { "+" }, "9+", "", "0.000" },
+        { { "全选公式" }, "9", "9", "9.000" },
+    };
+    TQDItem *nine = test::addBill(fb, QStringLiteral("9"));
+    nine->Calculate(false);
+    for (const Case &c : cases) {
+        TfrmGCLGS dialog(&config());
+        dialog.SetQDItem(nine);
+        ASSERT_TRUE(test::showActive(dialog));
+        for (const char *k : c.keys)
+            QTest::mouseClick(key(dialog, QString::fromUtf8(k)), Qt::LeftButton);
+        EXPECT_EQ(dialog.MemGS->toPlainText(), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(dialog.MemGS->textCursor().selectedText(), QString::fromUtf8(c.selected)) << c.text;
+        EXPECT_EQ(dialog.edtSL->text(), QString::fromUtf8(c.quantity)) << c.text;
+        dialog.reject();
     }
 }
 
@@ -287,6 +321,50 @@ TEST_F(FormulaEditorTest, DayCounterCountsWholeDaysEitherWay)
     dialog.RzDateTimeEdit1->setDateTime(QDateTime(QDate(2026, 4, 1), noon));
     dialog.RzDateTimeEdit2->setDateTime(QDateTime(QDate(2026, 3, 1), noon));
     EXPECT_EQ(dialog.RzEdit1->text(), QStringLiteral("31"));
+}
+
+// Dates are typed in the form the field shows, after a click on the part to change: a whole
+// date from the year on, or one part alone; a calendar drops down too.
+TEST_F(FormulaEditorTest, DayCounterDatesAreTypedFromThePartClicked)
+{
+    struct Case
+    {
+        int clickAt; // character of the shown text "2026-12-13"
+        const char *typed;
+        QDate date;
+    };
+    const Case cases[] = {
+        { 1, "20260301", QDate(2026, 3, 1) },
+        { 0, "2025-07-04", QDate(2025, 7, 4) },
+        { 6, "03", QDate(2026, 3, 13) },
+        { 9, "5", QDate(2026, 12, 5) },
+        { 5, "2", QDate(2026, 2, 13) },
+    };
+    TfrmGCLGS dialog(&config());
+    dialog.SetQDItem(qd);
+    ASSERT_TRUE(test::showActive(dialog));
+    dialog.RzPageControl1->setCurrentIndex(2);
+    for (QDateTimeEdit *field : { dialog.RzDateTimeEdit1, dialog.RzDateTimeEdit2 })
+        EXPECT_TRUE(field->calendarPopup());
+    for (const Case &c : cases) {
+        dialog.RzDateTimeEdit2->setDate(QDate(2026, 12, 13));
+        dialog.RzDateTimeEdit1->setDate(QDate(2026, 12, 13));
+        auto *line = dialog.RzDateTimeEdit1->findChild<QLineEdit *>();
+        ASSERT_NE(line, nullptr);
+        ASSERT_EQ(line->text(), QStringLiteral("2026-12-13"));
+        const QFontMetrics metrics(line->font());
+        const int x = line->contentsRect().left() + line->textMargins().left() + 2
+            + metrics.horizontalAdvance(line->text().left(c.clickAt))
+            + metrics.horizontalAdvance(QLatin1Char('0')) / 2;
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, line->height() / 2));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(dialog.RzDateTimeEdit1->date(), c.date) << c.typed;
+        EXPECT_EQ(dialog.RzEdit1->text(), QString::number(std::abs(c.date.daysTo(QDate(2026, 12, 13)))))
+            << c.typed;
+        // Leaving the field keeps what was typed.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(dialog.RzDateTimeEdit1->date(), c.date) << c.typed;
+    }
 }
 
 // Every example of the usage notes gives, through the model, the value the notes promise.

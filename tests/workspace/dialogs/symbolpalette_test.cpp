@@ -320,6 +320,12 @@ TEST_F(SymbolInsertTest, IntoAStringGridTextColumn)
     EXPECT_TRUE(InsertIntoCell(editor, QStringLiteral("×")));
     EXPECT_EQ(editor->text(), QStringLiteral("×ab÷"));
     EXPECT_EQ(editor->cursorPosition(), 1);
+    EXPECT_TRUE(editor->isModified());
+    // Into the editor only: the cell is stored when the user ends the edit.
+    EXPECT_EQ(grid.cellText(1, 1), QStringLiteral("ab÷"));
+    EXPECT_EQ(edited.count(), 1);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
     EXPECT_EQ(grid.cellText(1, 1), QStringLiteral("×ab÷"));
     EXPECT_EQ(edited.count(), 2);
 }

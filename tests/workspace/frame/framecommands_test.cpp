@@ -14,9 +14,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -198,6 +200,57 @@ TEST_F(FrameCommandsTest, PropertiesRenameTheCaptionAndTheTreeRoot)
     EXPECT_EQ(child->tvGCStru->topLevelItem(0)->text(0), QStringLiteral("乙工程"));
     EXPECT_TRUE(child->projectFile().endsWith(QStringLiteral("/乙工程0001.qv")));
     closeProject();
+}
+
+// A rename of the project node given up with Escape is over: when 工程属性 then renames the
+// project, the tree only shows the new name; nothing is renamed a second time.
+TEST_F(FrameCommandsTest, ARenameGivenUpWithEscapeLeavesNoRenameBehind)
+{
+    RecordingCatalogue catalogue;
+    TfrmChild *child = open(writeProject(QStringLiteral("甲工程0001")));
+    ASSERT_NE(child, nullptr);
+    TfrmMain &frame = shownFrame();
+    frame.setCatalogueWindows(&catalogue);
+    child->setCatalogueKey(7);
+    QTreeWidget *tree = child->tvGCStru;
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(root).center());
+    ASSERT_EQ(tree->currentItem(), root);
+    QTest::mouseClick(child->findChild<QToolButton *>(QStringLiteral("sbRename")), Qt::LeftButton);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(tree->viewport()->isAncestorOf(editor));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(root->text(0), QStringLiteral("甲工程"));
+    EXPECT_FALSE(root->flags() & Qt::ItemIsEditable);
+
+    catalogue.renameTo = QStringLiteral("乙工程");
+    m_frame->action(QStringLiteral("acSetGCGK"))->trigger();
+    EXPECT_TRUE(m_dialogs.service().shown().isEmpty())
+        << m_dialogs.service().shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(root->text(0), QStringLiteral("乙工程"));
+    EXPECT_TRUE(child->projectFile().endsWith(QStringLiteral("/乙工程0001.qv")));
+    EXPECT_EQ(subWindow()->windowTitle(), QStringLiteral("乙工程0001.qv"));
+    closeProject();
+}
+
+// Closed while a node is being renamed: the window goes without taking the edit half gone.
+TEST_F(FrameCommandsTest, ClosingWhileANodeIsRenamedIsSafe)
+{
+    TfrmChild *child = open(writeProject(QStringLiteral("甲工程0001")));
+    ASSERT_NE(child, nullptr);
+    shownFrame();
+    QTreeWidget *tree = child->tvGCStru;
+    QTreeWidgetItem *unit = tree->topLevelItem(0)->child(0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(unit).center());
+    QTest::mouseClick(child->findChild<QToolButton *>(QStringLiteral("sbRename")), Qt::LeftButton);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    closeProject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_frame->mdiArea()->subWindowList().isEmpty());
 }
 
 TEST_F(FrameCommandsTest, SettingsApplyTheAutosaveIntervalAtOnce)

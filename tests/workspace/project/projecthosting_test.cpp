@@ -1,4 +1,5 @@
 #include "workspace/WorkspaceFixture.h"
+#include "workspace/dialogs/GridSettingsDriver.h"
 
 #include "model/tree/TDEItem.h"
 #include "model/tree/TDWGCItem.h"
@@ -123,6 +124,32 @@ TEST_F(ProjectHostingTest, APageMadeLateKeepsItsGridLayoutFromOneProjectToTheNex
             EXPECT_EQ(gridColProp(*grid, 1)->ColWidth, widened);
             EXPECT_EQ(grid->colWidth(1), widened);
         }
+        m_dialogs.service().enqueue(ui::DialogService::Answer::No);
+        ASSERT_TRUE(m_frame->CloseAllChildren());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The report list takes its columns from its stored layout: laid out with "表格设置...", it has
+// them again when the project is opened next time.
+TEST_F(ProjectHostingTest, TheReportListLayoutOutlivesTheWindow)
+{
+    const QString file = writeProject();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        TfrmChild *child = open(file);
+        ASSERT_NE(child, nullptr);
+        ReportListPage *list = child->ensureReportList();
+        ASSERT_NE(list, nullptr);
+        if (pass == 0) {
+            EXPECT_EQ(test::shownCaptions(*list->asgReport), (QStringList { "选择", "序号", "报表名称" }));
+            auto offered = std::make_shared<QStringList>();
+            test::answerGridSettings({ 3, QStringLiteral("Title") }, offered);
+            list->acSetReportGridInfo->trigger();
+            EXPECT_EQ(offered->size(), 4);
+        }
+        EXPECT_EQ(test::shownCaptions(*list->asgReport), (QStringList { "选择", "序号", "Title" }));
+        EXPECT_EQ(ColumnIndexByID(QStringLiteral("mc"), *list->asgReport), 3);
         m_dialogs.service().enqueue(ui::DialogService::Answer::No);
         ASSERT_TRUE(m_frame->CloseAllChildren());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

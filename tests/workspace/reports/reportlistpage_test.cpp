@@ -2,6 +2,7 @@
 
 #include "ReportFixture.h"
 #include "platform/ui/StringGrid.h"
+#include "workspace/dialogs/GridSettingsDriver.h"
 #include "workspace/reports/ReportPrintPage.h"
 #include "workspace/reports/ReportRunner.h"
 #include "workspace/reports/TfrmNewReport.h"
@@ -77,6 +78,35 @@ TEST_F(ListPageTest, ChecksAndNumbersAreWrittenToThePlan)
     page->asgReport->setCellText(2, 3, QStringLiteral("3'a"));
     Q_EMIT page->asgReport->cellEdited(2, 3, QStringLiteral("xh"));
     EXPECT_EQ(planColumn(QStringLiteral("XH"))[2], QStringLiteral("3'a"));
+}
+
+// "表格设置..." lays out the report list; the list is filled again in the new columns, and the
+// check box and number columns are found by their identifiers wherever they stand.
+TEST_F(ListPageTest, GridSettingsLayOutTheListAndItIsFilledAgain)
+{
+    struct Case
+    {
+        test::GridSettingsAnswer answer;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        { { 3, QStringLiteral("Report") }, { "选择", "序号", "Report" } },
+        { { 2, QString() }, { "选择", "Report" } },
+    };
+    ASSERT_TRUE(test::showActive(*page));
+    for (const Case &c : cases) {
+        auto offered = std::make_shared<QStringList>();
+        test::answerGridSettings(c.answer, offered);
+        page->acSetReportGridInfo->trigger();
+        EXPECT_EQ(offered->size(), 4);
+        EXPECT_EQ(test::shownCaptions(*page->asgReport), c.shown);
+        EXPECT_EQ(
+            names(), (QStringList { "封面", "工程量汇总表", "工程量计算式", "工程量计算式(含计算式)" }));
+    }
+    check(2, true);
+    EXPECT_EQ(planColumn(QStringLiteral("Sel")), (QStringList { "0", "-1", "0", "0" }));
+    page->acReportSelectAll->trigger();
+    EXPECT_TRUE(page->asgReport->isChecked(1, 4));
 }
 
 TEST_F(ListPageTest, MovingRenumbersThePlanThenSwaps)
