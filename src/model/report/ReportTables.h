@@ -16,7 +16,9 @@ class TFBItem;
 // The rows the reports read, appended to an open dataset over the working database's tables:
 // `NoJSS` and `JSS` (the calculation sheet without and with its lines) and `Total` (one row per
 // bill item). Rows go in document order; numbers are positions among siblings plus one. These
-// only append: a missing column or a closed dataset raises the database layer's error.
+// only append: a missing column or a closed dataset raises the database layer's error. The
+// rows go straight to the dataset's table through statements prepared once per fill (a large
+// project writes hundreds of thousands of rows); the dataset shows them once it is reopened.
 void FillJSSReport(TDXGCItem *project, jet::Query &dataset, bool withLines);
 void FillJSSReport(TDWGCItem *unit, jet::Query &dataset, bool withLines, bool ownRow);
 void FillJSSReport(TFBItem *division, jet::Query &dataset, const QString &unitName, bool ownRow,
@@ -24,7 +26,9 @@ void FillJSSReport(TFBItem *division, jet::Query &dataset, const QString &unitNa
 
 // `Total` rows also carry the unit project's number in `单位工程id`, so a project-wide summary
 // can be ordered by unit project before division: divisions of different unit projects share
-// division numbers and would interleave otherwise.
+// division numbers and would interleave otherwise. A project-wide summary also names each
+// row's unit project in `单位工程名称`, which heads its rows; below the project the column
+// stays empty, as one unit project needs no heading.
 void FillTotalReport(TDXGCItem *project, jet::Query &dataset);
 void FillTotalReport(TDWGCItem *unit, jet::Query &dataset);
 void FillTotalReport(TFBItem *division, jet::Query &dataset);

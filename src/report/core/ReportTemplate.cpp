@@ -140,9 +140,18 @@ Expected<ReportTemplate> readTemplate(const QByteArray &xml)
     const auto notATemplate = [](const QString &why) {
         return fail(ErrorKind::Damaged, QStringLiteral("报表文件格式不正确：%1").arg(why));
     };
+    // The user reads why in Chinese; the parser's own words follow as the detail.
+    const auto parseError = [&notATemplate](const QXmlStreamReader &r) {
+        const QString why = r.error() == QXmlStreamReader::PrematureEndOfDocumentError
+            ? QStringLiteral("文件不完整")
+            : r.error() == QXmlStreamReader::UnexpectedElementError ? QStringLiteral("出现了不应有的元素")
+                                                                    : QStringLiteral("文本格式错误");
+        return notATemplate(
+            QStringLiteral("第%1行，%2。\n详细信息：%3").arg(r.lineNumber()).arg(why, r.errorString()));
+    };
     QXmlStreamReader r(xml);
     if (!r.readNextStartElement())
-        return notATemplate(r.hasError() ? r.errorString() : QStringLiteral("文件是空的"));
+        return r.hasError() ? parseError(r) : notATemplate(QStringLiteral("文件是空的"));
     if (r.name() != u"report")
         return notATemplate(QStringLiteral("不是报表模板"));
     ReportTemplate tpl;
@@ -184,7 +193,7 @@ Expected<ReportTemplate> readTemplate(const QByteArray &xml)
         }
     }
     if (r.hasError())
-        return notATemplate(QStringLiteral("第%1行：%2").arg(r.lineNumber()).arg(r.errorString()));
+        return parseError(r);
     return tpl;
 }
 

@@ -49,13 +49,14 @@ ReportPreview::ReportPreview(QWidget *parent)
         [this] { setCurrentPage(currentPage() + 1); });
     add(QStringLiteral("acLastPage"), QStringLiteral("末页"), [this] { setCurrentPage(pageCount()); });
     m_toolBar->addSeparator();
-    add(QStringLiteral("acPreviewPrint"), QStringLiteral("打印"), [this] { Q_EMIT printRequested(); });
-    add(QStringLiteral("acSavePdf"), QStringLiteral("保存PDF"), [this] { savePdf(); });
+    m_printAction
+        = add(QStringLiteral("acPreviewPrint"), QStringLiteral("打印"), [this] { Q_EMIT printRequested(); });
+    m_pdfAction = add(QStringLiteral("acSavePdf"), QStringLiteral("保存PDF"), [this] { savePdf(); });
 
     connect(m_view, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paint);
     connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageLabel);
     m_view->setZoomMode(QPrintPreviewWidget::FitToWidth);
-    updatePageLabel();
+    setReport(nullptr);
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -63,11 +64,20 @@ ReportPreview::~ReportPreview() = default;
 void ReportPreview::setReport(std::shared_ptr<const PreparedReport> report)
 {
     m_report = std::move(report);
+    if (m_report && m_report->pages.empty())
+        m_report.reset();
     if (m_report)
         setupPrinter(*m_printer, *m_report);
-    m_view->updatePreview();
+    // The view keeps the pages it drew last when it is given none to draw: without a report it
+    // is hidden, so nothing stale is ever on screen, and what acts on the pages is disabled.
+    m_view->setVisible(m_report != nullptr);
+    m_printAction->setEnabled(m_report != nullptr);
+    m_pdfAction->setEnabled(m_report != nullptr);
+    if (m_report)
+        m_view->updatePreview();
     setCurrentPage(1);
     updatePageLabel();
+    Q_EMIT reportChanged();
 }
 
 void ReportPreview::clear()

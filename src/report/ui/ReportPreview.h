@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QAction;
 class QLabel;
 class QPrintPreviewWidget;
 class QPrinter;
@@ -34,6 +35,8 @@ public:
 
 Q_SIGNALS:
     void printRequested();
+    // A report was shown or the preview emptied.
+    void reportChanged();
 
 private:
     void paint(QPrinter *printer);
@@ -45,6 +48,8 @@ private:
     QPrintPreviewWidget *m_view = nullptr;
     QToolBar *m_toolBar = nullptr;
     QLabel *m_pageLabel = nullptr;
+    QAction *m_printAction = nullptr;
+    QAction *m_pdfAction = nullptr;
 };
 
 } // namespace jss::report

@@ -256,11 +256,11 @@ void ReportListPage::RunSelectedReports(int action)
                 failures << asgReport->cellText(Mc, row) + QStringLiteral("：") + s.message();
         }
     ui::DialogService &dialogs = ui::DialogService::instance();
-    // The folder is named only when a workbook was really written; what failed is listed.
-    const bool batch = SysConfig && SysConfig->GetBatchExcelExport();
+    // The folder is named only when a workbook was really written, whether or not the user
+    // confirmed each file; what failed is listed.
     QString message;
-    if (action == ReportRunner::ExportExcel && batch && !lastExport.isEmpty())
-        message = QStringLiteral("文件已经导出,存放于") + QFileInfo(lastExport).absolutePath();
+    if (action == ReportRunner::ExportExcel && !lastExport.isEmpty())
+        message = ReportRunner::exportedMessage(lastExport);
     if (!failures.isEmpty()) {
         if (!message.isEmpty())
             message += QStringLiteral("\n\n");
