@@ -7,11 +7,13 @@
 #include "platform/jet/Query.h"
 #include "report/core/PrepareReport.h"
 #include "report/ui/PageRenderer.h"
+#include "report/ui/ReportPreview.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -36,6 +38,7 @@ struct Fixture
     TDXGCItem *dx = nullptr;
     QByteArray schema;
     report::ReportTemplate tpl;
+    std::shared_ptr<const report::PreparedReport> last; // of the last prepare()
     int round = 0;
 
     Fixture()
@@ -146,6 +149,22 @@ struct Fixture
         return t.nsecsElapsed() / 1e6;
     }
 
+    // The prepared report handed to a shown preview until its first page is on screen;
+    // milliseconds.
+    double show(const std::shared_ptr<const report::PreparedReport> &prepared)
+    {
+        report::ReportPreview preview;
+        preview.resize(900, 700);
+        preview.show();
+        QCoreApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        preview.setReport(prepared);
+        const QImage shown = preview.grab().toImage();
+        const double ms = t.nsecsElapsed() / 1e6;
+        return shown.isNull() ? -1 : ms;
+    }
+
     // Reads the rows as the report does and lays out every page, measuring wrapped texts with
     // the fonts as the program does; milliseconds and pages.
     double prepare(jet::Database &db, int &pages, report::TextMeasure measure = report::fontTextHeight)
@@ -161,8 +180,11 @@ struct Fixture
         o.variables.insert(QStringLiteral("工程名称"), QStringLiteral("教学楼"));
         o.measure = std::move(measure);
         Expected<report::PreparedReport> r = report::prepareReport(tpl, o);
+        const double ms = t.nsecsElapsed() / 1e6;
         pages = r ? static_cast<int>(r->pages.size()) : 0;
-        return t.nsecsElapsed() / 1e6;
+        if (r)
+            last = std::make_shared<const report::PreparedReport>(std::move(*r));
+        return ms;
     }
 };
 
@@ -206,10 +228,10 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
-    // Fonts need a GUI application; no window is shown.
+    // Fonts and the preview need an application; the preview is shown off screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
@@ -217,7 +239,7 @@ int main(int argc, char **argv)
     // swap places every round, each on a fresh working database.
     Fixture &f = fixture();
     const Fixture::PeerRows peer = f.peerRows();
-    std::vector<double> fills, inserts, fillRatios, prepares, estimates, prepareRatios;
+    std::vector<double> fills, inserts, fillRatios, prepares, estimates, prepareRatios, shows;
     int pages = 0;
     for (int round = 0; round < 9; ++round) {
         jet::Database filled, inserted;
@@ -234,6 +256,7 @@ int main(int argc, char **argv)
             fill = f.fill(filled);
         }
         const double prepare = f.prepare(filled, pages);
+        shows.push_back(f.show(f.last));
         int estimatedPages = 0;
         estimates.push_back(f.prepare(filled, estimatedPages, report::estimateTextHeight));
         fills.push_back(fill);
@@ -255,8 +278,10 @@ int main(int argc, char **argv)
     line("fill / INSERT:", fillRatios, "");
     line("prepare and paginate:", prepares, " ms");
     line("prepare / INSERT:", prepareRatios, "");
+    line("preview: report handed over to first page:", shows, " ms");
     std::printf("the same with the core's estimate of text heights: median %.1f ms\n", median(estimates));
     std::printf("goal prepare_ms: %.1f (<= 1000)\n", median(prepares));
+    std::printf("goal preview_first_page_ms: %.1f (<= 100)\n", median(shows));
     std::printf("goal fill_vs_insert: %.2f (<= 2)\n", median(fillRatios));
     std::printf("goal prepare_vs_insert: %.2f (<= 3)\n", median(prepareRatios));
     return 0;
