@@ -53,6 +53,16 @@ struct Columns
     int xh = -1, dwId = -1, dwName = -1, bz = -1, deId = -1, kind = -1; // -1: not in the table
 };
 
+// The progress of the fill running on this thread; the fill routines below are the Part's
+// recursive walk, and the appender each makes reports through this.
+thread_local const FillProgress *currentProgress = nullptr;
+constexpr qint64 progressEvery = 2048;
+
+// Raised through the walk when the progress says stop.
+struct FillStopped
+{
+};
+
 // Rows go straight to the dataset's table through statements prepared once per fill; a
 // dataset that is not open raises as appending to it would.
 jet::TableAppender appenderFor(jet::Query &dataset)
@@ -61,7 +71,13 @@ jet::TableAppender appenderFor(jet::Query &dataset)
         throw Error(QStringLiteral("数据集\"%1\"没有打开").arg(dataset.name()));
     if (!dataset.isUpdatable())
         throw Error(QStringLiteral("数据集\"%1\"不能添加记录").arg(dataset.name()));
-    return jet::TableAppender(*dataset.database(), dataset.baseTable());
+    std::function<void(qint64)> told;
+    if (currentProgress && *currentProgress)
+        told = [progress = currentProgress](qint64 rows) {
+            if (!(*progress)(rows))
+                throw FillStopped {};
+        };
+    return jet::TableAppender(*dataset.database(), dataset.baseTable(), progressEvery, std::move(told));
 }
 
 struct UnitContext
@@ -280,8 +296,14 @@ void FillTotalReport(TFBItem *division, jet::Query &dataset)
     totalRows(division, positionOf(division), dw ? positionOf(dw) : 0, QString(), a, c);
 }
 
-Status FillReportTable(ReportTable table, const ReportScope &scope, jet::Query &dataset)
+Status FillReportTable(
+    ReportTable table, const ReportScope &scope, jet::Query &dataset, const FillProgress &progress)
 {
+    struct ProgressScope
+    {
+        explicit ProgressScope(const FillProgress &p) { currentProgress = &p; }
+        ~ProgressScope() { currentProgress = nullptr; }
+    } progressScope(progress);
     jet::Database *db = dataset.database();
     if (!db || !db->isOpen() || !dataset.isOpen())
         return fail(ErrorKind::Failed, QStringLiteral("报表数据库没有打开。"));
@@ -326,6 +348,9 @@ Status FillReportTable(ReportTable table, const ReportScope &scope, jet::Query &
             dataset.cancel();
         sqlite3_exec(db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         return fail(ErrorKind::Io, e.message());
+    } catch (const FillStopped &) {
+        sqlite3_exec(db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return fail(ErrorKind::Cancelled, QStringLiteral("报表数据准备已取消。"));
     }
     if (sqlite3_exec(db->handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db->handle()));

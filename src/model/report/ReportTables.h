@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace jss {
 
 namespace jet {
@@ -43,8 +45,13 @@ struct ReportScope
     int level = 0;
 };
 
+// Told of the rows written so far, every few thousand rows; returning false stops the fill.
+using FillProgress = std::function<bool(qint64 rows)>;
+
 // Fills one table for the scope inside one transaction of the dataset's database: either
-// every row is there or none is.
-Status FillReportTable(ReportTable table, const ReportScope &scope, jet::Query &dataset);
+// every row is there or none is. A fill stopped through `progress` takes its rows back and
+// fails as cancelled.
+Status FillReportTable(
+    ReportTable table, const ReportScope &scope, jet::Query &dataset, const FillProgress &progress = {});
 
 } // namespace jss

@@ -26,9 +26,12 @@ void TableAppender::StatementCloser::operator()(sqlite3_stmt *s) const
     sqlite3_finalize(s);
 }
 
-TableAppender::TableAppender(Database &database, const QString &table)
+TableAppender::TableAppender(
+    Database &database, const QString &table, qint64 every, std::function<void(qint64 rows)> progress)
     : m_database(database)
     , m_table(table)
+    , m_every(every)
+    , m_progress(std::move(progress))
 {
     if (!database.isOpen())
         throw Error(QStringLiteral("数据库\"%1\"没有打开").arg(database.name()));
@@ -147,6 +150,8 @@ void TableAppender::append()
     sqlite3_clear_bindings(stmt);
     if (rc != SQLITE_DONE)
         m_database.raiseEngineError(m_table);
+    if (m_progress && m_every > 0 && ++m_rows % m_every == 0)
+        m_progress(m_rows);
 }
 
 } // namespace jss::jet

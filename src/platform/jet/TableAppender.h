@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,8 +22,10 @@ class Database;
 class TableAppender
 {
 public:
-    // Raises when the database is not open or has no such table.
-    TableAppender(Database &database, const QString &table);
+    // Raises when the database is not open or has no such table. `progress`, when given, is
+    // told the number of rows appended after every `every` rows (it may raise to stop).
+    TableAppender(Database &database, const QString &table, qint64 every = 0,
+        std::function<void(qint64 rows)> progress = {});
     ~TableAppender();
     TableAppender(const TableAppender &) = delete;
     TableAppender &operator=(const TableAppender &) = delete;
@@ -60,6 +63,9 @@ private:
     std::vector<QByteArray> m_utf8;
     std::uint64_t m_set = 0;
     std::vector<std::pair<std::uint64_t, Statement>> m_statements;
+    qint64 m_every = 0;
+    qint64 m_rows = 0;
+    std::function<void(qint64)> m_progress;
 };
 
 } // namespace jss::jet

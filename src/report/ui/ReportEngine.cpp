@@ -50,6 +50,12 @@ void ReportEngine::setProgressHook(std::function<void(QProgressDialog &)> hook)
     g_progressHook = std::move(hook);
 }
 
+void ReportEngine::tellProgressHook(QProgressDialog &dialog)
+{
+    if (g_progressHook)
+        g_progressHook(dialog);
+}
+
 int ReportEngine::printedCount()
 {
     return g_printed;

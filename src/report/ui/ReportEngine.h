@@ -69,6 +69,8 @@ public:
     static void setDesignerHook(std::function<void(ReportDesigner &)> hook);
     // Told of every step of the progress bar of a long preparation (tests cancel through it).
     static void setProgressHook(std::function<void(QProgressDialog &)> hook);
+    // Hands a step of another long report task's progress bar to that hook.
+    static void tellProgressHook(QProgressDialog &dialog);
     static QStringList openedFiles();
 
 private:

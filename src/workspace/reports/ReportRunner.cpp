@@ -21,8 +21,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -270,7 +272,29 @@ Status ReportRunner::PrepareReportData(int dataSetType)
                     : table == ReportTable::JSS ? QStringLiteral("JSS")
                                                 : QStringLiteral("NoJSS")));
         fill.open();
-        if (Status s = FillReportTable(table, scope, fill); !s)
+        // A large project writes its rows in steps that let the window paint, under a progress
+        // bar that can stop them; stopping takes every row back.
+        std::unique_ptr<QProgressDialog> progress;
+        QElapsedTimer clock;
+        clock.start();
+        const FillProgress told = [&](qint64 rows) {
+            if (!progress) {
+                progress = std::make_unique<QProgressDialog>(
+                    QStringLiteral("正在准备报表数据......"), QStringLiteral("取消"), 0, 0, m_window);
+                progress->setObjectName(QStringLiteral("dlgReportDataProgress"));
+                progress->setWindowTitle(QStringLiteral("提示"));
+                progress->setWindowModality(Qt::WindowModal);
+                progress->setMinimumDuration(0);
+                progress->setAutoReset(false);
+            }
+            progress->setLabelText(QStringLiteral("正在准备报表数据......（%1行）").arg(rows));
+            if (!progress->isVisible() && clock.elapsed() >= 300)
+                progress->show();
+            report::ReportEngine::tellProgressHook(*progress);
+            QCoreApplication::processEvents();
+            return !progress->wasCanceled();
+        };
+        if (Status s = FillReportTable(table, scope, fill, told); !s)
             return s;
     }
     query->close();

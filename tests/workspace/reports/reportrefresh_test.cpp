@@ -7,8 +7,8 @@
 #include "workspace/frame/ProgramState.h"
 #include "workspace/reports/ReportRunner.h"
 
-#include <QAction>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QPrintPreviewWidget>
 #include <QProgressDialog>
@@ -117,7 +117,10 @@ TEST_F(ReportRefreshTest, ThePreviewShowsTheCurrentReportOrNothing)
         bill(fb, QStringLiteral("0101010%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("挖土"),
             QStringLiteral("m3"), QStringLiteral("1"));
     page->refreshPage();
-    report::ReportEngine::setProgressHook([](QProgressDialog &d) { d.cancel(); });
+    report::ReportEngine::setProgressHook([](QProgressDialog &d) {
+        if (d.objectName() == QStringLiteral("dlgReportProgress"))
+            d.cancel();
+    });
     choose(QStringLiteral("工程量计算式(含计算式)"));
     EXPECT_EQ(page->cmbReport->currentText(), QStringLiteral("工程量计算式(含计算式)"));
     expectEmpty("cancelled");
@@ -134,6 +137,39 @@ TEST_F(ReportRefreshTest, ThePreviewShowsTheCurrentReportOrNothing)
     EXPECT_EQ(page->cmbReport->count(), 0);
     expectEmpty("empty plan");
     EXPECT_TRUE(shown().isEmpty()) << shown().join('\n').toStdString();
+}
+
+// Writing the report tables of a large project can be stopped from its progress bar: no row
+// stays behind, no report is shown, nothing is said; the next run writes the rows again.
+TEST_F(ReportRefreshTest, AStoppedFillTakesItsRowsBack)
+{
+    TFBItem *fb = unit1->GetFBList()->GetItem(0);
+    for (int i = 0; i < 700; ++i)
+        bill(fb, QStringLiteral("0101010%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("挖土"),
+            QStringLiteral("m3"), QStringLiteral("1"));
+    page->refreshPage();
+    ui::DialogService::instance().clearShown();
+    int steps = 0;
+    report::ReportEngine::setProgressHook([&steps](QProgressDialog &d) {
+        if (d.objectName() == QStringLiteral("dlgReportDataProgress")) {
+            ++steps;
+            d.cancel();
+        }
+    });
+    choose(QStringLiteral("工程量计算式(含计算式)"));
+    EXPECT_EQ(steps, 1);
+    expectEmpty("fill stopped");
+    EXPECT_TRUE(shown().isEmpty()) << shown().join('\n').toStdString();
+    jet::Query count(DM->ddReportData);
+    count.setSql(QStringLiteral("select count(*) as n from jss"));
+    count.open();
+    EXPECT_EQ(count.fieldByName(QStringLiteral("n")).asInteger(), 0);
+
+    report::ReportEngine::setProgressHook({});
+    choose(QStringLiteral("封面"));
+    choose(QStringLiteral("工程量计算式(含计算式)"));
+    EXPECT_GT(page->RMPreview->pageCount(), 10);
+    EXPECT_EQ(DM->qryReportJSS.recordCount(), 2 + 2 + 3 * 703);
 }
 
 } // namespace
