@@ -7,7 +7,6 @@
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/StringGrid.h"
 #include "report/ui/ReportEngine.h"
-#include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
 #include "services/grid/TRowSign.h"
 #include "workspace/reports/ReportRunner.h"
@@ -15,7 +14,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
