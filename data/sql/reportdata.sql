@@ -19,7 +19,8 @@ CREATE TABLE Total (
   部位 TEXT COLLATE NOCASE, 编号 TEXT COLLATE NOCASE, 名称 TEXT COLLATE NOCASE, 单位 TEXT COLLATE NOCASE,
   数量 REAL, 定额专业 TEXT COLLATE NOCASE, 分部id INTEGER, 分部名称 TEXT COLLATE NOCASE, 清单id INTEGER,
   -- Orders a project-wide summary by unit project first: division numbers repeat across them.
-  单位工程id INTEGER
+  -- The name heads each unit project's rows in a project-wide summary.
+  单位工程id INTEGER, 单位工程名称 TEXT COLLATE NOCASE
 );
 CREATE TABLE QD (
   id INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace jss {
 
 namespace jet {
@@ -16,7 +18,9 @@ class TFBItem;
 // The rows the reports read, appended to an open dataset over the working database's tables:
 // `NoJSS` and `JSS` (the calculation sheet without and with its lines) and `Total` (one row per
 // bill item). Rows go in document order; numbers are positions among siblings plus one. These
-// only append: a missing column or a closed dataset raises the database layer's error.
+// only append: a missing column or a closed dataset raises the database layer's error. The
+// rows go straight to the dataset's table through statements prepared once per fill (a large
+// project writes hundreds of thousands of rows); the dataset shows them once it is reopened.
 void FillJSSReport(TDXGCItem *project, jet::Query &dataset, bool withLines);
 void FillJSSReport(TDWGCItem *unit, jet::Query &dataset, bool withLines, bool ownRow);
 void FillJSSReport(TFBItem *division, jet::Query &dataset, const QString &unitName, bool ownRow,
@@ -24,7 +28,9 @@ void FillJSSReport(TFBItem *division, jet::Query &dataset, const QString &unitNa
 
 // `Total` rows also carry the unit project's number in `单位工程id`, so a project-wide summary
 // can be ordered by unit project before division: divisions of different unit projects share
-// division numbers and would interleave otherwise.
+// division numbers and would interleave otherwise. A project-wide summary also names each
+// row's unit project in `单位工程名称`, which heads its rows; below the project the column
+// stays empty, as one unit project needs no heading.
 void FillTotalReport(TDXGCItem *project, jet::Query &dataset);
 void FillTotalReport(TDWGCItem *unit, jet::Query &dataset);
 void FillTotalReport(TFBItem *division, jet::Query &dataset);
@@ -39,8 +45,13 @@ struct ReportScope
     int level = 0;
 };
 
+// Told of the rows written so far, every few thousand rows; returning false stops the fill.
+using FillProgress = std::function<bool(qint64 rows)>;
+
 // Fills one table for the scope inside one transaction of the dataset's database: either
-// every row is there or none is.
-Status FillReportTable(ReportTable table, const ReportScope &scope, jet::Query &dataset);
+// every row is there or none is. A fill stopped through `progress` takes its rows back and
+// fails as cancelled.
+Status FillReportTable(
+    ReportTable table, const ReportScope &scope, jet::Query &dataset, const FillProgress &progress = {});
 
 } // namespace jss

@@ -108,6 +108,14 @@ QString systemErrorText(const QString &systemText)
 
 QString xmlErrorText(const QXmlStreamReader &reader)
 {
+    QString text = xmlErrorPlace(reader);
+    if (!reader.errorString().isEmpty() && !isChineseText(reader.errorString()))
+        text += QStringLiteral("（%1）").arg(reader.errorString());
+    return text;
+}
+
+QString xmlErrorPlace(const QXmlStreamReader &reader)
+{
     QString what;
     switch (reader.error()) {
     case QXmlStreamReader::PrematureEndOfDocumentError:
@@ -123,10 +131,7 @@ QString xmlErrorText(const QXmlStreamReader &reader)
         what = QStringLiteral("内容无法读取");
         break;
     }
-    QString text = QStringLiteral("第 %1 行：%2").arg(reader.lineNumber()).arg(what);
-    if (!reader.errorString().isEmpty() && !isChineseText(reader.errorString()))
-        text += QStringLiteral("（%1）").arg(reader.errorString());
-    return text;
+    return QStringLiteral("第 %1 行：%2").arg(reader.lineNumber()).arg(what);
 }
 
 QString userMessage(ErrorKind kind, const QString &message)

@@ -22,6 +22,8 @@ QString systemErrorText(const QString &systemText);
 // Where and why an XML text could not be read, for a reader that stopped with an error:
 // "第 3 行：文件在结束之前中断了，内容不完整（Premature end of document.）".
 QString xmlErrorText(const QXmlStreamReader &reader);
+// Its Chinese part alone, for a message that gives the reader's own text as a detail line.
+QString xmlErrorPlace(const QXmlStreamReader &reader);
 
 // The text a user is shown for a failure: its message when that is said in Chinese, else a
 // sentence of its kind with the message as detail.

@@ -44,6 +44,8 @@ public:
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
     bool isUpdatable() const { return !m_baseTable.isEmpty(); }
+    // The table an updatable statement reads; empty for others.
+    const QString &baseTable() const { return m_baseTable; }
 
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }

@@ -114,8 +114,11 @@ public:
                 closeGroups(groups, changed);
                 m_row = r;
             }
+            if (changed < groups.size())
+                keepHeadersWithFirstRow(groups, changed);
             for (size_t g = changed; g < groups.size(); ++g)
-                place(groups[g]);
+                if (matches(groups[g]))
+                    place(groups[g]);
             bool printed = false;
             for (int b = 0; b < static_cast<int>(bands().size()); ++b)
                 if (bands()[static_cast<size_t>(b)].kind == BandKind::Detail && matches(b)) {
@@ -306,6 +309,42 @@ private:
         bool numeric;
         double number;
     };
+
+    // The height the band takes for the current row, wrapped cells stretching it.
+    double bandHeight(int b) const
+    {
+        const ReportBand &band = bands()[static_cast<size_t>(b)];
+        const std::vector<CompiledCell> &cc = m_cells[static_cast<size_t>(b)];
+        double height = band.height;
+        bool numeric = false;
+        double number = 0;
+        for (size_t i = 0; i < band.cells.size(); ++i) {
+            const ReportCell &cell = band.cells[i];
+            if (!cell.wrap)
+                continue;
+            const QString text = cellText(cell, cc[i], numeric, number);
+            if (!text.isEmpty())
+                height = std::max(height, cell.y + m_options.measure(cell, text));
+        }
+        return height;
+    }
+
+    // Group headers that would stand alone at a page's foot move to the next page with the
+    // first row of their group.
+    void keepHeadersWithFirstRow(const std::vector<int> &groups, size_t from)
+    {
+        if (!m_bodyOnPage)
+            return;
+        double need = 0;
+        for (size_t g = from; g < groups.size(); ++g)
+            if (matches(groups[g]))
+                need += bandHeight(groups[g]);
+        for (int b = 0; b < static_cast<int>(bands().size()); ++b)
+            if (bands()[static_cast<size_t>(b)].kind == BandKind::Detail && matches(b))
+                need += bandHeight(b);
+        if (m_y + need > m_bodyBottom + 1e-6)
+            startPage();
+    }
 
     // Lays the band out at the cursor: a band that does not fit starts a new page first.
     void place(int b)

@@ -143,17 +143,23 @@ namespace {
 // names the file and says how to get a good one back.
 Expected<ReportTemplate> readTemplateFrom(const QByteArray &xml, const QString &path)
 {
-    const auto notATemplate = [&path](const QString &why) {
-        if (path.isEmpty())
-            return fail(ErrorKind::Damaged, QStringLiteral("报表文件格式不正确：%1").arg(why));
-        return fail(ErrorKind::Damaged,
-            QStringLiteral(
+    const auto notATemplate = [&path](const QString &why, const QString &detail = QString()) {
+        QString text = path.isEmpty()
+            ? QStringLiteral("报表文件格式不正确：%1").arg(why)
+            : QStringLiteral(
                 "报表文件格式不正确：“%1”%2。请在报表列表中选中它，用“恢复报表”恢复，或重新选择报表文件。")
-                .arg(path, why));
+                  .arg(path, why);
+        if (!detail.isEmpty())
+            text += QStringLiteral("\n详细信息：") + detail;
+        return fail(ErrorKind::Damaged, text);
+    };
+    // The user reads where and why in Chinese; the parser's own words follow as the detail.
+    const auto parseError = [&notATemplate](const QXmlStreamReader &r) {
+        return notATemplate(xmlErrorPlace(r), r.errorString());
     };
     QXmlStreamReader r(xml);
     if (!r.readNextStartElement())
-        return notATemplate(r.hasError() ? xmlErrorText(r) : QStringLiteral("文件是空的"));
+        return r.hasError() ? parseError(r) : notATemplate(QStringLiteral("文件是空的"));
     if (r.name() != u"report")
         return notATemplate(QStringLiteral("不是报表模板"));
     ReportTemplate tpl;
@@ -195,7 +201,7 @@ Expected<ReportTemplate> readTemplateFrom(const QByteArray &xml, const QString &
         }
     }
     if (r.hasError())
-        return notATemplate(xmlErrorText(r));
+        return parseError(r);
     return tpl;
 }
 

@@ -1,11 +1,19 @@
 #include "report/ui/PageRenderer.h"
 
+#include "model/file/FileReplace.h"
+#include "platform/base/Error.h"
+#include "report/core/PdfTextLayer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <QTextOption>
 
 #include <cmath>
@@ -37,6 +45,9 @@ QFont cellFont(const ReportCell &cell)
         QStringLiteral("WenQuanYi Zen Hei") });
     f.setPointSizeF(cell.fontSize);
     f.setBold(cell.bold);
+    // Shaped text takes the CJK fonts' alternate digit glyphs after Latin letters ("m2",
+    // "C15"), which no character maps to: a PDF then loses those digits from its text.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
@@ -125,12 +136,30 @@ Status printReport(const PreparedReport &report, QPrinter &printer)
 
 Status exportPdf(const PreparedReport &report, const QString &path)
 {
+    const auto failed
+        = [&path] { return fail(ErrorKind::Io, QStringLiteral("保存PDF文件%1失败。").arg(path)); };
+    const QFileInfo target(path);
+    // The pages go to a file beside the target, then the mended bytes replace the target whole.
+    QTemporaryFile drawn(target.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    if (!drawn.open())
+        return failed();
+    drawn.close();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
+    printer.setOutputFileName(drawn.fileName());
     setupPrinter(printer, report);
     if (Status s = printReport(report, printer); !s)
-        return fail(ErrorKind::Io, QStringLiteral("保存PDF文件%1失败。").arg(path));
+        return failed();
+    QFile in(drawn.fileName());
+    if (!in.open(QIODevice::ReadOnly))
+        return failed();
+    const QByteArray bytes = in.readAll();
+    in.close();
+    try {
+        replaceFileThroughTemp(mendPdfTextLayer(bytes), path, target.absolutePath());
+    } catch (const Error &) {
+        return failed();
+    }
     return {};
 }
 

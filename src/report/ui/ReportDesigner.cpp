@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -77,7 +78,7 @@ ReportDesigner::ReportDesigner(const ReportTemplate &tpl, const QString &path, Q
     add(QStringLiteral("acRemove"), QStringLiteral("删除"), [this] { removeSelected(); });
     bar->addSeparator();
     add(QStringLiteral("acApplySource"), QStringLiteral("应用源码"), [this] { applySource(); });
-    add(QStringLiteral("acClose"), QStringLiteral("关闭"), [this] { accept(); });
+    add(QStringLiteral("acClose"), QStringLiteral("关闭"), [this] { close(); });
 
     auto *split = new QSplitter(this);
     layout->addWidget(split, 1);
@@ -112,6 +113,7 @@ ReportDesigner::ReportDesigner(const ReportTemplate &tpl, const QString &path, Q
     rebuildTree();
     selectNode(-1);
     m_source->setPlainText(QString::fromUtf8(writeTemplate(m_template)));
+    m_source->document()->setModified(false);
 }
 
 ReportDesigner::~ReportDesigner() = default;
@@ -318,7 +320,35 @@ void ReportDesigner::changed()
             i->setText(0, bandCaption(m_template.bands[static_cast<size_t>(b)]));
     }
     m_source->setPlainText(QString::fromUtf8(writeTemplate(m_template)));
+    m_source->document()->setModified(false);
+    m_modified = true;
     m_previewTimer->start();
+}
+
+bool ReportDesigner::isModified() const
+{
+    return m_modified || m_source->document()->isModified();
+}
+
+void ReportDesigner::done(int result)
+{
+    // Closing by the button, the window's frame or Escape: unsaved edits are offered for saving.
+    if (isModified()) {
+        switch (ui::DialogService::instance().questionYesNoCancel(
+            this, QStringLiteral("报表已经修改，是否保存？"))) {
+        case ui::DialogService::Answer::Yes:
+            if (m_source->document()->isModified() && !applySource())
+                return;
+            if (!save())
+                return;
+            break;
+        case ui::DialogService::Answer::No:
+            break;
+        default:
+            return;
+        }
+    }
+    QDialog::done(result);
 }
 
 void ReportDesigner::addBand(BandKind kind)
@@ -381,6 +411,8 @@ bool ReportDesigner::applySource()
     m_template = std::move(*tpl);
     rebuildTree();
     selectNode(-1);
+    m_source->document()->setModified(false);
+    m_modified = true;
     refreshPreview();
     return true;
 }
@@ -392,6 +424,8 @@ bool ReportDesigner::save()
         return false;
     }
     m_saved = true;
+    m_modified = false;
+    m_source->document()->setModified(false);
     return true;
 }
 

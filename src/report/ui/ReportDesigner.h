@@ -37,6 +37,10 @@ public:
 
     const ReportTemplate &currentTemplate() const { return m_template; }
     bool saved() const { return m_saved; }
+    // Edits not yet saved, in the form or in the source text.
+    bool isModified() const;
+    // Closing asks to save unsaved edits first; cancelling keeps the designer open.
+    void done(int result) override;
 
     // The commands of the tool bar, callable from tests.
     void addBand(BandKind kind);
@@ -62,6 +66,7 @@ private:
     ReportTemplate m_template;
     QString m_path;
     bool m_saved = false;
+    bool m_modified = false;
     std::function<jet::DataSource *(const QString &)> m_dataSets;
     QHash<QString, QString> m_variables;
     QTreeWidget *m_tree = nullptr;

@@ -50,6 +50,12 @@ void ReportEngine::setProgressHook(std::function<void(QProgressDialog &)> hook)
     g_progressHook = std::move(hook);
 }
 
+void ReportEngine::tellProgressHook(QProgressDialog &dialog)
+{
+    if (g_progressHook)
+        g_progressHook(dialog);
+}
+
 int ReportEngine::printedCount()
 {
     return g_printed;
@@ -114,11 +120,15 @@ Status ReportEngine::printPreparedReport(int copies)
     if (!m_prepared)
         return fail(ErrorKind::Failed, QStringLiteral("没有准备好的报表。"));
     for (int c = 0; c < std::max(1, copies); ++c) {
-        QPrinter printer(QPrinter::HighResolution);
         if (!g_printStem.isEmpty()) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(QStringLiteral("%1-%2.pdf").arg(g_printStem).arg(g_printed + 1));
+            if (Status s = report::exportPdf(
+                    *m_prepared, QStringLiteral("%1-%2.pdf").arg(g_printStem).arg(g_printed + 1));
+                !s)
+                return s;
+            ++g_printed;
+            continue;
         }
+        QPrinter printer(QPrinter::HighResolution);
         setupPrinter(printer, *m_prepared);
         if (Status s = printReport(*m_prepared, printer); !s)
             return s;
@@ -144,7 +154,8 @@ Status ReportEngine::printWithDialog(QWidget *parent)
     return s;
 }
 
-Status ReportEngine::exportExcel(const QString &path, bool showDialog, bool openAfter, QWidget *parent)
+Expected<QString> ReportEngine::exportExcel(
+    const QString &path, bool showDialog, bool openAfter, QWidget *parent)
 {
     if (!m_prepared)
         return fail(ErrorKind::Failed, QStringLiteral("没有准备好的报表。"));
@@ -161,13 +172,13 @@ Status ReportEngine::exportExcel(const QString &path, bool showDialog, bool open
     Status s = exportWorkbook(*m_prepared, target);
     QApplication::restoreOverrideCursor();
     if (!s)
-        return s;
+        return s.failure();
     if (openAfter) {
         g_opened << target;
         if (g_printStem.isEmpty() && !ui::DialogService::instance().isScripted())
             QDesktopServices::openUrl(QUrl::fromLocalFile(target));
     }
-    return {};
+    return target;
 }
 
 Status ReportEngine::exportPdf(const QString &path) const

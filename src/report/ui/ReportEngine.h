@@ -45,6 +45,8 @@ public:
     // the windows keep painting meanwhile.
     Status prepareReport(QWidget *parent = nullptr);
     std::shared_ptr<const PreparedReport> prepared() const { return m_prepared; }
+    // No prepared pages: what a preview showed of them is gone too.
+    void clearPrepared() { m_prepared.reset(); }
 
     void showPreparedReport(ReportPreview *preview) const;
     // All pages, `copies` times, on the default printer.
@@ -53,7 +55,8 @@ public:
     Status printWithDialog(QWidget *parent);
     // The workbook at `path`; with `showDialog` the user confirms or changes the file first
     // (an empty answer cancels), with `openAfter` it opens in the desktop's spreadsheet program.
-    Status exportExcel(const QString &path, bool showDialog, bool openAfter, QWidget *parent);
+    // Gives the file written.
+    Expected<QString> exportExcel(const QString &path, bool showDialog, bool openAfter, QWidget *parent);
     Status exportPdf(const QString &path) const;
     // The designer on the loaded template; true when it saved the template.
     bool designReport(QWidget *parent);
@@ -66,6 +69,8 @@ public:
     static void setDesignerHook(std::function<void(ReportDesigner &)> hook);
     // Told of every step of the progress bar of a long preparation (tests cancel through it).
     static void setProgressHook(std::function<void(QProgressDialog &)> hook);
+    // Hands a step of another long report task's progress bar to that hook.
+    static void tellProgressHook(QProgressDialog &dialog);
     static QStringList openedFiles();
 
 private:

@@ -5,9 +5,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QPainter>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -15,15 +12,13 @@ namespace jss::report {
 
 ReportPreview::ReportPreview(QWidget *parent)
     : QWidget(parent)
-    , m_printer(std::make_unique<QPrinter>(QPrinter::ScreenResolution))
 {
-    m_printer->setOutputFormat(QPrinter::PdfFormat); // never spooled: the preview only records pages
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("tbPreview"));
-    m_view = new QPrintPreviewWidget(m_printer.get(), this);
+    m_view = new PageView(this);
     m_view->setObjectName(QStringLiteral("pvPages"));
     layout->addWidget(m_toolBar);
     layout->addWidget(m_view, 1);
@@ -49,13 +44,12 @@ ReportPreview::ReportPreview(QWidget *parent)
         [this] { setCurrentPage(currentPage() + 1); });
     add(QStringLiteral("acLastPage"), QStringLiteral("末页"), [this] { setCurrentPage(pageCount()); });
     m_toolBar->addSeparator();
-    add(QStringLiteral("acPreviewPrint"), QStringLiteral("打印"), [this] { Q_EMIT printRequested(); });
-    add(QStringLiteral("acSavePdf"), QStringLiteral("保存PDF"), [this] { savePdf(); });
+    m_printAction
+        = add(QStringLiteral("acPreviewPrint"), QStringLiteral("打印"), [this] { Q_EMIT printRequested(); });
+    m_pdfAction = add(QStringLiteral("acSavePdf"), QStringLiteral("保存PDF"), [this] { savePdf(); });
 
-    connect(m_view, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paint);
-    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageLabel);
-    m_view->setZoomMode(QPrintPreviewWidget::FitToWidth);
-    updatePageLabel();
+    connect(m_view, &PageView::currentPageChanged, this, &ReportPreview::updatePageLabel);
+    setReport(nullptr);
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -63,11 +57,17 @@ ReportPreview::~ReportPreview() = default;
 void ReportPreview::setReport(std::shared_ptr<const PreparedReport> report)
 {
     m_report = std::move(report);
-    if (m_report)
-        setupPrinter(*m_printer, *m_report);
-    m_view->updatePreview();
+    if (m_report && m_report->pages.empty())
+        m_report.reset();
+    // Without a report the view is hidden, so nothing stale is ever on screen, and what acts
+    // on the pages is disabled.
+    m_view->setVisible(m_report != nullptr);
+    m_printAction->setEnabled(m_report != nullptr);
+    m_pdfAction->setEnabled(m_report != nullptr);
+    m_view->setReport(m_report);
     setCurrentPage(1);
     updatePageLabel();
+    Q_EMIT reportChanged();
 }
 
 void ReportPreview::clear()
@@ -91,19 +91,6 @@ void ReportPreview::setCurrentPage(int page)
         return;
     m_view->setCurrentPage(std::clamp(page, 1, pageCount()));
     updatePageLabel();
-}
-
-void ReportPreview::paint(QPrinter *printer)
-{
-    if (!m_report || m_report->pages.empty())
-        return;
-    QPainter p(printer);
-    for (int i = 0; i < static_cast<int>(m_report->pages.size()); ++i) {
-        if (i > 0)
-            printer->newPage();
-        const QRect page = printer->pageLayout().fullRectPixels(printer->resolution());
-        renderPage(p, *m_report, i, QRectF(0, 0, page.width(), page.height()));
-    }
 }
 
 void ReportPreview::updatePageLabel()

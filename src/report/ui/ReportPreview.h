@@ -1,14 +1,14 @@
 #pragma once
 
 #include "report/core/PageModel.h"
+#include "report/ui/PageView.h"
 
 #include <QWidget>
 
 #include <memory>
 
+class QAction;
 class QLabel;
-class QPrintPreviewWidget;
-class QPrinter;
 class QToolBar;
 
 namespace jss::report {
@@ -30,21 +30,23 @@ public:
     int currentPage() const;
     void setCurrentPage(int page);
     QToolBar *toolBar() const { return m_toolBar; }
-    QPrintPreviewWidget *view() const { return m_view; }
+    PageView *view() const { return m_view; }
 
 Q_SIGNALS:
     void printRequested();
+    // A report was shown or the preview emptied.
+    void reportChanged();
 
 private:
-    void paint(QPrinter *printer);
     void updatePageLabel();
     void savePdf();
 
     std::shared_ptr<const PreparedReport> m_report;
-    std::unique_ptr<QPrinter> m_printer;
-    QPrintPreviewWidget *m_view = nullptr;
+    PageView *m_view = nullptr;
     QToolBar *m_toolBar = nullptr;
     QLabel *m_pageLabel = nullptr;
+    QAction *m_printAction = nullptr;
+    QAction *m_pdfAction = nullptr;
 };
 
 } // namespace jss::report

@@ -45,6 +45,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -277,7 +278,8 @@ void TfrmChild::buildLayout()
 
     struCommands = new GCStruCommands(this);
     connect(tvGCStru, &QTreeWidget::currentItemChanged, this,
-        ui::guarded([this](QTreeWidgetItem *node, QTreeWidgetItem *) { tvGCStruChange(node); }));
+        ui::guarded(
+            [this](QTreeWidgetItem *node, QTreeWidgetItem *previous) { tvGCStruChange(node, previous); }));
     connect(pgcMain, &QTabWidget::currentChanged, this, [this] { pgcMainChange(); });
     connect(acQDRefresh, &QAction::triggered, this, [this] { pgcMainChange(); });
     connect(acMergeSameDE, &QAction::triggered, this, ui::guarded([this] {
@@ -378,16 +380,31 @@ void TfrmChild::setProjectFile(const QString &path)
     setWindowTitle(ProjectCaption(path));
 }
 
-void TfrmChild::tvGCStruChange(QTreeWidgetItem *node)
+void TfrmChild::tvGCStruChange(QTreeWidgetItem *node, QTreeWidgetItem *previous)
 {
     if (!node || m_tornDown)
         return;
     const int level = GCStruLevel(node);
     xml::XmlNode *item = GCStruItem(node);
     // While the print page refreshes, another selection is dropped silently; the current
-    // items change only with a selection that is taken.
-    if (ReportBusy)
+    // items change only with a selection that is taken. The tree shows the selection that
+    // holds again, now and once the click that was refused is done with, so the refused item
+    // is not left highlighted and a second click on it is a change again.
+    if (ReportBusy) {
+        if (!previous)
+            return;
+        const QPersistentModelIndex held(tvGCStru->indexFromItem(previous));
+        const auto restore = [this, held] {
+            QTreeWidgetItem *back = held.isValid() ? tvGCStru->itemFromIndex(held) : nullptr;
+            if (!back)
+                return;
+            const QSignalBlocker block(tvGCStru);
+            tvGCStru->setCurrentItem(back, 0, QItemSelectionModel::ClearAndSelect);
+        };
+        restore();
+        QTimer::singleShot(0, this, restore);
         return;
+    }
     if (level == 1) {
         CurDWGCItem = dynamic_cast<TDWGCItem *>(item);
         CurFBItem = nullptr;

@@ -167,7 +167,7 @@ private:
     void FormCreate();
     void fillLibraryCombos();
     void attachQuotaLibrary(TSysConfig &config);
-    void tvGCStruChange(QTreeWidgetItem *node);
+    void tvGCStruChange(QTreeWidgetItem *node, QTreeWidgetItem *previous = nullptr);
     // What destruction undoes, once, each step on its own so one failure skips nothing.
     void tearDown();
     void releasePageRefresh();

@@ -7,7 +7,6 @@
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/StringGrid.h"
 #include "report/ui/ReportEngine.h"
-#include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
 #include "services/grid/DefaultGridLayouts.h"
 #include "services/grid/TGridProp.h"
@@ -21,7 +20,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -269,11 +267,11 @@ void ReportListPage::RunSelectedReports(int action)
                         + s.message();
         }
     ui::DialogService &dialogs = ui::DialogService::instance();
-    // The folder is named only when a workbook was really written; what failed is listed.
-    const bool batch = SysConfig && SysConfig->GetBatchExcelExport();
+    // The folder is named only when a workbook was really written, whether or not the user
+    // confirmed each file; what failed is listed.
     QString message;
-    if (action == ReportRunner::ExportExcel && batch && !lastExport.isEmpty())
-        message = QStringLiteral("文件已经导出,存放于") + QFileInfo(lastExport).absolutePath();
+    if (action == ReportRunner::ExportExcel && !lastExport.isEmpty())
+        message = ReportRunner::exportedMessage(lastExport);
     if (!failures.isEmpty()) {
         if (!message.isEmpty())
             message += QStringLiteral("\n\n");

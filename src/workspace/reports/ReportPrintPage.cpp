@@ -84,6 +84,10 @@ ReportPrintPage::ReportPrintPage(QWidget *parent)
             throw Error(s.message());
     }));
     connect(RMPreview, &report::ReportPreview::printRequested, acPrint, &QAction::trigger);
+    // Printing acts on the pages on screen: without pages there is nothing to print.
+    const auto followPreview = [this] { acPrint->setEnabled(RMPreview->pageCount() > 0); };
+    connect(RMPreview, &report::ReportPreview::reportChanged, this, followPreview);
+    followPreview();
     connect(sbExportExcel, &QToolButton::clicked, this, ui::guarded([this] {
         if (const int id = selectedReportId())
             m_runner->RunReport(ReportRunner::ExportExcel, id);
@@ -106,6 +110,8 @@ int ReportPrintPage::selectedReportId() const
 
 void ReportPrintPage::refreshPage()
 {
+    // The pages of the last refresh belong to another selection or older data.
+    m_runner->clearReport();
     m_runner->refreshReportData();
     try {
         LoadPrintReportCombo();

@@ -21,8 +21,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -98,16 +100,24 @@ Status ReportRunner::ResetReportData()
 {
     if (!DM)
         return fail(QStringLiteral("数据模块没有创建。"));
+    // Detached first: a working database that cannot be made anew must not be re-opened from
+    // its old file, whose rows belong to another selection.
     DM->ddReportData.close();
+    DM->ddReportData.setDatabaseName(QString());
     const QString folder = GetReportPath();
     const QString working = fs::resolve(folder, QStringLiteral("ReportData.mdb"));
     const QString blank = fs::resolve(folder, QStringLiteral("ReportData.rdt"));
+    const auto failed = [this](const Failure &f) {
+        m_dataFailure = QStringLiteral("无法准备报表数据：") + f.message;
+        return Status(f);
+    };
     if (!fs::fileExists(blank))
-        return fail(ErrorKind::NotFound, QStringLiteral("报表数据模板%1不存在").arg(blank));
+        return failed(Failure { ErrorKind::NotFound, QStringLiteral("报表数据模板%1不存在。").arg(blank) });
     if (Status s = replaceFileWithCopy(blank, working); !s)
-        return s;
+        return failed(s.failure());
     if (!OpenDatabase(DM->ddReportData, working))
-        return fail(ErrorKind::NotFound, QStringLiteral("报表数据库%1不存在").arg(working));
+        return failed(Failure { ErrorKind::NotFound, QStringLiteral("报表数据库%1不存在。").arg(working) });
+    m_dataFailure.clear();
     return {};
 }
 
@@ -153,6 +163,19 @@ void ReportRunner::RunReport(int action, int reportId)
     const Status s = runReport(action, reportId);
     if (!s && s.kind() != ErrorKind::Cancelled)
         ui::DialogService::instance().information(m_window, s.message());
+    else if (s && action == ExportExcel)
+        ui::DialogService::instance().information(m_window, exportedMessage(m_lastExport));
+}
+
+QString ReportRunner::exportedMessage(const QString &file)
+{
+    return QStringLiteral("文件已经导出,存放于") + QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+}
+
+void ReportRunner::clearReport()
+{
+    m_engine->clearPrepared();
+    m_engine->showPreparedReport(m_preview);
 }
 
 Status ReportRunner::runReport(int action, int reportId)
@@ -184,11 +207,18 @@ Status ReportRunner::runReport(int action, int reportId)
                 ErrorKind::Io, QStringLiteral("无法创建文件夹%1").arg(QFileInfo(path).absolutePath()));
         return replaceFileWithCopy(backup, path);
     }
-    if (Status s = PrepareReportData(type); !s)
+    // The preview shows the report just run or nothing: never pages left from before.
+    if (!m_dataFailure.isEmpty() || !DM->ddReportData.isOpen()) {
+        clearReport();
+        return fail(ErrorKind::Failed,
+            m_dataFailure.isEmpty() ? QStringLiteral("报表数据库没有打开。") : m_dataFailure);
+    }
+    if (Status s = PrepareReportData(type); !s) {
+        clearReport();
         return s;
+    }
     const Status s = DoReportAction(action, path);
-    if (s)
-        m_engine->showPreparedReport(m_preview);
+    m_engine->showPreparedReport(m_preview);
     return s;
 }
 
@@ -242,7 +272,29 @@ Status ReportRunner::PrepareReportData(int dataSetType)
                     : table == ReportTable::JSS ? QStringLiteral("JSS")
                                                 : QStringLiteral("NoJSS")));
         fill.open();
-        if (Status s = FillReportTable(table, scope, fill); !s)
+        // A large project writes its rows in steps that let the window paint, under a progress
+        // bar that can stop them; stopping takes every row back.
+        std::unique_ptr<QProgressDialog> progress;
+        QElapsedTimer clock;
+        clock.start();
+        const FillProgress told = [&](qint64 rows) {
+            if (!progress) {
+                progress = std::make_unique<QProgressDialog>(
+                    QStringLiteral("正在准备报表数据......"), QStringLiteral("取消"), 0, 0, m_window);
+                progress->setObjectName(QStringLiteral("dlgReportDataProgress"));
+                progress->setWindowTitle(QStringLiteral("提示"));
+                progress->setWindowModality(Qt::WindowModal);
+                progress->setMinimumDuration(0);
+                progress->setAutoReset(false);
+            }
+            progress->setLabelText(QStringLiteral("正在准备报表数据......（%1行）").arg(rows));
+            if (!progress->isVisible() && clock.elapsed() >= 300)
+                progress->show();
+            report::ReportEngine::tellProgressHook(*progress);
+            QCoreApplication::processEvents();
+            return !progress->wasCanceled();
+        };
+        if (Status s = FillReportTable(table, scope, fill, told); !s)
             return s;
     }
     query->close();
@@ -258,9 +310,9 @@ Status ReportRunner::DoReportAction(int action, const QString &path)
     if (Status s = m_engine->loadTemplate(path); !s)
         return s;
     if (action == Design) {
-        if (m_engine->designReport(m_window))
-            return m_engine->prepareReport(m_window);
-        return {};
+        // Saved or not, the preview shows the report as its file now stands.
+        (void)m_engine->designReport(m_window);
+        return m_engine->prepareReport(m_window);
     }
     if (Status s = m_engine->prepareReport(m_window); !s)
         return s;
@@ -268,18 +320,38 @@ Status ReportRunner::DoReportAction(int action, const QString &path)
     case Print:
         return m_engine->printPreparedReport(1);
     case ExportExcel: {
-        const Expected<QString> target = ExcelExportFileName(QFileInfo(path).completeBaseName());
+        const Expected<QString> target = ExcelExportFileName(exportBaseName(path));
         if (!target)
             return target.failure();
         const bool batch = batchExcel();
-        if (Status s = m_engine->exportExcel(*target, !batch, !batch, m_window); !s)
-            return s;
-        m_lastExport = *target;
+        const Expected<QString> written = m_engine->exportExcel(*target, !batch, !batch, m_window);
+        if (!written)
+            return written.failure();
+        m_lastExport = *written;
         return {};
     }
     default:
         return {};
     }
+}
+
+QString ReportRunner::exportBaseName(const QString &templatePath) const
+{
+    // A report of one unit project or division must not replace the project's workbook of
+    // the same report, nor another part's: the name says which part it shows.
+    QString part;
+    if (m_level == 1 && m_unit)
+        part = m_unit->MC();
+    else if (m_level == 2 && m_division)
+        part = (m_unit ? m_unit->MC() + QLatin1Char('-') : QString()) + m_division->MC();
+    QString name = QFileInfo(templatePath).completeBaseName();
+    if (!part.isEmpty()) {
+        for (QChar &c : part)
+            if (c < QLatin1Char(' ') || QStringLiteral("\\/:*?\"<>|").contains(c))
+                c = QLatin1Char('_');
+        name += QLatin1Char('(') + part + QLatin1Char(')');
+    }
+    return name;
 }
 
 Expected<QString> ReportRunner::ExcelExportFileName(const QString &name) const

@@ -63,6 +63,14 @@ public:
 
     // The workbook the last successful export wrote.
     const QString &lastExportFile() const { return m_lastExport; }
+    // "文件已经导出,存放于" and the folder of `file`.
+    static QString exportedMessage(const QString &file);
+    // The workbook's base name: the template's, and below the project the part it shows.
+    QString exportBaseName(const QString &templatePath) const;
+    // No prepared report, and nothing in the preview.
+    void clearReport();
+    // Why the working database could not be made at the last refresh; empty when it was.
+    const QString &dataFailure() const { return m_dataFailure; }
 
 private:
     QWidget *m_window;
@@ -73,6 +81,7 @@ private:
     TFBItem *m_division = nullptr;
     int m_level = 0;
     QString m_lastExport;
+    QString m_dataFailure;
 };
 
 // Copies `from` over `to` through a temporary file beside `to`: the old file stays whole

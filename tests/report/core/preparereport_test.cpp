@@ -152,6 +152,46 @@ TEST(PrepareReport, ConditionsAndGroupsChooseTheBands)
             "2.000", "砌筑小计", "2026-03-01" }));
 }
 
+// Where a group header lands: never alone at a page's foot, always with its group's first row.
+TEST(PrepareReport, AGroupHeaderMovesToTheNextPageWithItsFirstRow)
+{
+    // Rows before the group fill the page up to 0..3 detail heights above the body's foot.
+    for (int spare = 0; spare <= 3; ++spare) {
+        Sheet s;
+        s.tpl.bands.insert(s.tpl.bands.begin() + 3,
+            band(BandKind::GroupHeader, 6, { cell(0, 180, QStringLiteral("分部：[分部名称]")) }, {},
+                QStringLiteral("分部名称")));
+        // A4: 297 mm less 15 mm margins and the 6 mm footer; title 12, page header 8, columns 6.
+        const int fit = static_cast<int>((297.0 - 30 - 6 - 12 - 8 - 6 - 6) / 6); // rows under A's header
+        for (int i = 0; i < fit - spare; ++i)
+            s.rows.add(
+                { QStringLiteral("A%1").arg(i), QStringLiteral("甲"), 1.0, 3, QStringLiteral("A场地") });
+        s.rows.add({ QStringLiteral("B1"), QStringLiteral("乙"), 1.0, 3, QStringLiteral("B场地") });
+        const PreparedReport r = s.prepare();
+        for (size_t p = 0; p < r.pages.size(); ++p) {
+            const QStringList t = textsOf(r, static_cast<int>(p));
+            const qsizetype header = t.indexOf(QStringLiteral("分部：B场地"));
+            if (header >= 0) {
+                EXPECT_EQ(t.value(header + 1), QStringLiteral("B1")) << "spare " << spare << " page " << p;
+            }
+        }
+    }
+}
+
+// A group header with a condition prints only where the condition holds (a unit project's
+// heading only where the rows name their unit project).
+TEST(PrepareReport, AGroupHeadersConditionDecidesWhetherItPrints)
+{
+    Sheet s;
+    s.tpl.bands.insert(s.tpl.bands.begin() + 3,
+        band(BandKind::GroupHeader, 6, { cell(0, 180, QStringLiteral("[分部名称]")) },
+            QStringLiteral("分部名称<>''"), QStringLiteral("分部名称")));
+    s.rows.add({ QStringLiteral("B1"), QStringLiteral("挖土"), 1.0, 3, QString() });
+    s.rows.add({ QStringLiteral("B2"), QStringLiteral("砌墙"), 2.0, 3, QStringLiteral("砌筑") });
+    EXPECT_EQ(textsOf(s.prepare(), 0).mid(5, 7),
+        (QStringList { "B1", "挖土", "1.000", "砌筑", "B2", "砌墙", "2.000" }));
+}
+
 TEST(PrepareReport, WrappedTextStretchesTheBandAndItsFrames)
 {
     Sheet s;

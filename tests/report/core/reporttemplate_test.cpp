@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QTemporaryDir>
 
 using namespace jss;
@@ -53,11 +55,22 @@ TEST(ReportTemplate, DamagedInputGivesAMessage)
         { "other xml", "<html><body/></html>", "不是报表模板" },
         { "unknown band", "<report><band kind='x'/></report>", "未知的区域类型" },
         { "cut short", "<report><band kind='detail'><cell>", "报表文件格式不正确" },
+        { "cut short at the start", "<rep", "报表文件格式不正确" },
+        { "unclosed tags", "<report><band kind='title'></report>", "报表文件格式不正确" },
     };
     for (const auto &c : cases) {
         const Expected<ReportTemplate> r = readTemplate(c.bytes);
         ASSERT_FALSE(r.ok()) << c.name;
         EXPECT_TRUE(r.message().contains(QString::fromUtf8(c.message))) << c.name;
+        // The user's message is Chinese; the XML parser's English may follow only as the detail.
+        // The names quoted from the file are the user's own text.
+        const QString first = r.message()
+                                  .section(QLatin1Char('\n'), 0, 0)
+                                  .remove(QRegularExpression(QStringLiteral("“[^”]*”")));
+        if (first.startsWith(QStringLiteral("报表文件格式不正确"))) {
+            EXPECT_FALSE(first.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+                << c.name << ": " << r.message().toStdString();
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "report/core/ExcelExport.h"
+#include "report/core/PdfTextLayer.h"
 #include "report/core/PrepareReport.h"
 #include "report/ui/PageRenderer.h"
 
@@ -103,6 +104,62 @@ TEST(RenderExport, PdfHasEveryPage)
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "),
         static_cast<qsizetype>(r->pages.size()));
     EXPECT_FALSE(exportPdf(*r, dir.filePath(QStringLiteral("no/such/r.pdf"))).ok());
+}
+
+// The text poppler reads from a PDF, blanks and line breaks folded to single blanks.
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+// Texts drawn into a PDF come back from its text layer as they were drawn: the ideographs
+// whose glyphs the CJK fonts share with the Kangxi radicals, and digits after Latin letters.
+TEST(RenderExport, PdfTextReadsBackAsDrawn)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_FAIL() << "pdftotext (poppler-utils) is not installed: run scripts/deps.sh";
+    const QString texts[] = { "工程A", "一人日土方", "m2", "100m3", "C15混凝土", "平整场地600", "⼯A",
+        "第 1 页", "(12.5+0.3×2)×1.5" };
+    ReportTemplate tpl;
+    std::vector<ReportCell> cells;
+    for (const QString &t : texts)
+        cells.push_back(cell(0, 100, t));
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i].y = 7.0 * static_cast<double>(i);
+    tpl.bands.push_back(band(BandKind::Title, 7.0 * static_cast<double>(cells.size()), cells));
+    PrepareOptions o;
+    o.measure = fontTextHeight;
+    const Expected<PreparedReport> r = prepareReport(tpl, o);
+    ASSERT_TRUE(r.ok());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("t.pdf"));
+    ASSERT_TRUE(exportPdf(*r, pdf).ok());
+    const QString joined = pdfText(pdf);
+    for (const QString &t : texts) {
+        // A radical someone typed reads back as its ideograph: the font draws both alike.
+        QString expected = t;
+        for (QChar &c : expected)
+            c = QChar(ideographOfRadical(c.unicode()));
+        // Where blanks fall is the reader's guess from the glyphs' places: they are not compared.
+        EXPECT_TRUE(QString(joined).remove(QLatin1Char(' ')).contains(expected.remove(QLatin1Char(' '))))
+            << t.toStdString() << " not in: " << joined.toStdString();
+    }
+}
+
+TEST(RenderExport, RadicalsMapToTheirIdeographs)
+{
+    const struct
+    {
+        char16_t in, out;
+    } cases[]
+        = { { 0x2F2F, u'工' }, { 0x2F00, u'一' }, { 0x2F08, u'人' }, { 0x2F47, u'日' }, { 0x2F1F, u'土' },
+              { 0x2F45, u'方' }, { u'工', u'工' }, { u'A', u'A' }, { 0x2FD5, 0x9FA0 }, { 0x2E9F, u'母' } };
+    for (const auto &c : cases)
+        EXPECT_EQ(ideographOfRadical(c.in), c.out) << int(c.in);
 }
 
 // openpyxl, a reader that is not ours, reads the workbook back.

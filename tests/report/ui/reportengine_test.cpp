@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
@@ -138,6 +139,62 @@ TEST_F(EngineTest, TheDesignerEditsPreviewsAndSaves)
     ASSERT_TRUE(engine.loadTemplate(path).ok());
     EXPECT_EQ(
         engine.currentTemplate().bands[static_cast<size_t>(bill)].cells[1].text, QStringLiteral("No.[编号]"));
+}
+
+// 关闭 after an edit asks to save it: Yes saves and closes, No closes and keeps the file, Cancel
+// leaves the designer open with the edit; without an edit nothing is asked.
+TEST_F(EngineTest, ClosingTheDesignerAsksToSaveItsEdits)
+{
+    addRows(2);
+    ASSERT_TRUE(engine.loadTemplate(path).ok());
+    const QByteArray shipped = readAll(path);
+    using Answer = ui::DialogService::Answer;
+    const struct
+    {
+        const char *name;
+        bool edit;
+        std::vector<Answer> answers;
+        int asked;
+        bool open;
+        bool saved;
+    } cases[] = {
+        { "no edit", false, {}, 0, false, false },
+        { "yes", true, { Answer::Yes }, 1, false, true },
+        { "no", true, { Answer::No }, 1, false, false },
+        { "cancel, then no", true, { Answer::Cancel, Answer::No }, 2, false, false },
+    };
+    for (const auto &c : cases) {
+        writeAll(path, shipped);
+        ui::DialogService::instance().clearShown();
+        ReportDesigner designer(engine.currentTemplate(), path);
+        designer.show();
+        designer.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&designer));
+        if (c.edit) {
+            designer.selectNode(0, 0);
+            auto *text = designer.findChild<QLineEdit *>(QStringLiteral("edtCellText"));
+            ASSERT_NE(text, nullptr);
+            QTest::mouseClick(text, Qt::LeftButton);
+            QTest::keyClick(text, Qt::Key_End);
+            QTest::keyClicks(text, QStringLiteral(" v2"));
+        }
+        auto *bar = designer.findChild<QToolBar *>(QStringLiteral("tbDesigner"));
+        auto *close = designer.findChild<QAction *>(QStringLiteral("acClose"));
+        ASSERT_TRUE(bar && close);
+        QWidget *button = bar->widgetForAction(close);
+        ASSERT_NE(button, nullptr);
+        for (const Answer a : c.answers)
+            ui::DialogService::instance().enqueue(a);
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (c.answers.size() > 1) {
+            EXPECT_TRUE(designer.isVisible()) << c.name << ": cancel keeps the designer open";
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        EXPECT_EQ(ui::DialogService::instance().shown().size(), static_cast<qsizetype>(c.asked)) << c.name;
+        EXPECT_EQ(designer.isVisible(), c.open) << c.name;
+        EXPECT_EQ(designer.saved(), c.saved) << c.name;
+        EXPECT_EQ(readAll(path) != shipped, c.saved) << c.name;
+    }
 }
 
 } // namespace

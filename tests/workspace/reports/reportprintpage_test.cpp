@@ -128,16 +128,19 @@ TEST_F(PrintPageTest, ExcelGoesToTheProjectsFolder)
     // Without batch output the user confirms the file, and the workbook opens afterwards.
     ui::DialogService::instance().enqueuePath(target);
     page->runner()->RunReport(ReportRunner::ExportExcel, reportId(QStringLiteral("工程量汇总表")));
-    ASSERT_EQ(ui::DialogService::instance().shown().size(), 1);
+    // The save dialog, then where the file went.
+    ASSERT_EQ(ui::DialogService::instance().shown().size(), 2);
     EXPECT_EQ(ui::DialogService::instance().shown()[0].initial, target);
+    const QString told = QStringLiteral("文件已经导出,存放于") + appPath(QStringLiteral("Excel/教学楼"));
+    EXPECT_EQ(shown().value(1), told);
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_EQ(report::ReportEngine::openedFiles(), QStringList { target });
-    // Batch output: no dialog, nothing opens.
+    // Batch output: no dialog, nothing opens; the user is still told where the file went.
     QFile::remove(target);
     SysConfig->writeBool(QStringLiteral("功能设置"), QStringLiteral("批量输出Excel"), true);
     ui::DialogService::instance().clearShown();
     page->runner()->RunReport(ReportRunner::ExportExcel, reportId(QStringLiteral("工程量汇总表")));
-    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(shown(), QStringList { told });
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_EQ(report::ReportEngine::openedFiles().size(), 1);
     EXPECT_EQ(page->runner()->lastExportFile(), target);

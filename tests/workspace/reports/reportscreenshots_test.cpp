@@ -1,6 +1,7 @@
 // The report windows as a person sees them, written to <build>/screenshots/ (JSS_BUILD_DIR, or
-// the temporary folder): the print page with a calculation report in its preview, the report
-// list page, and the designer on the shipped calculation template.
+// the temporary folder): the print page with a calculation report in its preview, the project's
+// summary (picture and PDF), the report list page, and the designer on the shipped calculation
+// template.
 #include "GuiTestSupport.h"
 #include "ReportFixture.h"
 #include "platform/ui/AppFonts.h"
@@ -57,6 +58,19 @@ TEST_F(ReportScreenshots, PrintPageListPageAndDesigner)
     const QImage designShot = designer.grab().toImage();
     ASSERT_TRUE(designShot.save(shotPath(QStringLiteral("report-designer.png"))));
     EXPECT_GT(inkPixels(designShot), 1000);
+
+    // The project's summary: each unit project heads its divisions. Its PDF lies beside the
+    // pictures, for its pages and its text layer.
+    SysConfig->SetCurrentReport(QStringLiteral("工程量汇总表"));
+    page.refreshPage();
+    ASSERT_NE(page.RMPreview->report(), nullptr);
+    page.RMPreview->view()->setZoomFactor(0.9);
+    QTest::qWait(50);
+    const QImage summaryShot = page.grab().toImage();
+    ASSERT_TRUE(summaryShot.save(shotPath(QStringLiteral("report-summary-project.png"))));
+    EXPECT_GT(inkPixels(summaryShot), 1000);
+    ASSERT_TRUE(
+        page.runner()->engine()->exportPdf(shotPath(QStringLiteral("report-summary-project.pdf"))).ok());
 
     // The list page refreshes the working database: it comes last.
     ReportListPage list(page.runner());

@@ -11,6 +11,7 @@
 #include "workspace/structure/ShowGCStru.h"
 
 #include <QFileInfo>
+#include <QtTest/QTest>
 
 using namespace jss;
 using Answer = ui::DialogService::Answer;
@@ -264,6 +265,30 @@ TEST_F(StructureTree, ASelectionDroppedWhileTheReportIsBusyChangesNoCurrentItem)
     select(divisionNode(1, 1));
     EXPECT_EQ(CurFBItem, units()->GetItem(1)->GetFBList()->GetItem(1));
     EXPECT_EQ(CurDWGCItem, units()->GetItem(1));
+}
+
+// A click refused while a report prepares leaves the item that holds highlighted, so a second
+// click on the refused item, once the report is ready, is taken.
+TEST_F(StructureTree, AClickRefusedWhileTheReportIsBusyPutsTheHighlightBack)
+{
+    QTreeWidgetItem *held = tree()->currentItem();
+    ASSERT_NE(held, nullptr);
+    TFBItem *shown = CurFBItem;
+    QTreeWidgetItem *refused = divisionNode(1, 1);
+    const auto click = [this](QTreeWidgetItem *node) {
+        tree()->scrollToItem(node);
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualItemRect(node).center());
+        settle();
+    };
+    ReportBusy = true;
+    click(refused);
+    EXPECT_EQ(tree()->currentItem(), held);
+    EXPECT_FALSE(refused->isSelected());
+    EXPECT_EQ(CurFBItem, shown);
+    ReportBusy = false;
+    click(refused);
+    EXPECT_EQ(tree()->currentItem(), refused);
+    EXPECT_EQ(CurFBItem, units()->GetItem(1)->GetFBList()->GetItem(1));
 }
 
 TEST_F(StructureTree, ShiftF1RevealsTheProjectDataCommand)

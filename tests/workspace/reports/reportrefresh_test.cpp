@@ -1,0 +1,175 @@
+// The print page shows the current report or nothing: never pages of an older report or of an
+// older working database, and what acts on the pages goes with them.
+#include "workspace/reports/ReportPrintPage.h"
+
+#include "ReportFixture.h"
+#include "report/ui/ReportPreview.h"
+#include "workspace/frame/ProgramState.h"
+#include "workspace/reports/ReportRunner.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QPrintPreviewWidget>
+#include <QProgressDialog>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+using namespace jss;
+using namespace jss::test;
+
+namespace {
+
+class ReportRefreshTest : public ReportFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        page = std::make_unique<ReportPrintPage>();
+        page->resize(900, 700);
+        page->runner()->setProject(dx);
+        page->show();
+        page->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    }
+    void TearDown() override
+    {
+        report::ReportEngine::setProgressHook({});
+        page.reset();
+        ReportFixture::TearDown();
+    }
+
+    QStringList shown() const { return ui::DialogService::instance().shownTexts(); }
+    QAction *previewAction(const char *name) const
+    {
+        return page->RMPreview->findChild<QAction *>(QString::fromUtf8(name));
+    }
+    // Nothing on screen and nothing to print or save.
+    void expectEmpty(const char *when) const
+    {
+        EXPECT_EQ(page->RMPreview->pageCount(), 0) << when;
+        EXPECT_FALSE(page->RMPreview->view()->isVisible()) << when;
+        EXPECT_FALSE(page->sbPrintReport->isEnabled()) << when;
+        EXPECT_FALSE(previewAction("acPreviewPrint")->isEnabled()) << when;
+        EXPECT_FALSE(previewAction("acSavePdf")->isEnabled()) << when;
+        EXPECT_EQ(page->runner()->engine()->prepared(), nullptr) << when;
+    }
+    void choose(const QString &report)
+    {
+        // The combo as a user works it: open the list, pick the row with the keyboard.
+        page->cmbReport->setFocus();
+        QTest::keyClick(page->cmbReport, Qt::Key_Home);
+        const int row = page->cmbReport->findText(report);
+        ASSERT_GE(row, 0);
+        QTest::keyClick(page->cmbReport, Qt::Key_F4);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(page->cmbReport->view(), Qt::Key_Down);
+        QTest::keyClick(page->cmbReport->view(), Qt::Key_Return);
+    }
+
+    std::unique_ptr<ReportPrintPage> page;
+};
+
+// Without "ReportData.rdt" no working database is made: the page shows no report, with the
+// reason, instead of the rows an earlier refresh left for the whole project.
+TEST_F(ReportRefreshTest, AWorkingDatabaseThatCannotBeMadeShowsNoReportAndSaysWhy)
+{
+    SysConfig->SetCurrentReport(QStringLiteral("工程量汇总表"));
+    page->refreshPage();
+    ASSERT_GT(page->RMPreview->pageCount(), 0);
+    ASSERT_EQ(DM->qryReportTotal.recordCount(), 3);
+
+    QFile::remove(appPath(QStringLiteral("报表/ReportData.rdt")));
+    page->runner()->setSelection(1, unit1, nullptr);
+    ui::DialogService::instance().clearShown();
+    page->refreshPage();
+    EXPECT_FALSE(ReportBusy);
+    expectEmpty("no ReportData.rdt");
+    EXPECT_FALSE(DM->qryReportTotal.isOpen());
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown()[0].startsWith(QStringLiteral("无法准备报表数据"))) << shown()[0].toStdString();
+    EXPECT_TRUE(shown()[0].contains(QStringLiteral("ReportData.rdt")));
+}
+
+// After an empty plan, a cancelled preparation or a designer closed without saving the page
+// shows the current report or nothing, and the print buttons follow.
+TEST_F(ReportRefreshTest, ThePreviewShowsTheCurrentReportOrNothing)
+{
+    page->refreshPage();
+    ASSERT_GT(page->RMPreview->pageCount(), 0);
+    EXPECT_TRUE(page->RMPreview->view()->isVisible());
+    EXPECT_TRUE(page->sbPrintReport->isEnabled());
+
+    // The designer closed without saving: the chosen report is on screen, as its file stands.
+    page->cmbReport->setCurrentIndex(page->cmbReport->findText(QStringLiteral("工程量计算式")));
+    report::ReportEngine::setDesignerHook([](report::ReportDesigner &) {});
+    QTest::mouseClick(page->sbEditReport, Qt::LeftButton);
+    ASSERT_GT(page->RMPreview->pageCount(), 0);
+    EXPECT_EQ(page->RMPreview->report(), page->runner()->engine()->prepared().get());
+    EXPECT_EQ(page->RMPreview->report()->tpl.dataSet, QStringLiteral("工程量计算式"));
+    EXPECT_TRUE(page->sbPrintReport->isEnabled());
+
+    // A preparation cancelled from its progress bar leaves nothing.
+    TFBItem *fb = unit1->GetFBList()->GetItem(0);
+    for (int i = 0; i < 700; ++i)
+        bill(fb, QStringLiteral("0101010%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("挖土"),
+            QStringLiteral("m3"), QStringLiteral("1"));
+    page->refreshPage();
+    report::ReportEngine::setProgressHook([](QProgressDialog &d) {
+        if (d.objectName() == QStringLiteral("dlgReportProgress"))
+            d.cancel();
+    });
+    choose(QStringLiteral("工程量计算式(含计算式)"));
+    EXPECT_EQ(page->cmbReport->currentText(), QStringLiteral("工程量计算式(含计算式)"));
+    expectEmpty("cancelled");
+    const int printed = report::ReportEngine::printedCount();
+    QTest::mouseClick(page->sbPrintReport, Qt::LeftButton);
+    EXPECT_EQ(report::ReportEngine::printedCount(), printed);
+    report::ReportEngine::setProgressHook({});
+
+    // A plan emptied since: the next refresh shows nothing.
+    choose(QStringLiteral("封面"));
+    ASSERT_GT(page->RMPreview->pageCount(), 0);
+    DM->ddPrintPlan.execute(QStringLiteral("Delete from Report"));
+    page->refreshPage();
+    EXPECT_EQ(page->cmbReport->count(), 0);
+    expectEmpty("empty plan");
+    EXPECT_TRUE(shown().isEmpty()) << shown().join('\n').toStdString();
+}
+
+// Writing the report tables of a large project can be stopped from its progress bar: no row
+// stays behind, no report is shown, nothing is said; the next run writes the rows again.
+TEST_F(ReportRefreshTest, AStoppedFillTakesItsRowsBack)
+{
+    TFBItem *fb = unit1->GetFBList()->GetItem(0);
+    for (int i = 0; i < 700; ++i)
+        bill(fb, QStringLiteral("0101010%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("挖土"),
+            QStringLiteral("m3"), QStringLiteral("1"));
+    page->refreshPage();
+    ui::DialogService::instance().clearShown();
+    int steps = 0;
+    report::ReportEngine::setProgressHook([&steps](QProgressDialog &d) {
+        if (d.objectName() == QStringLiteral("dlgReportDataProgress")) {
+            ++steps;
+            d.cancel();
+        }
+    });
+    choose(QStringLiteral("工程量计算式(含计算式)"));
+    EXPECT_EQ(steps, 1);
+    expectEmpty("fill stopped");
+    EXPECT_TRUE(shown().isEmpty()) << shown().join('\n').toStdString();
+    jet::Query count(DM->ddReportData);
+    count.setSql(QStringLiteral("select count(*) as n from jss"));
+    count.open();
+    EXPECT_EQ(count.fieldByName(QStringLiteral("n")).asInteger(), 0);
+
+    report::ReportEngine::setProgressHook({});
+    choose(QStringLiteral("封面"));
+    choose(QStringLiteral("工程量计算式(含计算式)"));
+    EXPECT_GT(page->RMPreview->pageCount(), 10);
+    EXPECT_EQ(DM->qryReportJSS.recordCount(), 2 + 2 + 3 * 703);
+}
+
+} // namespace
