@@ -44,6 +44,9 @@ public:
 
     // The open project's file, empty when none is open.
     virtual QString currentProjectFile() const = 0;
+
+    // A notice in the frame's status bar, for what failed on the side and stops nothing.
+    virtual void ShowStatus(const QString &text) { (void)text; }
 };
 
 // The windows of the catalogue that the frame starts: installed by the program at start-up,

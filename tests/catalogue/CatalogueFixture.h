@@ -47,6 +47,7 @@ public:
         return true;
     }
     QString currentProjectFile() const override { return {}; }
+    void ShowStatus(const QString &text) override { statuses << text; }
 
     bool allowClose = true;
     bool openSucceeds = true;
@@ -56,6 +57,7 @@ public:
     int closes = 0;
     QStringList opened;
     QStringList loaded;
+    QStringList statuses;
 };
 
 // A program folder with the catalogue, the overview template and the settings, and helpers

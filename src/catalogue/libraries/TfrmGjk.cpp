@@ -4,6 +4,7 @@
 #include "platform/ui/DBTreeView.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FileFilters.h"
 #include "platform/ui/StringGrid.h"
 #include "services/config/TSysConfig.h"
 #include "services/data/DatabaseHelpers.h"
@@ -29,8 +30,6 @@
 namespace jss {
 
 namespace {
-
-const QString wmfFilter = QStringLiteral("Windows图元文件(*.wmf)|*.wmf");
 
 QWidget *panel(const char *name, QWidget *parent)
 {
@@ -253,7 +252,8 @@ void TfrmGjk::N1Click()
     if (m_current == 0)
         return;
     ui::DialogService &dialogs = ui::DialogService::instance();
-    const QString file = dialogs.openFileName(this, QStringLiteral("导入图片"), QString(), wmfFilter);
+    const QString file
+        = dialogs.openFileName(this, QStringLiteral("导入图片"), QString(), ui::filters::metafile());
     if (file.isEmpty())
         return;
     QFile in(file);
@@ -280,7 +280,8 @@ void TfrmGjk::exportPicture()
         dialogs.information(this, QStringLiteral("该构件没有图形。"));
         return;
     }
-    const QString file = dialogs.saveFileName(this, QStringLiteral("导出图片"), QString(), wmfFilter);
+    const QString file
+        = dialogs.saveFileName(this, QStringLiteral("导出图片"), QString(), ui::filters::metafile());
     if (file.isEmpty())
         return;
     QSaveFile out(file);

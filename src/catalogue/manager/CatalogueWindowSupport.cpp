@@ -85,16 +85,6 @@ void bindButton(QPushButton *button, QAction *action)
         action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
 }
 
-QString fileDialogFilter(const QString &pairs)
-{
-    const QStringList parts = pairs.split(QLatin1Char('|'));
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i] + QStringLiteral(" (")
-                + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
-    return filters.join(QStringLiteral(";;"));
-}
-
 QHBoxLayout *okCancelRow(QDialog *dialog, const QString &okCaption, const QString &cancelCaption,
     std::function<void()> onOk, QWidget *before)
 {

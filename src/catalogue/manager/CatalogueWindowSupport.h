@@ -35,9 +35,6 @@ qint64 rowKey(const ui::StringGrid &grid, int row);
 // The button runs the action (its caption is the window's own); it follows the action's enabled state.
 void bindButton(QPushButton *button, QAction *action);
 
-// A file filter as the windows write it ("描述(*.zqv)|*.zqv|...") in the file dialogs' form.
-QString fileDialogFilter(const QString &pairs);
-
 // The dialog's button row: `before` on the left, then the default button (object name
 // "btnOK") running `onOk` behind the error boundary, and the cancel button "btnCancel".
 QHBoxLayout *okCancelRow(QDialog *dialog, const QString &okCaption, const QString &cancelCaption,

@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <string_view>
+#include <utility>
 
 namespace jss::catalogue {
 
@@ -55,12 +56,16 @@ int clampSortIndex(int index, int count)
     return index >= 0 && index < count ? index : 0;
 }
 
-QString projectListSql(const QString &group, int sortCol, int sortDirection)
+QString projectListSql(const std::optional<QString> &group, int sortCol, int sortDirection)
 {
-    static const char *const orderColumns[] = { "GC_NO", "GC_NA", "CreateDate", "LastUseDate", "HJ" };
+    // A Chinese user looks for 安 before 陈 before 张: names sort by their GBK bytes.
+    static const char *const orderColumns[]
+        = { "GC_NO", "GC_NA COLLATE GBK", "CreateDate", "LastUseDate", "HJ" };
     QString sql = QStringLiteral("Select * from Manage");
-    if (!group.trimmed().isEmpty())
-        sql += QStringLiteral(" where xGroup=") + jet::quotedSql(group.trimmed());
+    if (group && !group->trimmed().isEmpty())
+        sql += QStringLiteral(" where xGroup=") + jet::quotedSql(group->trimmed());
+    else if (group)
+        sql += QStringLiteral(" where (xGroup Is Null Or Trim(xGroup)='')");
     sql += QStringLiteral(" Order by ")
         + QLatin1String(orderColumns[clampSortIndex(sortCol, int(std::size(orderColumns)))]);
     sql += clampSortIndex(sortDirection, 2) == 0 ? QStringLiteral(" Asc,GC_ID Asc")
@@ -74,8 +79,14 @@ QStringList groupNames()
     q.setSql(QStringLiteral("Select distinct(xGroup) from Manage "));
     q.open();
     QStringList groups;
-    for (q.first(); !q.eof(); q.next())
-        groups << q.fieldByName(QStringLiteral("xGroup")).asString();
+    bool blank = false;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString group = q.fieldByName(QStringLiteral("xGroup")).asString();
+        if (!group.trimmed().isEmpty())
+            groups << group;
+        else if (!std::exchange(blank, true))
+            groups << QString();
+    }
     return groups;
 }
 
@@ -90,16 +101,21 @@ Expected<QString> catalogueProjectFile(qint64 id)
     return fs::resolve(folderPart(GetProjectPath()), name);
 }
 
-void touchLastUseDate(qint64 id)
+Status touchLastUseDate(qint64 id)
 {
-    jet::Query q(catalogueDatabase());
-    q.setSql(QStringLiteral("Select * from Manage Where GC_ID=") + keyText(id));
-    q.open();
-    if (q.eof())
-        return;
-    q.edit();
-    q.fieldByName(QStringLiteral("LastUseDate")).setAsDateTime(QDateTime::currentDateTime());
-    q.post();
+    try {
+        jet::Query q(catalogueDatabase());
+        q.setSql(QStringLiteral("Select * from Manage Where GC_ID=") + keyText(id));
+        q.open();
+        if (q.eof())
+            return {};
+        q.edit();
+        q.fieldByName(QStringLiteral("LastUseDate")).setAsDateTime(QDateTime::currentDateTime());
+        q.post();
+    } catch (const Error &e) {
+        return fail(ErrorKind::Io, QStringLiteral("工程的使用日期未能记入工程列表：") + e.message());
+    }
+    return {};
 }
 
 QString existingBackup(const QString &projectFile)

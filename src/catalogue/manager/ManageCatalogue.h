@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The project manager's work on the catalogue (table Manage of Manage.mdb) and the project
 // folder, window-free so that every road is tested without a window.
 namespace jss::catalogue {
@@ -17,18 +19,21 @@ const QStringList &sortDirectionItems();
 // A stored sort index that names no item counts as the first item.
 int clampSortIndex(int index, int count);
 
-// The project list statement: all rows, or those of one group (empty: all), sorted by the
-// column of `sortCol`, ties broken by GC_ID in the same direction.
-QString projectListSql(const QString &group, int sortCol, int sortDirection);
+// The project list statement: all rows (no group given), or those of one group (a blank
+// group: the projects that have none), sorted by the column of `sortCol`, ties broken by
+// GC_ID in the same direction. Names sort as GBK text, in pinyin order.
+QString projectListSql(const std::optional<QString> &group, int sortCol, int sortDirection);
 
-// The distinct groups of the catalogue, in the order the database returns them.
+// The distinct groups of the catalogue, in the order the database returns them; projects
+// without a group (none stored, or blanks) make one empty entry.
 QStringList groupNames();
 
 // <project folder> + the row's file name; NotFound when the catalogue has no such row.
 Expected<QString> catalogueProjectFile(qint64 id);
 
-// The row's last-use date becomes now.
-void touchLastUseDate(qint64 id);
+// The row's last-use date becomes now. A failed write (a full disk, a read-only catalogue)
+// comes back with the database's message; the project can be opened all the same.
+[[nodiscard]] Status touchLastUseDate(qint64 id);
 
 // A copy of the project file in the backup folder, replacing an older one once complete.
 Status backupProjectFile(const QString &projectFile);

@@ -4,6 +4,7 @@
 #include "catalogue/manager/CatalogueWindowSupport.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FileFilters.h"
 #include "services/store/ProjectNames.h"
 
 #include <QApplication>
@@ -105,11 +106,7 @@ void TfrmImportGC::addFiles(const QStringList &files)
 
 void TfrmImportGC::bbtnAddClick()
 {
-    // The dialog service answers one path per line when several are chosen.
-    const QString chosen = dialogs().openFileName(this, QString(), QString(),
-        catalogue::fileDialogFilter(QStringLiteral(
-            "翎川计算式导入格式(*.zqv)|*.zqv|翎川计算式工程格式(*.qv)|*.qv|所有文件(*.*)|*.*")));
-    addFiles(chosen.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    addFiles(dialogs().openFileNames(this, QString(), QString(), ui::filters::projectImport()));
 }
 
 void TfrmImportGC::bbtnDelClick()

@@ -16,6 +16,7 @@
 #include "platform/jet/Query.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FileFilters.h"
 #include "platform/ui/StringGrid.h"
 #include "platform/util/FileNames.h"
 #include "services/config/TSysConfig.h"
@@ -34,6 +35,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace jss {
 
@@ -238,7 +241,9 @@ void TfrmManage::LoadGroupList()
 
 void TfrmManage::LoadProjectList()
 {
-    const QString group = m_group->currentIndex() > 0 ? m_group->currentText() : QString();
+    // Item 0 is "全部"; a blank item lists the projects without a group.
+    const std::optional<QString> group
+        = m_group->currentIndex() > 0 ? std::optional<QString>(m_group->currentText()) : std::nullopt;
     jet::Query q(catalogueDatabase());
     q.setSql(catalogue::projectListSql(group, m_sortCol->currentIndex(), m_sortDirection->currentIndex()));
     q.open();
@@ -274,7 +279,10 @@ void TfrmManage::acOpenExecute()
         dialogs().information(this, kMissingFile);
         return;
     }
-    catalogue::touchLastUseDate(id);
+    // The date is a convenience: a catalogue that cannot be written (a full disk) must not
+    // keep the user from the project. The failure is told once the project is open.
+    const Status touched = catalogue::touchLastUseDate(id);
+    m_followUpNotice = touched ? QString() : touched.message();
     m_followUp = FollowUp::Open;
     m_followUpId = id;
     m_chosenPath = *file;
@@ -298,6 +306,8 @@ void TfrmManage::runFollowUp()
         // The backup is a copy of a project known to load: a damaged file never replaces it.
         if (opened)
             (void)catalogue::backupProjectFile(m_chosenPath);
+        if (!m_followUpNotice.isEmpty())
+            m_host.ShowStatus(std::exchange(m_followUpNotice, QString()));
     } else if (followUp == FollowUp::New) {
         if (m_host.closeProjects())
             NewProject(m_host);
@@ -340,8 +350,7 @@ void TfrmManage::acExportExecute()
     QString proposed = StoredFileName(source);
     if (proposed.endsWith(QStringLiteral(".qv")))
         proposed.chop(3);
-    const QString target = dialogs().saveFileName(this, QString(), proposed,
-        catalogue::fileDialogFilter(QStringLiteral("翎川计算式导入格式(*.zqv)|*.zqv|所有文件(*.*)|*.*")));
+    const QString target = dialogs().saveFileName(this, QString(), proposed, ui::filters::projectArchive());
     if (target.isEmpty())
         return;
     const Expected<bool> exported
@@ -449,8 +458,7 @@ void TfrmManage::acSelectGCExecute()
 
 void TfrmManage::acSelectOtherGCExecute()
 {
-    const QString file = dialogs().openFileName(this, QString(), QString(),
-        catalogue::fileDialogFilter(QStringLiteral("翎川计算式工程格式(*.qv)|*.qv")));
+    const QString file = dialogs().openFileName(this, QString(), QString(), ui::filters::projectFile());
     if (file.isEmpty())
         return;
     m_chosenPath = file;

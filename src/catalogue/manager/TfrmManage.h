@@ -73,6 +73,8 @@ private:
     QString m_chosenPath;
     FollowUp m_followUp = FollowUp::None;
     qint64 m_followUpId = 0;
+    // What went wrong on the way that the frame's status bar tells after the follow-up.
+    QString m_followUpNotice;
 
     ui::StringGrid *m_grid = nullptr;
     QComboBox *m_group = nullptr;

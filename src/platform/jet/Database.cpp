@@ -2,6 +2,8 @@
 
 #include "platform/base/Error.h"
 #include "platform/fs/ProgramFolder.h"
+#include "platform/fs/RegularFile.h"
+#include "platform/jet/GbkCollation.h"
 #include "platform/jet/JetLike.h"
 #include "platform/jet/Query.h"
 
@@ -93,6 +95,18 @@ QString busyMessage(const QString &path)
         .arg(QDir::toNativeSeparators(path));
 }
 
+// A FIFO, a device or a folder is there but is no database: it is named as what it is,
+// as a project file would be, not reported missing.
+void requireDatabaseFile(const QString &path, const QString &shown)
+{
+    const Status regular = fs::checkRegularFile(path);
+    if (regular)
+        return;
+    if (regular.kind() == ErrorKind::NotFound)
+        throw Error(QStringLiteral("找不到数据库文件\"%1\"").arg(QDir::toNativeSeparators(shown)));
+    throw Error(QStringLiteral("数据库文件") + regular.message());
+}
+
 } // namespace
 
 bool isJetFile(const QString &path)
@@ -131,8 +145,7 @@ void Database::open()
         return;
     m_openFailed = true; // until it succeeded
     const QString path = existingDatabasePath(m_path);
-    if (!fs::fileExists(path))
-        throw Error(QStringLiteral("找不到数据库文件\"%1\"").arg(QDir::toNativeSeparators(m_path)));
+    requireDatabaseFile(path, m_path);
     refuseJetFile(path);
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(
@@ -158,6 +171,7 @@ void Database::open()
         throw Error(message);
     }
     registerJetLike(db);
+    registerGbkCollation(db);
     m_db = db;
     m_openFailed = false;
 }
@@ -226,9 +240,7 @@ void Database::attachAs(const QString &path, const QString &schema, const QStrin
 QString Database::attachFile(const QString &file)
 {
     const QString path = existingDatabasePath(file);
-    if (!fs::fileExists(path))
-        throw Error(
-            QStringLiteral("找不到数据库文件\"%1\"").arg(QDir::toNativeSeparators(fs::fromStoredPath(file))));
+    requireDatabaseFile(path, fs::fromStoredPath(file));
     refuseJetFile(path);
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical == QFileInfo(existingDatabasePath(m_path)).canonicalFilePath())

@@ -1,11 +1,13 @@
 #include "platform/ui/DialogService.h"
 
+#include "platform/base/Error.h"
 #include "platform/base/FailureText.h"
 #include "platform/ui/InputPrompt.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace jss::ui {
 
@@ -25,7 +27,65 @@ DialogService::Answer fromButton(int button)
     }
 }
 
+// Qt's own reading of one filter entry: a description, then the patterns in the last
+// parentheses. '|' is left out on purpose: it only appears in filters written for Windows.
+const QRegularExpression &describedEntry()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(.*)\\(([a-zA-Z0-9_.,*? +;#\\-\\[\\]@\\{\\}/!<>\\$%&=^~:]*)\\)$"));
+    return re;
+}
+
+const QRegularExpression &barePatterns()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^[a-zA-Z0-9_.,*? +;#\\-\\[\\]@\\{\\}/!<>\\$%&=^~:]+$"));
+    return re;
+}
+
+QStringList entryPatterns(const QString &entry)
+{
+    const QRegularExpressionMatch m = describedEntry().match(entry);
+    const QString patterns = m.hasMatch() ? m.captured(2) : entry;
+    return patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 } // namespace
+
+bool isNameFilterList(const QString &filter)
+{
+    if (filter.isEmpty())
+        return true;
+    for (const QString &entry : filter.split(QStringLiteral(";;"))) {
+        if (entry.contains(QLatin1Char('|')) || entryPatterns(entry).isEmpty())
+            return false;
+        if (!describedEntry().match(entry).hasMatch() && !barePatterns().match(entry).hasMatch())
+            return false;
+    }
+    return true;
+}
+
+QStringList nameFilterPatterns(const QString &filter)
+{
+    QStringList patterns;
+    for (const QString &entry : filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts))
+        patterns += entryPatterns(entry);
+    return patterns;
+}
+
+bool nameFilterAccepts(const QString &filter, const QString &fileName, int entry)
+{
+    const QStringList entries = filter.split(QStringLiteral(";;"));
+    if (entry < 0 || entry >= entries.size())
+        return false;
+    for (const QString &pattern : entryPatterns(entries[entry])) {
+        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
+            QRegularExpression::CaseInsensitiveOption);
+        if (re.match(fileName).hasMatch())
+            return true;
+    }
+    return false;
+}
 
 DialogService &DialogService::instance()
 {
@@ -55,17 +115,28 @@ void DialogService::setScripted(bool scripted)
 
 void DialogService::enqueue(Answer answer)
 {
-    m_queue.push_back(Queued { answer, {}, false });
+    m_queue.push_back(Queued { answer, {}, false, {} });
 }
 
 void DialogService::enqueueText(const QString &text)
 {
-    m_queue.push_back(Queued { Answer::Ok, text, true });
+    m_queue.push_back(Queued { Answer::Ok, text, true, {} });
 }
 
 void DialogService::enqueuePath(const QString &path)
 {
-    m_queue.push_back(Queued { Answer::Ok, path, true });
+    m_queue.push_back(Queued { Answer::Ok, path, true, {} });
+}
+
+void DialogService::enqueuePaths(const QStringList &paths)
+{
+    m_queue.push_back(Queued { Answer::Ok, QString(), true, paths });
+}
+
+void DialogService::checkFilter(const QString &filter)
+{
+    if (!isNameFilterList(filter))
+        throw Error(QStringLiteral("文件对话框的文件类型“%1”格式不对，列不出文件。").arg(filter));
 }
 
 QStringList DialogService::shownTexts() const
@@ -138,6 +209,21 @@ QString DialogService::openFileName(
     return askPath(Kind::OpenFile, parent, caption, dir, filter);
 }
 
+QStringList DialogService::openFileNames(
+    QWidget *parent, const QString &caption, const QString &requested, const QString &filter)
+{
+    checkFilter(filter);
+    const QString dir = startPath(requested);
+    record(Kind::OpenFiles, caption, filter, requested, dir);
+    if (m_scripted) {
+        Queued q;
+        if (!take(q) || !q.hasText)
+            return {};
+        return q.paths.isEmpty() ? QStringList { q.text } : q.paths;
+    }
+    return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+}
+
 QString DialogService::saveFileName(
     QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
@@ -162,12 +248,16 @@ QString DialogService::startPath(const QString &dir) const
 QString DialogService::askPath(
     Kind kind, QWidget *parent, const QString &caption, const QString &requested, const QString &filter)
 {
+    checkFilter(filter);
     // Qt starts a dialog given no folder, or a bare file name, in the working folder.
     const QString dir = startPath(requested);
     record(kind, caption, filter, requested, dir);
     if (m_scripted) {
         Queued q;
-        return take(q) && q.hasText ? q.text : QString();
+        if (!take(q) || !q.hasText)
+            return {};
+        // A single-file dialog answered with several paths takes the first.
+        return q.paths.isEmpty() ? q.text : q.paths.value(0);
     }
     switch (kind) {
     case Kind::OpenFile:

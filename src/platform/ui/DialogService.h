@@ -18,7 +18,7 @@ class DialogService
 {
 public:
     enum class Answer { Ok, Yes, No, Cancel };
-    enum class Kind { Information, Question, QuestionCancel, Input, OpenFile, SaveFile, Folder };
+    enum class Kind { Information, Question, QuestionCancel, Input, OpenFile, OpenFiles, SaveFile, Folder };
 
     // What a dialog showed (or would have shown, when answered from the script).
     struct Shown
@@ -42,7 +42,12 @@ public:
     // Windows ask through InputQuery and InputBox (InputPrompt.h).
     [[nodiscard]] bool input(const QString &caption, const QString &prompt, QString &value);
     // Empty text when the user cancels.
+    // File dialogs take their filters in Qt's form ("描述(*.a *.b);;所有文件(*)"); a filter in
+    // another form would list no file, so it is refused with jss::Error before anything shows.
     [[nodiscard]] QString openFileName(
+        QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+    // Several existing files at once; an empty list when the user cancels.
+    [[nodiscard]] QStringList openFileNames(
         QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
     [[nodiscard]] QString saveFileName(
         QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
@@ -63,6 +68,7 @@ public:
     void enqueue(Answer answer);
     void enqueueText(const QString &text); // answers a prompt with OK and this text
     void enqueuePath(const QString &path); // answers a file dialog or folder browser
+    void enqueuePaths(const QStringList &paths); // answers a multi-file open
     int pendingAnswers() const { return static_cast<int>(m_queue.size()); }
     void clearQueue() { m_queue.clear(); }
     const QList<Shown> &shown() const { return m_shown; }
@@ -76,6 +82,7 @@ private:
         Answer answer = Answer::Cancel;
         QString text;
         bool hasText = false;
+        QStringList paths; // a multi-file answer
     };
     // Next queued answer; false when none is left.
     bool take(Queued &out);
@@ -86,10 +93,19 @@ private:
         Kind kind, QWidget *parent, const QString &caption, const QString &requested, const QString &filter);
 
     std::function<QString()> m_startFolder;
+    static void checkFilter(const QString &filter);
     bool m_scripted = false;
     std::deque<Queued> m_queue;
     QList<Shown> m_shown;
 };
+
+// Whether `filter` is in the form Qt's file dialogs read: entries separated by ";;", each
+// "description (patterns)" or bare patterns, patterns separated by blanks. Empty is no filter.
+bool isNameFilterList(const QString &filter);
+// The patterns of every entry of a filter, as a Qt file dialog reads them.
+QStringList nameFilterPatterns(const QString &filter);
+// Whether the filter's entry `entry` (0 = the one a dialog shows first) lists `fileName`.
+bool nameFilterAccepts(const QString &filter, const QString &fileName, int entry = 0);
 
 inline const QString &messageCaption()
 {

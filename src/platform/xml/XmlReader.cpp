@@ -471,9 +471,15 @@ bool XmlReader::readElement(XmlNode &into)
             fail(QStringLiteral("无法创建"), child.name);
         const bool heavy = !m_heavyName.isEmpty() && name.size() == m_heavyName.size()
             && (name.constData() == m_heavyName.constData() || XmlNode::sameName(name, m_heavyName));
-        m_elements += heavy ? m_heavyCost : 1 + node->childCount();
+        const qint64 made = 1 + node->childCount();
+        m_elements += made;
+        m_weight += heavy ? m_heavyCost : made;
         if (m_elements > m_maxElements)
             fail(QStringLiteral("元素超过 %1 个，不是可读取的工程文件").arg(m_maxElements));
+        // Fewer elements than the limit may still need more memory than it allows: the
+        // message then speaks of size, never of a count the file does not hold.
+        if (m_weight > kMaxWeight)
+            fail(QStringLiteral("内容过多，读取它需要的内存超过上限，不是可读取的工程文件"));
         // Typed elements arrive named already, mostly by the very instance read.
         if (const QString &given = node->name();
             given.size() != name.size() || (given.constData() != name.constData() && given != name))

@@ -26,6 +26,9 @@ public:
     // million elements), and low enough that a hostile text of empty elements is refused
     // before it takes the machine's memory.
     static constexpr qint64 kMaxElements = 6'000'000;
+    // The memory a read may take, in plain elements: the elements as they weigh (see
+    // setElementCost) may not pass it, however few they are.
+    static constexpr qint64 kMaxWeight = kMaxElements;
 
     // The text must outlive the reader.
     explicit XmlReader(QByteArrayView text);
@@ -91,6 +94,7 @@ private:
     QByteArrayView m_text;
     qsizetype m_pos = 0;
     qint64 m_elements = 0;
+    qint64 m_weight = 0; // the elements as they weigh in memory
     qint64 m_maxElements = kMaxElements;
     QString m_heavyName;
     qint64 m_heavyCost = 1;

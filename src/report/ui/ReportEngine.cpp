@@ -1,6 +1,7 @@
 #include "report/ui/ReportEngine.h"
 
 #include "platform/ui/DialogService.h"
+#include "platform/ui/FileFilters.h"
 #include "report/core/ExcelExport.h"
 #include "report/ui/PageRenderer.h"
 #include "report/ui/ReportDesigner.h"
@@ -162,7 +163,7 @@ Expected<QString> ReportEngine::exportExcel(
     QString target = path;
     if (showDialog) {
         target = ui::DialogService::instance().saveFileName(
-            parent, QStringLiteral("导出Excel"), path, QStringLiteral("Excel文件(*.xlsx)"));
+            parent, QStringLiteral("导出Excel"), path, ui::filters::workbook());
         if (target.isEmpty())
             return fail(ErrorKind::Cancelled, QString());
     }

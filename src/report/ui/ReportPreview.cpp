@@ -1,6 +1,7 @@
 #include "report/ui/ReportPreview.h"
 
 #include "platform/ui/DialogService.h"
+#include "platform/ui/FileFilters.h"
 #include "report/ui/PageRenderer.h"
 
 #include <QAction>
@@ -104,7 +105,7 @@ void ReportPreview::savePdf()
     if (!m_report)
         return;
     const QString path = ui::DialogService::instance().saveFileName(
-        this, QStringLiteral("保存PDF"), QString(), QStringLiteral("PDF文件(*.pdf)"));
+        this, QStringLiteral("保存PDF"), QString(), ui::filters::pdf());
     if (path.isEmpty())
         return;
     if (Status s = exportPdf(*m_report, path); !s)

@@ -10,10 +10,13 @@
 #include "services/store/Catalogue.h"
 #include "services/store/Folders.h"
 #include "services/store/ProjectNames.h"
+#include "services/store/RenameProject.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 
 #include <vector>
 
@@ -57,9 +60,38 @@ bool matches(const Candidate &file, const QString &number)
     return ExtractFileTitle(file.fileName).endsWith(number);
 }
 
-} // namespace
+// Renames that were changing the name inside a file when the program was killed (or whose
+// change failed) left their marker: the name inside the file follows the row's GC_NA again.
+// A marker stays while its file cannot be written, so the next start tries again.
+void mendNamesInside(QStringList &failures)
+{
+    const QString temp = GetProjectTempPath();
+    const QString prefix = QStringLiteral("rename-");
+    const QString suffix = QStringLiteral(".pending");
+    for (const QString &marker : QDir(temp).entryList({ prefix + QLatin1Char('*') + suffix }, QDir::Files)) {
+        bool ok = false;
+        const qint64 id
+            = marker.mid(prefix.size(), marker.size() - prefix.size() - suffix.size()).toLongLong(&ok);
+        if (ok) {
+            jet::Query q(catalogueDatabase());
+            q.setSql(QStringLiteral("Select GC_NA, FilePath from Manage Where GC_ID=") + QString::number(id));
+            q.open();
+            const QString name = q.eof() ? QString() : q.fieldByName(QStringLiteral("GC_NA")).asString();
+            const QString file = q.eof()
+                ? QString()
+                : GetProjectPath() + StoredFileName(q.fieldByName(QStringLiteral("FilePath")).asString());
+            if (!name.isEmpty() && fs::checkRegularFile(file)) {
+                if (const Status patched = PatchProjectName(file, name); !patched) {
+                    failures << patched.message();
+                    continue;
+                }
+            }
+        }
+        QFile::remove(temp + marker);
+    }
+}
 
-Expected<int> ReconcileCatalogue()
+Expected<int> leadRowsBack()
 {
     try {
         const QString folder = GetProjectPath();
@@ -126,6 +158,24 @@ Expected<int> ReconcileCatalogue()
     } catch (const Error &e) {
         return fail(ErrorKind::Io, e.message());
     }
+}
+
+} // namespace
+
+Expected<int> ReconcileCatalogue()
+{
+    const Expected<int> led = leadRowsBack();
+    QStringList failures;
+    try {
+        mendNamesInside(failures);
+    } catch (const Error &e) {
+        failures << e.message();
+    }
+    if (!led)
+        return led;
+    if (!failures.isEmpty())
+        return fail(ErrorKind::Io, failures.join(QLatin1Char('\n')));
+    return led;
 }
 
 } // namespace jss

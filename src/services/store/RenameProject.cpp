@@ -1,5 +1,6 @@
 #include "services/store/RenameProject.h"
 
+#include "model/file/FileReplace.h"
 #include "platform/base/Error.h"
 #include "platform/base/FailureText.h"
 #include "platform/fs/ProgramFolder.h"
@@ -9,6 +10,7 @@
 #include "services/store/NoReplaceRename.h"
 #include "services/store/ProjectNames.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -54,18 +56,46 @@ Expected<QString> RenameProject(qint64 id, const QString &newName, bool patchIns
         const QString other = existingFile(projectFolder, targetName);
         if (!other.isEmpty() && other != source)
             return fail(ErrorKind::Exists, QStringLiteral("文件“%1”已经存在。").arg(other));
+    }
+
+    // Killed anywhere from here on, the marker tells the next start (ReconcileCatalogue)
+    // that the name inside the file may differ from the row's GC_NA; it is mended there.
+    // Where no marker can be written, the name inside cannot be changed either: that
+    // failure is reported below, as it would be without a marker.
+    const QString marker = PendingRenameMarker(id);
+    bool marked = false;
+    if (patchInside && ForceDirs(GetProjectTempPath())) {
+        try {
+            replaceFileThroughTemp(QByteArray::number(id), marker, GetProjectTempPath());
+            marked = true;
+        } catch (const Error &) {
+            // The rename goes on without it.
+        }
+    }
+    const auto done = [&] {
+        if (marked)
+            QFile::remove(marker);
+    };
+
+    if (moves) {
         // Killed between this rename and the row's update, the row names a file that is
         // gone; ReconcileCatalogue finds it again at the next start by its header.
-        if (const int error = renameNoReplace(source, target))
+        if (const int error = renameNoReplace(source, target)) {
+            done();
             return fail(
                 ErrorKind::Io, QStringLiteral("无法重命名文件“%1”：%2").arg(source, systemErrorText(error)));
+        }
     }
 
     try {
         q.edit();
         q.fieldByName(QStringLiteral("FilePath")).setAsString(targetName);
+        // The name the file will hold goes into the row with its file name, in one write.
+        if (patchInside)
+            q.fieldByName(QStringLiteral("GC_NA")).setAsString(newName);
         q.post();
     } catch (const Error &e) {
+        done();
         if (moves && renameNoReplace(target, source) != 0)
             return fail(ErrorKind::Io, e.message() + QStringLiteral("文件现在的名称为“%1”。").arg(target));
         return fail(ErrorKind::Io, e.message());
@@ -83,10 +113,17 @@ Expected<QString> RenameProject(qint64 id, const QString &newName, bool patchIns
     }
 
     if (patchInside) {
+        // A failure keeps the marker: the next start tries again.
         if (Status patched = PatchProjectName(target, newName); !patched)
             return patched.failure();
+        done();
     }
     return target;
+}
+
+QString PendingRenameMarker(qint64 id)
+{
+    return GetProjectTempPath() + QStringLiteral("rename-%1.pending").arg(id);
 }
 
 } // namespace jss

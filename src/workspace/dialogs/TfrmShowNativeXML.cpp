@@ -1,5 +1,6 @@
 #include "workspace/dialogs/TfrmShowNativeXML.h"
 
+#include "model/tree/ChangeNotice.h"
 #include "model/tree/TDXGCItem.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
@@ -96,6 +97,65 @@ TfrmShowNativeXML::TfrmShowNativeXML(xml::XmlNode *element, DataViewerLinks link
 
     if (m_links.project)
         connect(m_links.project.data(), &QObject::destroyed, this, [this] { projectClosed(); });
+    m_watched = TDXGCItem::projectOf(m_element);
+    if (m_watched)
+        m_watched->addObserver(this);
+}
+
+TfrmShowNativeXML::~TfrmShowNativeXML()
+{
+    stopWatching();
+}
+
+void TfrmShowNativeXML::stopWatching()
+{
+    if (m_watched)
+        m_watched->removeObserver(this);
+    m_watched = nullptr;
+}
+
+void TfrmShowNativeXML::clearTree()
+{
+    m_nodes.clear();
+    tvXML->clear();
+}
+
+void TfrmShowNativeXML::dropNode(QTreeWidgetItem *node)
+{
+    bool current = false;
+    std::vector<QTreeWidgetItem *> pending { node };
+    while (!pending.empty()) {
+        QTreeWidgetItem *n = pending.back();
+        pending.pop_back();
+        m_nodes.remove(nodeElement(n));
+        current = current || n == tvXML->currentItem();
+        for (int i = 0; i < n->childCount(); ++i)
+            pending.push_back(n->child(i));
+    }
+    delete node;
+    // The tree would make a neighbour current, and "删除节点" would then delete an element the
+    // user never chose.
+    if (current) {
+        tvXML->setCurrentItem(nullptr);
+        tvXML->clearSelection();
+    }
+}
+
+void TfrmShowNativeXML::itemAboutToBeRemoved(xml::XmlNode *item)
+{
+    // The project itself goes (closed, or its document emptied): nothing shown is left.
+    bool shownGoes = item == m_watched;
+    if (shownGoes)
+        m_watched = nullptr; // its observers go with it
+    for (const xml::XmlNode *n = m_element; n && !shownGoes; n = n->parent())
+        shownGoes = n == item;
+    if (shownGoes) {
+        m_element = nullptr;
+        clearTree();
+        return;
+    }
+    if (QTreeWidgetItem *node = m_nodes.value(item))
+        dropNode(node);
 }
 
 xml::XmlNode *TfrmShowNativeXML::nodeElement(const QTreeWidgetItem *node) const
@@ -114,7 +174,7 @@ void TfrmShowNativeXML::showCount()
 void TfrmShowNativeXML::UpdateTV()
 {
     tvXML->setUpdatesEnabled(false);
-    tvXML->clear();
+    clearTree();
     m_added = 0;
     if (!m_element) {
         tvXML->setUpdatesEnabled(true);
@@ -138,6 +198,7 @@ void TfrmShowNativeXML::UpdateTV()
             node->setText(0, ElementNodeText(*element));
             node->setIcon(0, nodeIcon);
             node->setData(0, elementRole, QVariant::fromValue<void *>(element));
+            m_nodes.insert(element, node);
             added.push_back(node);
             if (++m_added % paintEvery == 0)
                 showCount();
@@ -169,9 +230,16 @@ bool TfrmShowNativeXML::DeleteNode()
     }
     if (m_links.aboutToDelete)
         m_links.aboutToDelete(element);
-    // Nodes below hold pointers into the subtree that goes now.
-    delete node;
-    element->deleteSelf();
+    {
+        // Announced as every removal is: the project's windows, and this viewer, let go of
+        // the subtree before it is freed.
+        ChangeBatch batch(element);
+        notice::itemAboutToBeRemoved(element);
+        // Nodes below hold pointers into the subtree that goes now.
+        if (QTreeWidgetItem *left = m_nodes.value(element))
+            dropNode(left);
+        element->deleteSelf();
+    }
     if (m_links.deleted)
         m_links.deleted();
     return true;
@@ -179,8 +247,9 @@ bool TfrmShowNativeXML::DeleteNode()
 
 void TfrmShowNativeXML::projectClosed()
 {
+    stopWatching();
     m_element = nullptr;
-    tvXML->clear();
+    clearTree();
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->close();
     else

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/tree/DocumentObserver.h"
+
 #include <QColor>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,6 +21,7 @@ namespace jss {
 namespace xml {
 class XmlNode;
 }
+class TDXGCItem;
 
 // What the viewer needs of the project it shows.
 struct DataViewerLinks
@@ -33,12 +37,15 @@ struct DataViewerLinks
 };
 
 // "数据结构": the open project's elements in memory as a tree, each node its element's name and
-// attributes. It rebuilds on request and deletes an element with everything below it.
-class TfrmShowNativeXML : public QWidget
+// attributes. It rebuilds on request and deletes an element with everything below it. It
+// follows the project's change notices: the node of an element removed elsewhere (a bill
+// deleted in the sheet) goes with it, so no node ever points at a freed element.
+class TfrmShowNativeXML : public QWidget, private DocumentObserver
 {
     Q_OBJECT
 public:
     TfrmShowNativeXML(xml::XmlNode *element, DataViewerLinks links, QWidget *parent = nullptr);
+    ~TfrmShowNativeXML() override;
 
     // "更新数据(&U)": the tree again from the document as it is now.
     void UpdateTV();
@@ -62,9 +69,18 @@ public:
 
 private:
     void showCount();
+    void itemAboutToBeRemoved(xml::XmlNode *item) override;
+    // Deletes a tree node with its subtree and forgets the elements they showed.
+    void dropNode(QTreeWidgetItem *node);
+    void clearTree();
+    void stopWatching();
 
     xml::XmlNode *m_element;
     DataViewerLinks m_links;
+    // The project whose notices the viewer hears; null once it has gone.
+    TDXGCItem *m_watched = nullptr;
+    // The node of each element the tree shows.
+    QHash<const xml::XmlNode *, QTreeWidgetItem *> m_nodes;
     int m_added = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "model/tree/TDXGCItem.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FileFilters.h"
 #include "services/config/TSysConfig.h"
 #include "services/store/Folders.h"
 #include "workspace/dialogs/TfrmHintEveryDay.h"
@@ -256,7 +257,7 @@ void TfrmMain::connectCommands()
         if (!CloseAllChildren())
             return;
         const QString file = ui::DialogService::instance().openFileName(
-            this, QStringLiteral("打开"), GetProjectPath(), QStringLiteral("翎川计算式工程格式(*qv) (*.qv)"));
+            this, QStringLiteral("打开"), GetProjectPath(), ui::filters::projectFileToOpen());
         if (!file.isEmpty())
             (void)OpenGC(file, CurGCID);
     });

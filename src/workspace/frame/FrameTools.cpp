@@ -7,6 +7,7 @@
 #include "platform/fs/ProgramFolder.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FileFilters.h"
 #include "platform/ui/InputPrompt.h"
 #include "platform/ui/StringGrid.h"
 #include "services/config/TSysConfig.h"
@@ -173,9 +174,8 @@ void TfrmMain::acExportGCExecute()
     // Offered beside the project, not in whatever folder the program was started from.
     proposed = QFileInfo(source).absoluteDir().filePath(proposed + QStringLiteral(".zqv"));
     auto &dialogs = ui::DialogService::instance();
-    const QString target = dialogs.saveFileName(this, QStringLiteral("导出工程"), proposed,
-        QStringLiteral("翎川计算式导入格式(*.zqv) (*.qv *.zqv);;翎川计算式工程格式(*.qv) (*.qv "
-                       "*.zqv);;所有文件(*.*) (*)"));
+    const QString target
+        = dialogs.saveFileName(this, QStringLiteral("导出工程"), proposed, ui::filters::projectExport());
     if (target.isEmpty())
         return;
     // A background save still writing would leave half a project in the copy.

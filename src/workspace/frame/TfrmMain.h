@@ -46,7 +46,7 @@ public:
     bool CloseAllChildren();
     void ApplyToolbarConfig();
     // The middle panel of the status bar.
-    void ShowStatus(const QString &text);
+    void ShowStatus(const QString &text) override;
 
     QMdiArea *mdiArea() const { return m_mdi; }
     QAction *action(const QString &name) const { return m_actions.value(name); }

@@ -4,6 +4,7 @@
 #include "model/tree/TQDItem.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FileFilters.h"
 #include "platform/ui/StringGrid.h"
 #include "services/grid/DefaultGridLayouts.h"
 #include "services/grid/GetColumnValue.h"
@@ -122,8 +123,8 @@ void TotalPage::refresh()
 void TotalPage::acTotalExportToExcelExecute()
 {
     ui::DialogService &dialogs = ui::DialogService::instance();
-    QString file = dialogs.saveFileName(
-        this, QStringLiteral("导出Excel"), QString(), QStringLiteral("Excel文件(*.xlsx);;所有文件(*.*)"));
+    QString file
+        = dialogs.saveFileName(this, QStringLiteral("导出Excel"), QString(), ui::filters::workbookOrAny());
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())

@@ -4,6 +4,7 @@
 #include "platform/jet/JetSql.h"
 #include "platform/jet/Query.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/FileFilters.h"
 #include "services/data/DataModule.h"
 #include "services/grid/TRowSign.h"
 #include "services/store/Folders.h"
@@ -115,7 +116,7 @@ void TfrmNewReport::edtReportMCChange(const QString &name)
 void TfrmNewReport::browse()
 {
     const QString path = ui::DialogService::instance().openFileName(
-        this, windowTitle(), m_initialFolder, QStringLiteral("报表文件(*.rmf);;所有文件(*.*)"));
+        this, windowTitle(), m_initialFolder, ui::filters::reportTemplate());
     if (!path.isEmpty())
         edtReportFile->setText(QFileInfo(path).suffix().isEmpty() ? path + reportExtension() : path);
 }

@@ -200,7 +200,9 @@ TEST_F(GjkWindowTest, ImportedPictureIsCheckedShownAndStored)
     EXPECT_TRUE(ComponentLibrary(window.database()).pictureBlob(2).isEmpty());
     EXPECT_FALSE(picture->hasPicture());
     ASSERT_EQ(dialogs.service().shown().size(), 2);
-    EXPECT_EQ(dialogs.service().shown()[0].text, QStringLiteral("Windows图元文件(*.wmf)|*.wmf"));
+    // The dialog lists the metafiles of the folder.
+    EXPECT_TRUE(ui::nameFilterAccepts(dialogs.service().shown()[0].text, QStringLiteral("good.wmf")))
+        << dialogs.service().shown()[0].text.toStdString();
 
     const QString good = home.filePath(QStringLiteral("good.wmf"));
     ASSERT_TRUE(test::writeAll(good, blueSquare()));

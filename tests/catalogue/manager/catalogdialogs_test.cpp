@@ -17,7 +17,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -53,8 +56,7 @@ TEST_F(Dialogs, ImportTakesEveryGoodFileShowsProgressAndListsTheFailingOne)
 
     TfrmImportGC dialog;
     dialog.show();
-    dialogs.service().enqueuePath(
-        outside(QStringLiteral("甲.qv")) + QLatin1Char('\n') + outside(QStringLiteral("坏.zqv")));
+    dialogs.service().enqueuePaths({ outside(QStringLiteral("甲.qv")), outside(QStringLiteral("坏.zqv")) });
     QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("bbtnAdd")), Qt::LeftButton);
     dialogs.service().enqueuePath(outside(QStringLiteral("乙包.zqv")));
     QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("bbtnAdd")), Qt::LeftButton);
@@ -75,6 +77,46 @@ TEST_F(Dialogs, ImportTakesEveryGoodFileShowsProgressAndListsTheFailingOne)
     EXPECT_TRUE(QFileInfo::exists(projectPath(QStringLiteral("乙包0002.qv"))));
     // The list stays for another run.
     EXPECT_EQ(dialog.fileNames().size(), 3);
+}
+
+// The real file dialog, as a user meets it: two files typed into its name line at once.
+TEST_F(Dialogs, TheRealFileDialogOfTheImportTakesSeveralFiles)
+{
+    // Archives: the dialog shows the import format first.
+    for (const char *name : { "甲.zqv", "乙.zqv" })
+        ASSERT_TRUE(test::writeAll(outside(QString::fromUtf8(name)), "archive"));
+    dialogs.service().setScripted(false);
+    TfrmImportGC dialog;
+    ASSERT_TRUE(test::showActive(dialog));
+    bool multi = false;
+    QTimer::singleShot(0, [&] {
+        auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(files, nullptr);
+        multi = files->fileMode() == QFileDialog::ExistingFiles;
+        files->setDirectory(QFileInfo(outside(QStringLiteral("甲.zqv"))).path());
+        // The folder is read in the background; the names typed are checked against it.
+        auto *list = files->findChild<QListView *>(QStringLiteral("listView"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) >= 2; }));
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        for (const QChar ch : QStringLiteral("\"甲.zqv\" \"乙.zqv\"")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(name, &press);
+        }
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    // A dialog that took only one file would still be open: it is closed, the test goes on.
+    QTimer::singleShot(2000, [] {
+        if (auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+            files->reject();
+    });
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("bbtnAdd")), Qt::LeftButton);
+    dialogs.service().setScripted(true);
+    EXPECT_TRUE(multi);
+    EXPECT_EQ(dialog.fileNames(),
+        (QStringList { outside(QStringLiteral("甲.zqv")), outside(QStringLiteral("乙.zqv")) }));
 }
 
 TEST_F(Dialogs, ImportAnsweredNoForAnExistingFileSkipsOnlyThatFile)

@@ -24,16 +24,22 @@ TEST(ManageList, StatementsFollowGroupSortColumnAndDirection)
         int direction;
         const char *sql;
     } cases[] = {
-        { "", 0, 0, "Select * from Manage Order by GC_NO Asc,GC_ID Asc" },
-        { "", 4, 1, "Select * from Manage Order by HJ Desc,GC_ID Desc" },
+        { nullptr, 0, 0, "Select * from Manage Order by GC_NO Asc,GC_ID Asc" },
+        { nullptr, 4, 1, "Select * from Manage Order by HJ Desc,GC_ID Desc" },
         { " 住宅 ", 3, 0, "Select * from Manage where xGroup='住宅' Order by LastUseDate Asc,GC_ID Asc" },
-        { "O'Neil", 1, 0, "Select * from Manage where xGroup='O''Neil' Order by GC_NA Asc,GC_ID Asc" },
+        { "O'Neil", 1, 0,
+            "Select * from Manage where xGroup='O''Neil' Order by GC_NA COLLATE GBK Asc,GC_ID Asc" },
+        // The blank group is the projects without one, not all of them.
+        { " ", 0, 0,
+            "Select * from Manage where (xGroup Is Null Or Trim(xGroup)='') Order by GC_NO Asc,GC_ID Asc" },
         // A stored index that names no item is the first item, never a statement without order.
-        { "", 7, 5, "Select * from Manage Order by GC_NO Asc,GC_ID Asc" },
-        { "", -1, -1, "Select * from Manage Order by GC_NO Asc,GC_ID Asc" },
+        { nullptr, 7, 5, "Select * from Manage Order by GC_NO Asc,GC_ID Asc" },
+        { nullptr, -1, -1, "Select * from Manage Order by GC_NO Asc,GC_ID Asc" },
     };
     for (const auto &c : cases)
-        EXPECT_EQ(projectListSql(QString::fromUtf8(c.group), c.col, c.direction), QString::fromUtf8(c.sql));
+        EXPECT_EQ(projectListSql(
+                      c.group ? std::optional(QString::fromUtf8(c.group)) : std::nullopt, c.col, c.direction),
+            QString::fromUtf8(c.sql));
 }
 
 TEST_F(Manage, DeleteRecyclesTheFileThenRemovesRowAndBackup)

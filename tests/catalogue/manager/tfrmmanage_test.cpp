@@ -3,6 +3,7 @@
 // properties command.
 #include "catalogue/CatalogueFixture.h"
 
+#include "FileSizeLimit.h"
 #include "GuiTestSupport.h"
 #include "ScriptedDialogs.h"
 #include "catalogue/manager/ManageCatalogue.h"
@@ -108,6 +109,40 @@ TEST_F(ManageWindow, GroupsFilterTheListAndSortingSurvivesInTheSettings)
     EXPECT_EQ(column(*w, 1), (QStringList { "0003", "0002", "0001" }));
 }
 
+// The blank group entry lists the projects without a group; names sort in pinyin order.
+TEST_F(ManageWindow, TheBlankGroupListsProjectsWithoutOneAndNamesSortInPinyinOrder)
+{
+    addProject(QStringLiteral("张"), QStringLiteral("0001"), QStringLiteral("住宅"));
+    addProject(QStringLiteral("李"), QStringLiteral("0002"));
+    const qint64 blank = addProject(QStringLiteral("王"), QStringLiteral("0003"));
+    DM->ddManage.execute(QStringLiteral("Update Manage Set xGroup=' ' Where GC_ID=%1").arg(blank));
+    addProject(QStringLiteral("安"), QStringLiteral("0004"), QStringLiteral("住宅"));
+    addProject(QStringLiteral("陈"), QStringLiteral("0005"));
+    auto w = open();
+    auto *group = w->findChild<QComboBox *>(QStringLiteral("ComboBoxGroup"));
+    // One blank entry for a group never set and one of blanks alike.
+    ASSERT_EQ(group->count(), 3);
+    const int blankEntry = group->findText(QString());
+    ASSERT_GT(blankEntry, 0);
+    group->setFocus();
+    for (int i = 0; i < blankEntry; ++i)
+        QTest::keyClick(group, Qt::Key_Down);
+    EXPECT_EQ(column(*w, 2), (QStringList { "李", "王", "陈" }));
+
+    auto *sortCol = w->findChild<QComboBox *>(QStringLiteral("cmbSortCol"));
+    sortCol->setFocus();
+    QTest::keyClick(sortCol, Qt::Key_Down);
+    ASSERT_EQ(sortCol->currentText(), QStringLiteral("工程名称"));
+    EXPECT_EQ(column(*w, 2), (QStringList { "陈", "李", "王" }));
+    group->setFocus();
+    QTest::keyClick(group, Qt::Key_Home);
+    EXPECT_EQ(column(*w, 2), (QStringList { "安", "陈", "李", "王", "张" }));
+    auto *direction = w->findChild<QComboBox *>(QStringLiteral("cmbSortDirection"));
+    direction->setFocus();
+    QTest::keyClick(direction, Qt::Key_Down);
+    EXPECT_EQ(column(*w, 2), (QStringList { "张", "王", "李", "陈", "安" }));
+}
+
 TEST_F(ManageWindow, EditingAGroupRebuildsTheGroupListAndListsEveryProject)
 {
     const qint64 a = addProject(QStringLiteral("甲"), QStringLiteral("0001"), QStringLiteral("住宅"));
@@ -210,6 +245,33 @@ TEST_F(ManageWindow, DoubleClickOpensAndTheBackupFollowsOnlyALoadedProject)
         EXPECT_NE(rowValue(QStringLiteral("Manage"), id, QStringLiteral("LastUseDate")).left(4),
             QStringLiteral("2001"));
     }
+}
+
+// On a full disk the catalogue cannot take the last-use date: the project opens all the
+// same and the status bar says what was not written.
+TEST_F(ManageWindow, AFullDiskDoesNotKeepTheProjectFromOpening)
+{
+    const qint64 id = addProject(QStringLiteral("甲"), QStringLiteral("0001"));
+    DM->ddManage.execute(QStringLiteral("Update Manage Set LastUseDate='2001-01-01 00:00:00'"));
+    auto w = open();
+    const QRect cell = w->grid()->cellRect(2, rowOf(*w, id));
+    QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    {
+        // No file of the program may grow: the catalogue's journal cannot be written.
+        test::FileSizeLimit full(0);
+        QTest::mouseDClick(w->grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        w->runFollowUp();
+    }
+    EXPECT_TRUE(dialogs.service().shown().isEmpty())
+        << dialogs.service().shownTexts().join('|').toStdString();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(host.opened,
+        QStringList { projectPath(QStringLiteral("甲0001.qv")) + QStringLiteral("#") + QString::number(id) });
+    ASSERT_EQ(host.statuses.size(), 1);
+    EXPECT_TRUE(host.statuses[0].startsWith(QStringLiteral("工程的使用日期未能记入工程列表：")))
+        << host.statuses[0].toStdString();
+    EXPECT_EQ(rowValue(QStringLiteral("Manage"), id, QStringLiteral("LastUseDate")).left(4),
+        QStringLiteral("2001"));
 }
 
 TEST_F(ManageWindow, OpeningAMissingFileSaysSoAndStays)
@@ -390,6 +452,58 @@ TEST_F(ManageWindow, ExportProposesTheFileNameWithoutItsEndingAndReportsSuccess)
     trigger(*w, "acExport");
     ASSERT_EQ(dialogs.service().shown().size(), 2);
     EXPECT_TRUE(dialogs.service().shown()[1].text.endsWith(QStringLiteral("已经存在,是否替换?")));
+}
+
+} // namespace
+
+namespace {
+
+// As a user: 导入(&I)..., three archives chosen at once in the file dialog, 导入(&I), 关闭(&C);
+// the list shows all three and each opens.
+TEST_F(ManageWindow, ThreeArchivesImportedAtOnceAreListedAndOpen)
+{
+    const QString folder = appPath(QStringLiteral("外来"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QStringList archives;
+    for (const char *name : { "甲楼", "乙楼", "丙楼" }) {
+        const QString plain = folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".qv");
+        writeProject(plain, QString::fromUtf8(name), QStringLiteral("0001"), true);
+        archives << folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".zqv");
+        ASSERT_TRUE(zip::writeSingleEntry(plain, archives.last(), QFileInfo(plain).fileName()).ok());
+    }
+    auto w = open();
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *import = QApplication::activeModalWidget();
+        ASSERT_NE(import, nullptr);
+        ASSERT_EQ(import->objectName(), QStringLiteral("frmImportGC"));
+        dialogs.service().enqueuePaths(archives);
+        QTest::mouseClick(import->findChild<QPushButton *>(QStringLiteral("bbtnAdd")), Qt::LeftButton);
+        QTest::mouseClick(import->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+        QTest::mouseClick(import->findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
+        driven = true;
+    });
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("bbtnImport")), Qt::LeftButton);
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(dialogs.service().shownTexts().last(), QStringLiteral("导入成功,共导入3个工程!"));
+    EXPECT_EQ(column(*w, 2), (QStringList { "甲楼", "乙楼", "丙楼" }));
+    const std::vector<qint64> ids { 1, 2, 3 };
+    w.reset();
+    for (const qint64 id : ids) {
+        SCOPED_TRACE(id);
+        host.opened.clear();
+        auto m = open();
+        const QRect cell = m->grid()->cellRect(2, rowOf(*m, id));
+        QTest::mouseClick(m->grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(m->grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        m->runFollowUp();
+        ASSERT_EQ(host.opened.size(), 1);
+        const QString file = host.opened.first().section(QLatin1Char('#'), 0, 0);
+        TQNNativeXML doc;
+        TDXGCItem *project = doc.LoadProject(TQNNativeXML::ReadFileToStream(file, true));
+        ASSERT_NE(project, nullptr);
+        EXPECT_EQ(project->GCGKList()->GCMC(), column(*m, 2).at(rowOf(*m, id) - 1));
+    }
 }
 
 } // namespace

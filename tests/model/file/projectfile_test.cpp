@@ -311,7 +311,10 @@ TEST(ProjectFile, TextsPastASaneSizeAreRefusedAndRealProjectsLoad)
     hostile += "</jsswj>";
     TQNNativeXML doc;
     const QString refused = errorOf([&] { doc.LoadProject(hostile); });
-    EXPECT_TRUE(refused.contains(QStringLiteral("元素超过"))) << refused.toStdString();
+    // It holds a million elements, far below the element limit: the refusal speaks of the
+    // memory its project items would take, not of a count the file does not reach.
+    EXPECT_TRUE(refused.contains(QStringLiteral("内存超过上限"))) << refused.toStdString();
+    EXPECT_FALSE(refused.contains(QStringLiteral("元素超过"))) << refused.toStdString();
     EXPECT_EQ(doc.root()->childCount(), 0);
 
     QByteArray cheap = "<jsswj><dxgc><gslist>";

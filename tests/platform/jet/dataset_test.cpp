@@ -3,10 +3,13 @@
 #include "platform/base/Error.h"
 #include "platform/jet/DataSource.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/GbkCollation.h"
 #include "platform/jet/JetSql.h"
 #include "platform/jet/Query.h"
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 using namespace jss;
 using namespace jss::jet;
@@ -370,3 +373,83 @@ TEST_F(Dataset, RepeatedTextsReadBackAsWritten)
 }
 
 } // namespace
+
+namespace jss::jet {
+namespace {
+
+// A FIFO, a device or a folder chosen as a database is there: it is named as what it is,
+// whether opened or attached, and never read (a FIFO would block the reader).
+TEST(DatabaseFiles, WhatIsNoRegularFileIsNamedAsSuch)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("管道.mdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("文件夹.mdb"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString good = dir.filePath(QStringLiteral("好.mdb"));
+    test::runSql(good, "CREATE TABLE t (a INTEGER);");
+    const struct
+    {
+        QString path;
+        QString message;
+    } cases[] = {
+        { dir.filePath(QStringLiteral("无.mdb")),
+            QStringLiteral("找不到数据库文件\"%1\"").arg(dir.filePath(QStringLiteral("无.mdb"))) },
+        { fifo, QStringLiteral("数据库文件“%1”不是普通文件（可能是管道或设备）。").arg(fifo) },
+        { QStringLiteral("/dev/null"),
+            QStringLiteral("数据库文件“/dev/null”不是普通文件（可能是管道或设备）。") },
+        { folder, QStringLiteral("数据库文件“%1”是文件夹，不是文件。").arg(folder) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        Database db;
+        db.setDatabaseName(c.path);
+        try {
+            db.open();
+            ADD_FAILURE() << "opened";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        Database other;
+        other.setDatabaseName(good);
+        other.open();
+        Query q(other);
+        q.setSql(QStringLiteral("Select * from t in '%1'").arg(c.path));
+        try {
+            q.open();
+            ADD_FAILURE() << "attached";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+}
+
+TEST(GbkCollation, NamesSortInPinyinOrderAndLettersWithoutCase)
+{
+    const QStringList expected { "ab", "AC", "安", "陈", "李", "李四", "王", "张" };
+    QStringList names { "张", "李四", "王", "AC", "陈", "李", "安", "ab" };
+    std::sort(names.begin(), names.end(),
+        [](const QString &a, const QString &b) { return compareAsGbk(a, b) < 0; });
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(compareAsGbk(QStringLiteral("Abc"), QStringLiteral("aBC")), 0);
+
+    // Through the database, as the project list sorts.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("名.mdb"));
+    test::runSql(path,
+        "CREATE TABLE n (GC_NA TEXT COLLATE NOCASE);"
+        "INSERT INTO n VALUES ('张'), ('李四'), ('王'), ('AC'), ('陈'), ('李'), ('安'), ('ab');");
+    Database db;
+    db.setDatabaseName(path);
+    db.open();
+    Query q(db);
+    q.setSql(QStringLiteral("Select * from n Order by GC_NA COLLATE GBK Asc"));
+    q.open();
+    QStringList sorted;
+    for (q.first(); !q.eof(); q.next())
+        sorted << q.fieldByName(QStringLiteral("GC_NA")).asString();
+    EXPECT_EQ(sorted, expected);
+}
+
+} // namespace
+} // namespace jss::jet

@@ -2,6 +2,7 @@
 #include "platform/base/Error.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FileFilters.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -159,4 +160,115 @@ TEST(ErrorBoundary, EventDeliveryThatThrowsIsShownAndCountsAsUnhandled)
         jss::ui::deliverGuarded([]() -> bool { throw jss::Error(QStringLiteral("无法打开数据库")); }));
     ASSERT_EQ(script.service().shown().size(), 1);
     EXPECT_EQ(script.service().shown()[0].text, QStringLiteral("无法打开数据库"));
+}
+
+// A filter written for Windows ("描述(*.wmf)|*.wmf") lists no file in Qt's dialogs: it is
+// refused before a dialog shows, so every file dialog a test drives checks its filter.
+TEST(DialogService, FiltersAreReadAsQtReadsThemAndTheWindowsFormIsRefused)
+{
+    const struct
+    {
+        const char *filter;
+        bool valid;
+        const char *file; // listed by the first entry when valid
+    } cases[] = {
+        { "Windows图元文件(*.wmf)", true, "图.WMF" },
+        { "翎川计算式导入格式(*.zqv);;所有文件(*.*) (*)", true, "a.zqv" },
+        { "翎川计算式工程格式(*qv) (*.qv)", true, "综合楼0001.qv" },
+        { "*.qv *.zqv", true, "x.zqv" },
+        { "", true, nullptr },
+        { "Windows图元文件(*.wmf)|*.wmf", false, nullptr },
+        { "翎川计算式导入格式(*.zqv)|*.zqv|所有文件(*.*)|*.*", false, nullptr },
+        { "工程文件()", false, nullptr },
+    };
+    jss::test::ScriptedDialogs script;
+    DialogService &s = script.service();
+    for (const auto &c : cases) {
+        const QString filter = QString::fromUtf8(c.filter);
+        SCOPED_TRACE(c.filter);
+        EXPECT_EQ(jss::ui::isNameFilterList(filter), c.valid);
+        if (c.file) {
+            EXPECT_TRUE(jss::ui::nameFilterAccepts(filter, QString::fromUtf8(c.file)));
+            EXPECT_FALSE(jss::ui::nameFilterAccepts(filter, QStringLiteral("readme")));
+        }
+        s.clearShown();
+        s.enqueuePath(QStringLiteral("/tmp/a"));
+        if (c.valid) {
+            EXPECT_EQ(s.openFileName(nullptr, {}, {}, filter), QStringLiteral("/tmp/a"));
+            continue;
+        }
+        for (int kind = 0; kind < 3; ++kind) {
+            EXPECT_THROW(
+                {
+                    if (kind == 0)
+                        (void)s.openFileName(nullptr, {}, {}, filter);
+                    else if (kind == 1)
+                        (void)s.saveFileName(nullptr, {}, {}, filter);
+                    else
+                        (void)s.openFileNames(nullptr, {}, {}, filter);
+                },
+                jss::Error);
+        }
+        // Nothing was shown and the answer waits for a dialog that can list files.
+        EXPECT_TRUE(s.shown().isEmpty());
+        EXPECT_EQ(s.pendingAnswers(), 1);
+        s.clearQueue();
+    }
+    EXPECT_EQ(jss::ui::nameFilterPatterns(QStringLiteral("甲(*.a *.b);;乙(*.c)")),
+        (QStringList { "*.a", "*.b", "*.c" }));
+}
+
+// Every file dialog of the program takes its filter from one table; each lists its files.
+TEST(DialogService, EveryFilterOfTheProgramListsItsFiles)
+{
+    namespace f = jss::ui::filters;
+    const struct
+    {
+        QString filter;
+        QStringList listed; // by the first entry
+        QStringList others; // by a later entry
+    } cases[] = {
+        { f::projectFile(), { "综合楼0001.qv" }, {} },
+        { f::projectFileToOpen(), { "综合楼0001.qv" }, {} },
+        { f::projectExport(), { "a.zqv", "a.qv" }, { "readme" } },
+        { f::projectArchive(), { "综合楼0001.zqv" }, { "readme", "b.qv" } },
+        { f::projectImport(), { "a.zqv" }, { "b.qv", "readme" } },
+        { f::metafile(), { "图.wmf", "B.WMF" }, {} },
+        { f::pdf(), { "报表.pdf" }, {} },
+        { f::workbook(), { "汇总.xlsx" }, {} },
+        { f::workbookOrAny(), { "汇总.xlsx" }, { "readme" } },
+        { f::reportTemplate(), { "模板.rmf" }, { "readme" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.filter.toStdString());
+        EXPECT_TRUE(jss::ui::isNameFilterList(c.filter));
+        for (const QString &file : c.listed)
+            EXPECT_TRUE(jss::ui::nameFilterAccepts(c.filter, file)) << file.toStdString();
+        const int entries = int(c.filter.split(QStringLiteral(";;")).size());
+        for (const QString &file : c.others) {
+            bool listed = false;
+            for (int e = 1; e < entries; ++e)
+                listed = listed || jss::ui::nameFilterAccepts(c.filter, file, e);
+            EXPECT_TRUE(listed) << file.toStdString();
+        }
+    }
+}
+
+TEST(DialogService, SeveralFilesAreChosenAtOnce)
+{
+    jss::test::ScriptedDialogs script;
+    DialogService &s = script.service();
+    s.enqueuePaths({ QStringLiteral("/tmp/甲.zqv"), QStringLiteral("/tmp/乙.qv") });
+    s.enqueuePath(QStringLiteral("/tmp/丙.zqv"));
+    EXPECT_EQ(s.openFileNames(nullptr, QStringLiteral("导入"), {}, QStringLiteral("*.zqv")),
+        (QStringList { "/tmp/甲.zqv", "/tmp/乙.qv" }));
+    EXPECT_EQ(s.openFileNames(nullptr, {}, {}, {}), QStringList { "/tmp/丙.zqv" });
+    // Cancelled: nothing queued, or an answer that is no path.
+    EXPECT_TRUE(s.openFileNames(nullptr, {}, {}, {}).isEmpty());
+    s.enqueue(Answer::Cancel);
+    EXPECT_TRUE(s.openFileNames(nullptr, {}, {}, {}).isEmpty());
+    ASSERT_EQ(s.shown().size(), 4);
+    EXPECT_EQ(s.shown()[0].kind, Kind::OpenFiles);
+    EXPECT_EQ(s.shown()[0].caption, QStringLiteral("导入"));
+    EXPECT_EQ(s.shown()[0].text, QStringLiteral("*.zqv"));
 }

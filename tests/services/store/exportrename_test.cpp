@@ -176,6 +176,10 @@ TEST_F(Rename, TheFileItsBackupAndItsRowTakeTheNewName)
         EXPECT_EQ(QFileInfo::exists(backupPath(QStringLiteral("办公楼0001.qv"))), c.backup);
         EXPECT_FALSE(QFileInfo::exists(backupPath(QStringLiteral("综合楼0001.qv"))));
         EXPECT_EQ(headerName(newPath), c.patch ? QStringLiteral("办公楼") : QStringLiteral("综合楼"));
+        // The row lists the name the file holds; no marker of an unfinished rename is left.
+        EXPECT_EQ(rowValue(QStringLiteral("Manage"), id, QStringLiteral("GC_NA")),
+            c.patch ? QStringLiteral("办公楼") : QStringLiteral("综合楼"));
+        EXPECT_FALSE(QFileInfo::exists(PendingRenameMarker(id)));
         if (!c.patch) {
             EXPECT_EQ(test::readAll(newPath), bytes);
         }

@@ -3,6 +3,9 @@
 #include "StoreFixture.h"
 
 #include "model/file/HeaderReader.h"
+#include "model/file/TQNNativeXML.h"
+#include "model/tree/TDXGCItem.h"
+#include "model/tree/TGCGKItem.h"
 #include "services/store/Catalogue.h"
 #include "services/store/ProjectNames.h"
 #include "services/store/ReconcileCatalogue.h"
@@ -25,6 +28,16 @@ QString headerNumber(const QString &file)
     TGCInfo h;
     LoadHeaderFromFile(h, file, true);
     return h.GCBH();
+}
+
+// The project name inside the file: the header's and the overview's.
+QStringList namesInside(const QString &file)
+{
+    TQNNativeXML doc;
+    TDXGCItem *item = doc.LoadProject(TQNNativeXML::ReadFileToStream(file, true));
+    if (!item)
+        return {};
+    return { item->GCInfo().GCMC(), item->GCGKList()->GCMC() };
 }
 
 TEST_F(Reconcile, ARowWhoseFileIsGoneFindsTheOneUnclaimedFileWithItsNumber)
@@ -64,6 +77,57 @@ TEST_F(Reconcile, ARowWhoseFileIsGoneFindsTheOneUnclaimedFileWithItsNumber)
             QString::fromUtf8(c.expected));
         EXPECT_EQ(rowValue(QStringLiteral("Manage"), other, QStringLiteral("FilePath")),
             QStringLiteral("他人0009.qv"));
+
+        DM->ddManage.execute(QStringLiteral("Delete from Manage"));
+        for (const QString &f : QDir(appPath(QStringLiteral("工程文件"))).entryList(QDir::Files))
+            QFile::remove(projectPath(f));
+    }
+}
+
+// A rename killed midway, as its marker shows: wherever it stopped, the name inside the file
+// follows the row's GC_NA once the catalogue is mended. A file without a marker keeps what it
+// holds (an imported project keeps its own name inside).
+TEST_F(Reconcile, TheNameInsideAFileOfAnInterruptedRenameFollowsTheRow)
+{
+    const struct
+    {
+        const char *what;
+        const char *rowName;
+        const char *rowFile;
+        const char *inside;
+        bool encrypted;
+    } cases[] = {
+        { "killed after the file was renamed, before the row", "旧名", "旧名0007.qv", "旧名", true },
+        { "killed after the row, before the name inside", "新名", "新名0007.qv", "旧名", true },
+        { "the same, a plain file", "新名", "新名0007.qv", "旧名", false },
+        { "killed after the name inside, before the marker went", "新名", "新名0007.qv", "新名", true },
+        { "the name inside failed to change, the file keeps its name", "新名", "新名0007.qv", "旧名", true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 id
+            = addRow(QString::fromUtf8(c.rowName), QStringLiteral("0007"), QString::fromUtf8(c.rowFile));
+        const qint64 other
+            = addRow(QStringLiteral("他人"), QStringLiteral("0009"), QStringLiteral("他人0009.qv"));
+        writeProject(projectPath(QStringLiteral("新名0007.qv")), QString::fromUtf8(c.inside),
+            QStringLiteral("0007"), c.encrypted);
+        writeProject(projectPath(QStringLiteral("他人0009.qv")), QStringLiteral("导入时的名"),
+            QStringLiteral("0003"), true);
+        const QByteArray otherBytes = test::readAll(projectPath(QStringLiteral("他人0009.qv")));
+        ASSERT_TRUE(QDir().mkpath(appPath(QStringLiteral("工程文件/Temp"))));
+        ASSERT_TRUE(test::writeAll(PendingRenameMarker(id), QByteArray::number(id)));
+
+        const Expected<int> r = ReconcileCatalogue();
+        ASSERT_TRUE(r.ok()) << r.message().toStdString();
+        EXPECT_EQ(rowValue(QStringLiteral("Manage"), id, QStringLiteral("FilePath")),
+            QStringLiteral("新名0007.qv"));
+        const QString listed = rowValue(QStringLiteral("Manage"), id, QStringLiteral("GC_NA"));
+        EXPECT_EQ(listed, QString::fromUtf8(c.rowName));
+        EXPECT_EQ(namesInside(projectPath(QStringLiteral("新名0007.qv"))), (QStringList { listed, listed }));
+        EXPECT_EQ(headerNumber(projectPath(QStringLiteral("新名0007.qv"))), QStringLiteral("0007"));
+        EXPECT_FALSE(QFileInfo::exists(PendingRenameMarker(id)));
+        EXPECT_EQ(test::readAll(projectPath(QStringLiteral("他人0009.qv"))), otherBytes);
+        EXPECT_EQ(rowValue(QStringLiteral("Manage"), other, QStringLiteral("GC_NA")), QStringLiteral("他人"));
 
         DM->ddManage.execute(QStringLiteral("Delete from Manage"));
         for (const QString &f : QDir(appPath(QStringLiteral("工程文件"))).entryList(QDir::Files))
@@ -130,6 +194,10 @@ TEST_F(Reconcile, EveryProjectIsFoundAfterKillsDuringRenames)
             ASSERT_TRUE(QFileInfo(file).isFile())
                 << "kill " << i << ": project " << k << " is lost (" << file.toStdString() << ")";
             EXPECT_EQ(headerNumber(file), FormatProjectNumber(k));
+            // The manager lists the project under the name the file holds.
+            const QString listed = rowValue(QStringLiteral("Manage"), k, QStringLiteral("GC_NA"));
+            EXPECT_EQ(namesInside(file), (QStringList { listed, listed }))
+                << "kill " << i << ": project " << k << " (" << file.toStdString() << ")";
         }
         ASSERT_EQ(QDir(appPath(QStringLiteral("工程文件")))
                       .entryList({ QStringLiteral("*.qv") }, QDir::Files)

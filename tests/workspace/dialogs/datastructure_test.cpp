@@ -2,6 +2,7 @@
 // that the project's windows hear of, the root and project item kept, and the viewer closing
 // with its project.
 #include "DialogsFixture.h"
+#include "GuiTestSupport.h"
 #include "model/tree/TreeFixture.h"
 
 #include "workspace/dialogs/TfrmShowNativeXML.h"
@@ -105,6 +106,42 @@ TEST_F(DataViewerTest, DeletingABillRemovesItAndTellsTheProjectWindows)
     viewer.UpdateTV();
     EXPECT_EQ(findNode(viewer.tvXML, QStringLiteral("qd ")), nullptr);
     EXPECT_EQ(viewer.nodesAdded(), countElements(project.root.get()));
+}
+
+// A bill deleted elsewhere (the sheet) while the viewer shows it: its node goes with it, the
+// selection with it, and "删除节点" then deletes nothing, rather than the freed element.
+TEST_F(DataViewerTest, AnItemRemovedElsewhereTakesItsNodeAlong)
+{
+    TFBItem *fb = project.dx->DWGCList()->GetItem(0)->GetFBList()->GetItem(0);
+    TQDItem *second = test::addBill(fb, QStringLiteral("1+1"), QStringLiteral("Q2"));
+    TfrmShowNativeXML viewer(project.root.get(), links);
+    ASSERT_TRUE(test::showActive(viewer));
+    QTest::mouseClick(viewer.Button1, Qt::LeftButton);
+    const int before = countElements(project.root.get());
+    QTreeWidgetItem *bill = findNode(viewer.tvXML, QStringLiteral("qd "));
+    ASSERT_TRUE(bill);
+    const int shown = before - countElements(qd);
+    viewer.tvXML->scrollToItem(bill);
+    QTest::mouseClick(viewer.tvXML->viewport(), Qt::LeftButton, {},
+        viewer.tvXML->visualItemRect(bill).topLeft() + QPoint(30, 5));
+    ASSERT_EQ(viewer.tvXML->currentItem(), bill);
+
+    fb->GetQDList()->Delete(0); // as the sheet's delete does
+    int nodes = 0;
+    for (QTreeWidgetItemIterator it(viewer.tvXML); *it; ++it, ++nodes)
+        EXPECT_NE(viewer.nodeElement(*it), nullptr);
+    EXPECT_EQ(nodes, shown);
+    EXPECT_EQ(viewer.tvXML->currentItem(), nullptr);
+    QTest::mouseClick(viewer.Button2, Qt::LeftButton);
+    EXPECT_EQ(fb->GetQDList()->childCount(), 1);
+    EXPECT_EQ(fb->GetQDList()->GetItem(0), second);
+    EXPECT_EQ(rebuilds, 0);
+
+    // The project emptied under the viewer: nothing is shown or deleted any more.
+    project.root->clear();
+    EXPECT_EQ(viewer.tvXML->topLevelItemCount(), 0);
+    QTest::mouseClick(viewer.Button1, Qt::LeftButton);
+    EXPECT_EQ(viewer.tvXML->topLevelItemCount(), 0);
 }
 
 TEST_F(DataViewerTest, TheRootAndTheProjectItemStay)
