@@ -68,7 +68,12 @@ Expected<TDEItem *> insertLibraryQuota(xml::XmlNode *focused, const QString &dei
     if (!bill)
         return fail(ErrorKind::NotFound, noBillForQuotaMessage());
     try {
-        return InsertLibraryDE(deid, bill->GetDEList(), quotaInsertIndex(focused));
+        ChangeBatch batch(bill);
+        TDEItem *made = InsertLibraryDE(deid, bill->GetDEList(), quotaInsertIndex(focused));
+        // The new item takes the sheet's focus: its bill opens to show it.
+        if (made)
+            bill->SetIsExpanded(true);
+        return made;
     } catch (const Error &e) {
         return fail(ErrorKind::Failed, e.message());
     }
