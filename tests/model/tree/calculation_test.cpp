@@ -373,6 +373,14 @@ TEST(Calculation, AFormulaThatReachesItsOwnItemIsACalculationError)
         EXPECT_EQ(p.state(), first);
     }
 
+    // After a change elsewhere nothing found before is kept: a division calculated alone still
+    // finds the cycle that runs through another unit project.
+    p.ownBill->SetMC(QStringLiteral("改名"));
+    p.y->SetGS(QStringLiteral("x + 1"));
+    p.f3->CalculateAll();
+    EXPECT_TRUE(p.y->IsCalcError());
+    EXPECT_EQ(p.y->SL(), 0);
+
     // Once the name goes, the formula has its value again.
     p.selfLine->SetMC(QStringLiteral("4"));
     p.dx->CalculateAll();
