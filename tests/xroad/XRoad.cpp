@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QThread>
 
 namespace jss::xroad {
@@ -50,6 +51,10 @@ Road::~Road()
 bool Road::start()
 {
     const QString build = qEnvironmentVariable("JSS_BUILD_DIR");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        m_error = QStringLiteral("xdotool is not installed (scripts/deps.sh installs it)");
+        return false;
+    }
     if (!m_home.isValid() || build.isEmpty()) {
         m_error = QStringLiteral("no program folder or build folder");
         return false;
@@ -60,10 +65,11 @@ bool Road::start()
         m_error = QStringLiteral("layout.sh failed");
         return false;
     }
-    // No tip of the day: the project manager comes up at once.
+    // No tip of the day, so the project manager comes up at once; no autosave, so every file
+    // read back is the one the step saved.
     if (!writeFile(m_home.filePath(QStringLiteral("系统设置.ini")),
-            text::toGbk(QStringLiteral(
-                "[界面设置]\r\n显示工具栏=1\r\n显示工具栏文字标签=1\r\n[功能设置]\r\n每日提示=0\r\n")))) {
+            text::toGbk(QStringLiteral("[界面设置]\r\n显示工具栏=1\r\n显示工具栏文字标签=1\r\n[功能设置]\r\n"
+                                       "每日提示=0\r\n[其他设置]\r\n自动保存时间间隔=0\r\n")))) {
         m_error = QStringLiteral("settings not written");
         return false;
     }

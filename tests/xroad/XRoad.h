@@ -29,6 +29,7 @@ public:
     // with the reason in `error()`.
     bool start();
     const QString &error() const { return m_error; }
+    bool running() const { return m_program.state() == QProcess::Running; }
     QString home() const { return m_home.path(); }
 
     // The probe's answer to one question, or empty after the time allowed.

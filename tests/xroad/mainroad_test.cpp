@@ -241,6 +241,7 @@ void walk(Road &r, const Step *steps, size_t count)
         const Step &step = steps[i];
         SCOPED_TRACE(step.name);
         step.act(r);
+        ASSERT_TRUE(r.running()) << "the program has ended";
         if (testing::Test::HasFatalFailure())
             r.ask(QStringLiteral("shot ") + qEnvironmentVariable("JSS_BUILD_DIR")
                 + QStringLiteral("/xroad-failed.png"));
