@@ -155,6 +155,31 @@ TEST_F(CellCommit, ATypedQuotaQuantityGivesWayToAnEditedLineOrAClearedCell)
     }
 }
 
+// A line whose formula names its own position, directly or through its quota item, is a
+// failed line in the error colour, and stays so however often the sheet recalculates.
+TEST_F(CellCommit, ALineThatReachesItselfIsDrawnAsAFailedLine)
+{
+    action("acQDFullExpand")->trigger();
+    TDEItem *de = quota();
+    de->SetBW(QStringLiteral("Q"));
+    TGSItem *self = de->GetGSList()->GetItem(0);
+    TGSItem *viaQuota = de->GetGSList()->GetItem(1);
+    ASSERT_TRUE(CommitCellText(self, QStringLiteral("BW"), QStringLiteral("S"), never));
+    ASSERT_TRUE(CommitCellText(self, QStringLiteral("MC"), QStringLiteral("S+1"), never));
+    ASSERT_TRUE(CommitCellText(viaQuota, QStringLiteral("MC"), QStringLiteral("Q*2"), never));
+    for (int i = 0; i < 3; ++i) {
+        division()->CalculateAll();
+        sheet->refresh();
+        settle();
+        const int mc = sheet->columnById(QStringLiteral("MC"));
+        for (const TGSItem *line : { self, viaQuota }) {
+            EXPECT_TRUE(line->IsCalcError());
+            EXPECT_EQ(line->SL(), 0);
+            EXPECT_EQ(sheet->cellStyle(sheet->nodeOf(line), mc).fontColor, sheet->errorColor());
+        }
+    }
+}
+
 TEST_F(CellCommit, ReplacedRowsKeepTheFocusAfterTheRebuild)
 {
     action("acQDFullExpand")->trigger();
