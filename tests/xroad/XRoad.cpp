@@ -79,6 +79,12 @@ bool Road::start()
     env.insert(QStringLiteral("JSS_HOME"), m_home.path());
     env.insert(QStringLiteral("JSS_TEST_PROBE"), m_probe);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // A runtime folder of its own: the single-instance lock lies there, and another copy of
+    // the program (another test, another build) must not hold this one at "程序已加载！".
+    const QString runtime = m_home.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     // X's keyboard library reads past a string's end with strndup, which the strict checks
     // report; the program is ended by a kill, so leaks are not looked for.
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("abort_on_error=1:detect_leaks=0"));
