@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "SingleInstance.h"
+#include "TestProbe.h"
 #include "Translations.h"
 
 #include "platform/ui/AppFonts.h"
@@ -49,6 +50,7 @@ int StartProgram(const StartOptions &options)
     }
     frame->setCatalogueWindows(options.catalogue);
     frame->showMaximized();
+    const std::unique_ptr<TestProbe> probe = TestProbe::fromEnvironment();
     const int code = options.run ? options.run(*frame) : QApplication::exec();
     frame.reset();
     // The picture popup is program-wide: it goes before the application object does.

@@ -11,7 +11,7 @@ PACKAGES=(
   zlib1g-dev libssl-dev openssl libzip-dev libsqlite3-dev sqlite3
   libmuparser-dev libpugixml-dev
   zip unzip
-  xvfb xauth
+  xvfb xauth xdotool
   libxlsxwriter-dev python3-openpyxl poppler-utils
   fonts-noto-cjk
   unicode-data

@@ -157,6 +157,11 @@ public:
     {
         if (c == u' ' || c == u'\r' || c == u'\n')
             return;
+        // A closing bracket is tested first, so one character set as both brackets encloses.
+        if (c == m_noteClose && m_depth > 0) {
+            --m_depth;
+            return;
+        }
         if (c == m_noteOpen) {
             ++m_depth;
             return;
@@ -164,10 +169,7 @@ public:
         if (c == m_noteClose) {
             // A closing note bracket without its opening one stays in the text: the evaluator then
             // flags the formula instead of the rest of it vanishing unnoticed.
-            if (m_depth == 0)
-                m_out.append(c);
-            else
-                --m_depth;
+            m_out.append(c);
             return;
         }
         if (m_depth > 0)
@@ -179,6 +181,22 @@ public:
         // Chinese words beside the numbers ("长3.6*宽2.4") are explanations, not part of the sum.
         else if (c < 0x80)
             m_out.append(c);
+    }
+
+    // An opening note bracket that nothing closes stays in the text, as a stray closing one
+    // does: the evaluator then flags the formula instead of the rest of it vanishing unnoticed.
+    void keep(char16_t c) { m_out.append(c); }
+
+    // Positions of the opening note brackets of `text` that no closing one matches, in order.
+    void findUnclosed(const Buffer &text, QVarLengthArray<qsizetype, 8> &unclosed) const
+    {
+        unclosed.clear();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == m_noteClose && !unclosed.isEmpty())
+                unclosed.removeLast();
+            else if (text[i] == m_noteOpen)
+                unclosed.append(i);
+        }
     }
 
 private:
@@ -224,20 +242,33 @@ void NormalizeFormula(QStringView formula, const FormulaBrackets &brackets, QStr
     Buffer replaced;
     replaceChinese(formula, replaced);
 
-    Buffer out;
-    Walker walker(brackets, out);
+    // What the walk sees: the text with its function words in the evaluator's spelling.
+    Buffer words;
     for (qsizetype i = 0; i < replaced.size();) {
         const char16_t c = replaced[i];
         if (c == u'a' || c == u'A') {
             if (const Word *w = latinWordAt(replaced, i)) {
-                for (char16_t r : w->to)
-                    walker.put(r);
+                append(words, w->to);
                 i += qsizetype(w->from.size());
                 continue;
             }
         }
-        walker.put(c);
+        words.append(c);
         ++i;
+    }
+
+    Buffer out;
+    Walker walker(brackets, out);
+    QVarLengthArray<qsizetype, 8> unclosed;
+    walker.findUnclosed(words, unclosed);
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (next < unclosed.size() && unclosed[next] == i) {
+            walker.keep(words[i]);
+            ++next;
+        } else {
+            walker.put(words[i]);
+        }
     }
     // Written over the target's own text: a caller that normalises formula after formula into
     // one string allocates only when a longer formula outgrows it.

@@ -1,5 +1,6 @@
 #include "model/tree/CalculationSession.h"
 
+#include "model/tree/NameCycles.h"
 #include "model/tree/TDXGCItem.h"
 #include "model/tree/TreeNames.h"
 #include "model/tree/TypedAttributes.h"
@@ -18,6 +19,13 @@ void forgetPlans(CalculationState &state)
         plan.made = false;
 }
 
+void forgetCalculation(CalculationState &state)
+{
+    forgetPlans(state);
+    state.cyclic.clear();
+    state.cyclesKnown = false;
+}
+
 void keepCalculation(CalculationState &state)
 {
     state.keptAt = xml::changeCount();
@@ -28,7 +36,7 @@ CalculationSession::CalculationSession(TDXGCItem *project)
     : m_state(project ? &project->calculation() : nullptr)
 {
     if (m_state && m_state->sessionDepth++ == 0 && !keptCalculationStands(*m_state)) {
-        forgetPlans(*m_state);
+        forgetCalculation(*m_state);
         m_state->indexState = CalculationState::IndexState::None;
     }
 }
@@ -42,7 +50,7 @@ CalculationSession::~CalculationSession()
         m_state->indexState = CalculationState::IndexState::None;
 }
 
-void runPasses(TDXGCItem *project, const std::function<void()> &pass)
+void runPasses(TDXGCItem *project, const std::function<void()> &pass, bool wholeProject)
 {
     if (!project || project->calculation().recordReads) {
         pass();
@@ -60,22 +68,31 @@ void runPasses(TDXGCItem *project, const std::function<void()> &pass)
         }
     } recording { state };
     state.recordReads = true;
+    // Names only change with the project: once the whole project was searched, an unchanged
+    // project holds no formula reaching its own item that is not known.
+    const bool searchCycles = !state.cyclesKnown;
+    bool foundCycles = false;
     for (int i = 0; i < MaxCalculationPasses; ++i) {
         state.reads.clear();
         state.quantityChanged = false;
         pass();
+        foundCycles = searchCycles && findNameCycles(*project, state, wholeProject);
+        if (foundCycles)
+            continue;
         // A pass that changed no quantity read every value as it now stands.
         if (!state.quantityChanged)
             break;
         bool stable = true;
-        for (const auto &[item, value] : state.reads)
-            if (prop::quantity(item, attr::sl) != value) {
+        for (const CalculationState::NameRead &read : state.reads)
+            if (prop::quantity(read.item, attr::sl) != read.value) {
                 stable = false;
                 break;
             }
         if (stable)
             break;
     }
+    if (wholeProject && searchCycles && !foundCycles)
+        state.cyclesKnown = true;
 }
 
 } // namespace jss

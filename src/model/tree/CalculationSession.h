@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -37,10 +38,24 @@ struct CalculationState
     int sessionDepth = 0;
     IndexState indexState = IndexState::None;
     VariableIndex index;
-    // Inside repeated passes: every item read by name with the value read.
+    // Inside repeated passes: every item read by name, with the item whose formula read it
+    // (nil for a text evaluated for no item) and the value read. Outside them, the reads of the
+    // item being calculated.
+    struct NameRead
+    {
+        const xml::XmlNode *reader;
+        const xml::XmlNode *item;
+        double value;
+    };
     bool recordReads = false;
     bool quantityChanged = false;
-    std::vector<std::pair<const xml::XmlNode *, double>> reads;
+    std::vector<NameRead> reads;
+    const xml::XmlNode *reader = nullptr; // the item whose formula is being evaluated
+    // Items whose formula reaches their own item through names: calculated as errors. Found by
+    // the recalculations since the project last changed; `cyclesKnown` once a recalculation of
+    // the whole project has found every one.
+    std::unordered_set<const xml::XmlNode *> cyclic;
+    bool cyclesKnown = false;
     // A division's items in the order of calculation: its bills, their quota items and
     // theirs lines, with where each bill's quota items and each quota item's lines end, and
     // what the calculation needs of each line. Kept from one recalculation to the next
@@ -78,6 +93,9 @@ struct CalculationState
 bool keptCalculationStands(const CalculationState &state);
 // Every plan to be made again. A recalculation after a change then reuses their storage.
 void forgetPlans(CalculationState &state);
+// The plans and every finding about the project's names, at the start of a calculation on a
+// project that has changed.
+void forgetCalculation(CalculationState &state);
 // Told by a walk that has just brought the plans up to date with every change it made.
 void keepCalculation(CalculationState &state);
 
@@ -100,7 +118,9 @@ private:
 // it names got its new quantity, so names that refer further on resolve to their new
 // values. The passes stop as soon as every value read equals the final one: a project
 // whose names only refer back gets the single pass. At most this many passes run.
+// A pass that finds formulas reaching their own item is followed by one that calculates them
+// as errors; `wholeProject`: the pass covers the project, so it finds every such formula.
 inline constexpr int MaxCalculationPasses = 10;
-void runPasses(TDXGCItem *project, const std::function<void()> &pass);
+void runPasses(TDXGCItem *project, const std::function<void()> &pass, bool wholeProject = false);
 
 } // namespace jss

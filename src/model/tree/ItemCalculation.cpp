@@ -126,7 +126,7 @@ double calculateLine(TDXGCItem *dx, LineCalculation &line)
             item, item->attributeAt(line.bw >= 0 ? line.bw : prop::indexOf(item, attr::bw)).value);
     // Without an evaluator, or when nothing is left of the formula, the line is 0 and sound.
     const Expected<double> r
-        = dx && dx->prepareFormula(line.formula()) ? dx->evaluatePrepared() : Expected<double>(0.0);
+        = dx && dx->prepareFormula(line.formula()) ? dx->evaluateFor(item) : Expected<double>(0.0);
     storeFlag(item, line.flag, !r.ok());
     return storeQuantity(dx, item, line.sl, r.valueOr(0.0));
 }
@@ -144,7 +144,8 @@ void calculateBill(TDXGCItem *dx, BillCalculation &bill)
             dx->NotePosition(item, item->attributeAt(i).value);
     // An empty formula goes to the evaluator too, which fails it: a bill without a formula
     // shows as failed, unlike an empty line.
-    const Expected<double> r = dx->EvaluateFormula(bill.formula());
+    dx->prepareFormula(bill.formula());
+    const Expected<double> r = dx->evaluateFor(item);
     storeFlag(item, bill.flag, !r.ok());
     storeQuantity(dx, item, bill.sl, r.valueOr(0.0) / bill.factor);
 }

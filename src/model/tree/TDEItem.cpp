@@ -169,12 +169,17 @@ bool TDEItem::FindVariable(const QString &name, double &value)
     return false;
 }
 
+void TDEItem::DropTypedQuantity()
+{
+    if (!TypedSL().isEmpty())
+        prop::setText(this, attr::srsl, QString());
+}
+
 bool TDEItem::SetTypedQuantity(const QString &text)
 {
     ChangeBatch batch(this);
     if (text.isEmpty()) {
-        if (!TypedSL().isEmpty())
-            prop::setText(this, attr::srsl, QString());
+        DropTypedQuantity();
         Calculate(false);
         return true;
     }

@@ -74,6 +74,9 @@ public:
     // every recalculation from the lines; an empty text drops it. A text that does not
     // evaluate changes nothing and returns false.
     [[nodiscard]] bool SetTypedQuantity(const QString &text);
+    // One of the item's lines was edited (its formula or unit, or lines added, moved or
+    // removed): a typed quantity gives way to the sum of the lines from the next calculation on.
+    void DropTypedQuantity();
     // "存为清单工程量": the bill item above takes this item's quantity as its typed quantity.
     void SaveAsQDSL();
 };

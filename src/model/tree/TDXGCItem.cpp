@@ -2,6 +2,7 @@
 
 #include "model/formula/NormalizeFormula.h"
 #include "model/formula/TMathParser.h"
+#include "model/tree/NameCycles.h"
 #include "model/tree/QDNumbering.h"
 #include "model/tree/TDWGCItem.h"
 #include "model/tree/TGCGKItem.h"
@@ -77,37 +78,47 @@ void TDXGCItem::CalculateAll()
         state.indexState = CalculationState::IndexState::Growing;
     }
     ++state.walk;
-    runPasses(this, [this, &state] {
-        TDWGCList *list = DWGCList();
-        for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i)
-            if (TDWGCItem *dw = list->GetItem(i))
-                dw->CalculateAll();
-        if (state.indexState == CalculationState::IndexState::Growing)
-            state.indexState = CalculationState::IndexState::Complete; // every item has been met
-    });
+    runPasses(
+        this,
+        [this, &state] {
+            TDWGCList *list = DWGCList();
+            for (int i = 0, n = list ? list->childCount() : 0; i < n; ++i)
+                if (TDWGCItem *dw = list->GetItem(i))
+                    dw->CalculateAll();
+            if (state.indexState == CalculationState::IndexState::Growing)
+                state.indexState = CalculationState::IndexState::Complete; // every item has been met
+        },
+        true);
     // Plans of divisions the walk did not meet (deleted or moved to another project) go.
     std::erase_if(state.plans, [&state](const auto &entry) { return entry.second.walk != state.walk; });
+}
+
+const xml::XmlNode *TDXGCItem::itemNamed(const QString &name)
+{
+    CalculationState &state = calculation();
+    if (state.indexState == CalculationState::IndexState::None) {
+        state.index.build(this);
+        state.indexState = CalculationState::IndexState::Complete;
+    }
+    const xml::XmlNode *item = state.index.find(name);
+    if (!item && state.indexState == CalculationState::IndexState::Growing) {
+        state.index.build(this);
+        state.indexState = CalculationState::IndexState::Complete;
+        item = state.index.find(name);
+    }
+    return item;
 }
 
 bool TDXGCItem::FindVariable(const QString &name, double &value)
 {
     if (m_calculation && m_calculation->sessionDepth > 0) {
         CalculationState &state = *m_calculation;
-        if (state.indexState == CalculationState::IndexState::None) {
-            state.index.build(this);
-            state.indexState = CalculationState::IndexState::Complete;
-        }
-        const xml::XmlNode *item = state.index.find(name);
-        if (!item && state.indexState == CalculationState::IndexState::Growing) {
-            state.index.build(this);
-            state.indexState = CalculationState::IndexState::Complete;
-            item = state.index.find(name);
-        }
+        const xml::XmlNode *item = itemNamed(name);
         if (!item)
             return false;
         value = prop::quantity(item, attr::sl);
-        if (state.recordReads)
-            state.reads.emplace_back(item, value);
+        if (state.recordReads || state.reader)
+            state.reads.push_back({ state.reader, item, value });
         return true;
     }
     TDWGCList *list = DWGCList();
@@ -165,9 +176,41 @@ bool TDXGCItem::prepareFormula(QStringView formula)
     return !text.isEmpty();
 }
 
+namespace {
+
+const QString &failedText()
+{
+    static const QString text = QStringLiteral("计算式无法计算。");
+    return text;
+}
+
+} // namespace
+
+Expected<double> TDXGCItem::evaluateFor(const xml::XmlNode *item)
+{
+    CalculationSession session(this);
+    CalculationState &state = *m_calculation;
+    const size_t first = state.reads.size();
+    state.reader = item;
+    const Expected<double> result = evaluatePrepared();
+    state.reader = nullptr;
+    bool cycle = !state.cyclic.empty() && state.cyclic.contains(item);
+    // Outside repeated passes the item is checked on its own, through the formulas it reaches.
+    if (!state.recordReads && state.reads.size() > first) {
+        std::vector<const xml::XmlNode *> read;
+        for (size_t i = first; i < state.reads.size(); ++i)
+            read.push_back(state.reads[i].item);
+        state.reads.resize(first);
+        cycle = cycle || (result.ok() && formulaReachesItself(*this, item, read));
+    }
+    if (cycle)
+        return fail(ErrorKind::Invalid, failedText());
+    return result;
+}
+
 Expected<double> TDXGCItem::evaluatePrepared()
 {
-    static const QString failed = QStringLiteral("计算式无法计算。");
+    const QString &failed = failedText();
     CalculationSession session(this);
     TMathParser &parser = m_calculation->parser;
     parser.Parse();

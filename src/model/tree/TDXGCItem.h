@@ -59,6 +59,11 @@ public:
     // empty), then that text evaluated.
     bool prepareFormula(QStringView formula);
     Expected<double> evaluatePrepared();
+    // The prepared text evaluated as the formula of `item` (a bill or a line), whose name reads
+    // are charged to it: fails also when the formula reaches the item itself through names.
+    Expected<double> evaluateFor(const xml::XmlNode *item);
+    // Inside a calculation session: the first item in document order whose BW is the name.
+    const xml::XmlNode *itemNamed(const QString &name);
 
     // Told by a calculation walk whenever it changed a stored quantity.
     void NoteQuantityChanged() { m_calculation->quantityChanged = true; }

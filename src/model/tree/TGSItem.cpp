@@ -77,8 +77,11 @@ void TGSItem::CalculateWithDE()
 {
     ChangeBatch batch(this);
     Calculate();
-    if (TDEItem *de = GetDEItem())
+    if (TDEItem *de = GetDEItem()) {
+        // An edited line gives its quota item back to the sum of its lines.
+        de->DropTypedQuantity();
         de->Calculate(false);
+    }
 }
 
 } // namespace jss

@@ -40,7 +40,8 @@ public:
     // The same inside a calculation walk that already knows the project item (nil: none);
     // returns the quantity as it now reads.
     double CalculateIn(TDXGCItem *project);
-    // Calculate, then the quota item above from its lines as they stand.
+    // Calculate, then the quota item above from its lines as they stand; the line was edited,
+    // so a quantity typed for the quota item gives way to them.
     void CalculateWithDE();
 };
 

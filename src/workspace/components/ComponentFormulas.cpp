@@ -141,6 +141,11 @@ Status GenerateGJFormulas(ComponentLibrary &library, qint64 gjid, const Componen
     return {};
 }
 
+QString zeroParameterMessage()
+{
+    return QStringLiteral("有参数的值为0，公式没有按当前参数重新生成，不能增加公式。请先修改值为0的参数。");
+}
+
 Expected<TGSItem *> AddComponentLine(TQNXmlNode *focused, const GJFormula &formula)
 {
     TGSItem *line = nullptr;

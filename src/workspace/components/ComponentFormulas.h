@@ -56,6 +56,9 @@ Expected<double> ParseParameterValue(const QString &typed);
 Status GenerateGJFormulas(ComponentLibrary &library, qint64 gjid, const ComponentGenerationOptions &options,
     bool valueCellShowsZero);
 
+// Why no line is added while a parameter's value is 0.
+QString zeroParameterMessage();
+
 // Adds a calculation line for a generated formula after the focused item of the sheet: at the
 // end of a quota item's lines, or right after a focused line. A bill item (or anything else)
 // is refused with "请定位到定额或子目项,然后增加" and nothing changes. The line is evaluated

@@ -258,6 +258,12 @@ void ComponentPanel::acAddGJGSExecute()
     const qint64 formulaId = keyOf(*m_formulas, m_formulas->currentRow());
     if (formulaId == 0)
         return;
+    // A zero value stops generation, so the formulas shown may not follow the values typed
+    // since: a line made from them would carry a stale quantity.
+    if (valueCellShowsZero()) {
+        ui::DialogService::instance().information(this, zeroParameterMessage());
+        return;
+    }
     ComponentLibrary library(m_library);
     // The line takes the texts of this regeneration.
     const Status generated

@@ -39,7 +39,8 @@ public:
     void dxdtGJKChange();
     // Stores the value typed in the parameter grid's value cell of `row` and regenerates.
     void SaveGJParamValue(int row);
-    // Regenerates the component's formulas and hands out the current formula row.
+    // Regenerates the component's formulas and hands out the current formula row; refused with
+    // a message while a value cell reads 0 (the formulas may not follow the values then).
     void acAddGJGSExecute();
     void imgGJClick();
 

@@ -95,7 +95,12 @@ Expected<TDEItem *> insertLibraryQuota(xml::XmlNode *focused, const QString &dei
             || !libraryHolds(
                 DM->ddSysDE, QStringLiteral("Select deid from de Where deid=") + jet::quotedSql(deid)))
             return fail(ErrorKind::NotFound, goneFromLibraryMessage(false));
-        return InsertLibraryDE(deid, bill->GetDEList(), quotaInsertIndex(focused));
+        ChangeBatch batch(bill);
+        TDEItem *made = InsertLibraryDE(deid, bill->GetDEList(), quotaInsertIndex(focused));
+        // The new item takes the sheet's focus: its bill opens to show it.
+        if (made)
+            bill->SetIsExpanded(true);
+        return made;
     } catch (const Error &e) {
         return fail(ErrorKind::Failed, e.message());
     }

@@ -31,8 +31,8 @@ int quotaInsertIndex(xml::XmlNode *focused);
 Expected<TQDItem *> insertLibraryBill(TFBItem *division, xml::XmlNode *focused, qint64 id);
 
 // Makes a quota item from quota-library row `deid` and inserts it after the focused quota
-// item of the focused bill. Fails with "请先选择清单后再增加定额!" when no bill holds the focus,
-// and when the library no longer holds the row.
+// item of the focused bill, which is marked expanded. Fails with "请先选择清单后再增加定额!"
+// when no bill holds the focus, and when the library no longer holds the row.
 Expected<TDEItem *> insertLibraryQuota(xml::XmlNode *focused, const QString &deid);
 
 // The message of a double click on a listed bill (or quota) the library no longer holds.

@@ -223,7 +223,12 @@ template<class Navigator> Navigator *TfrmChild::hostLibraryPage(QWidget *tab)
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(page);
     page->setTarget(m_navigatorTarget);
-    connect(page, &Navigator::itemInserted, this, [this] { pgcMainChange(); });
+    // The inserted item takes the sheet's focus, so the next one goes after it.
+    connect(page, &Navigator::itemInserted, this, [this](xml::XmlNode *item) {
+        pgcMainChange();
+        if (const ui::TreeNodeId row = dxtlQD->nodeOf(item); row != ui::NoNode)
+            dxtlQD->setFocusedNode(row);
+    });
     loadGridLayouts(*page);
     return page;
 }

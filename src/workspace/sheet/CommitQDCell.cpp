@@ -107,9 +107,10 @@ Expected<xml::XmlNode *> CommitCellText(
         if (line) {
             ChangeBatch batch(line);
             line->SetMC(StoredFormulaText(text));
-            if (TDEItem *above = line->GetDEItem())
+            if (TDEItem *above = line->GetDEItem()) {
+                above->DropTypedQuantity();
                 above->Calculate(true);
-            else
+            } else
                 line->Calculate();
         } else {
             q->SetMC(text);
@@ -126,6 +127,11 @@ Expected<xml::XmlNode *> CommitCellText(
     } else if (isId(colId, "SL")) {
         if (line)
             return item;
+        // A cleared quantity gives a quota item back to the sum of its lines.
+        if (quota && text.trimmed().isEmpty()) {
+            (void)quota->SetTypedQuantity(QString());
+            return item;
+        }
         if (Status ok = checkQuantity(*q, text); !ok)
             return ok.failure();
         // Kept as typed quantities, so the next recalculation gives them back.

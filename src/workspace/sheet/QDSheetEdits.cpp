@@ -45,6 +45,13 @@ void removeItem(xml::XmlNode *item)
     });
 }
 
+// A quota item whose lines changed: its quantity is their sum again, a typed one given up.
+void renewFromLines(TDEItem *quota)
+{
+    quota->DropTypedQuantity();
+    quota->Calculate(true);
+}
+
 } // namespace
 
 xml::XmlNode *AddSibling(xml::XmlNode *item, bool before)
@@ -94,6 +101,11 @@ void RemoveItems(TFBItem *division, const std::vector<xml::XmlNode *> &items)
 {
     const std::vector<xml::XmlNode *> topmost = TopmostItems(items);
     ChangeBatch batch(division);
+    // A quota item that loses a line is the sum of the rest again.
+    for (xml::XmlNode *item : topmost)
+        if (auto *line = nodeCast<TGSItem>(item))
+            if (TDEItem *quota = line->GetDEItem())
+                quota->DropTypedQuantity();
     for (auto it = topmost.rbegin(); it != topmost.rend(); ++it)
         removeItem(*it);
     if (division)
@@ -131,9 +143,12 @@ Expected<std::vector<xml::XmlNode *>> PasteContainer(
                 out.push_back(c);
         return out;
     }();
-    // Copies go in before `at` of the list, the last first, so they keep their order.
+    // Copies go in before `at` of the list (at its end for -1), the last first, so they keep
+    // their order.
     const auto insertAll = [&children, &made](auto *list, int at) {
         using Item = std::remove_pointer_t<decltype(list->GetItem(0))>;
+        if (list && at < 0)
+            at = list->childCount();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             made.insert(made.begin(), insertNew<Item>(list, at, *it));
     };
@@ -158,7 +173,7 @@ Expected<std::vector<xml::XmlNode *>> PasteContainer(
         insertAll(line->GetParentList(), line->indexInParent());
         // The quota item's quantity is the sum of its lines: it takes the new ones in.
         if (TDEItem *quota = line->GetDEItem())
-            quota->Calculate(true);
+            renewFromLines(quota);
     }
     return made;
 }
@@ -214,9 +229,9 @@ xml::XmlNode *DropItem(xml::XmlNode *source, xml::XmlNode *target)
     removeItem(source);
     // A quota item's quantity is the sum of its lines: both ends of a moved line follow.
     if (lineJoined)
-        lineJoined->Calculate(true);
+        renewFromLines(lineJoined);
     if (lineLeft && lineLeft != lineJoined)
-        lineLeft->Calculate(true);
+        renewFromLines(lineLeft);
     return made;
 }
 

@@ -29,7 +29,8 @@ xml::XmlNode *AddChildItem(xml::XmlNode *item);
 // item whose ancestor is in the selection too (it goes with the ancestor, once).
 std::vector<xml::XmlNode *> TopmostItems(const std::vector<xml::XmlNode *> &items);
 
-// Removes the items, the last first, then recalculates the division.
+// Removes the items, the last first, then recalculates the division; a quota item that lost a
+// line gives up a typed quantity.
 void RemoveItems(TFBItem *division, const std::vector<xml::XmlNode *> &items);
 
 // The container of "KELTAR_JSS_DE": copies of the items of the last item's kind, in order,

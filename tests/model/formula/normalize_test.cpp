@@ -81,7 +81,7 @@ TEST(NormalizeFormula, BlanksNotesAndCalculationBrackets)
         { "", "" },
         { "{L}*2", "(L)*2" },
         { "2[a]+[b]3", "2+3" },
-        { "2[unclosed+3", "2" },
+        { "2[unclosed+3", "2[unclosed+3" },
         { "1\t+2", "1\t+2" },
         { "２+3", "2+3" },
         { "😀1+1", "1+1" },
@@ -106,6 +106,17 @@ TEST(NormalizeFormula, EveryFullWidthAsciiFormBecomesItsAsciiCharacter)
 TEST(NormalizeFormula, StrayClosingNoteBracketStaysSoTheFormulaIsFlagged)
 {
     expectAll({ { "2]+3", "2]+3" }, { "[a]]1", "]1" }, { "1+2]*3[x]", "1+2]*3" } });
+}
+
+TEST(NormalizeFormula, UnclosedOpeningNoteBracketStaysSoTheFormulaIsFlagged)
+{
+    expectAll({ { "3.6*2[墙+5", "3.6*2[+5" }, { "2[a+[b]3", "2[a+3" }, { "[a[b]", "[a" },
+        { "1[x]+2[y", "1+2[y" }, { "[[a]", "[" }, { "2[a]]+[b", "2]+[b" } });
+    const FormulaBrackets cn = FormulaBrackets::fromSettings(u"〔〕"_qs, u"【】"_qs);
+    expectAll({ { "2【墙+3", "2【+3" }, { "2【墙】+3【", "2+3【" } }, cn);
+    // One character set as both brackets opens and closes in turn.
+    const FormulaBrackets same = FormulaBrackets::fromSettings(u"{}"_qs, u"#"_qs);
+    expectAll({ { "2#x#+3", "2+3" }, { "2#x#+3#y", "2+3#y" } }, same);
 }
 
 TEST(NormalizeFormula, BracketsComeFromTheSettings)
@@ -147,6 +158,9 @@ TEST(NormalizeFormula, TheEvaluatorReadsWhatItProduces)
         { "2＊3", 6 },
         { "2]+3", std::nan("") },
         { "3.6[外墙]]*2", std::nan("") },
+        { "3.6*2[墙+5", std::nan("") },
+        { "2[a+[b]3", std::nan("") },
+        { "[墙厚", std::nan("") },
         { "basin*2", std::nan("") },
     };
     jss::TMathParser parser;

@@ -251,13 +251,149 @@ TEST(Calculation, NamesMetLaterStillResolveToTheFirstInDocumentOrder)
     EXPECT_DOUBLE_EQ(reader->SL(), 21);
 }
 
-TEST(Calculation, SelfReferenceStopsAfterTenPasses)
+namespace {
+
+// Formulas that reach their own item, each beside items that read them or only look alike.
+struct SelfReferences : ProjectFixture
 {
-    ProjectFixture p;
-    TGSItem *self = addLine(addQuota(addBill(addDivision(addUnit(p.dx)), QStringLiteral("1"))),
-        QStringLiteral("s+1"), QStringLiteral("s"));
+    TFBItem *f1, *f2, *f3;
+    TQDItem *selfBill, *x, *y, *ownBill;
+    TDEItem *ownQuota, *typed;
+    TGSItem *selfLine, *readsSelf, *namesOwnQuota, *a, *b, *c, *readsTyped, *readsOwnBill;
+
+    SelfReferences()
+    {
+        TDWGCItem *u1 = addUnit(dx);
+        f1 = addDivision(u1);
+        TDEItem *q1 = addQuota(addBill(f1, QStringLiteral("1")));
+        selfLine = addLine(q1, QStringLiteral("s+1"), QStringLiteral("s"));
+        readsSelf = addLine(q1, QStringLiteral("s×2+1"));
+        selfBill = addBill(f1, QStringLiteral("b2*2"), QStringLiteral("B2"));
+        ownQuota = addQuota(addBill(f1, QStringLiteral("2")), QStringLiteral("1-1"), {}, QStringLiteral("q"));
+        addLine(ownQuota, QStringLiteral("5"));
+        namesOwnQuota = addLine(ownQuota, QStringLiteral("q+1"));
+        // Three lines of three quota items, each naming the one before, the first the last.
+        TQDItem *ring = addBill(f1, QStringLiteral("3"));
+        a = addLine(addQuota(ring), QStringLiteral("c+1"), QStringLiteral("a"));
+        b = addLine(addQuota(ring), QStringLiteral("a"), QStringLiteral("b"));
+        c = addLine(addQuota(ring), QStringLiteral("b"), QStringLiteral("c"));
+        f2 = addDivision(u1, QStringLiteral("分部2"));
+        x = addBill(f2, QStringLiteral("y+1"), QStringLiteral("x"));
+        f3 = addDivision(addUnit(dx, QStringLiteral("单位工程2")));
+        y = addBill(f3, QStringLiteral("x+1"), QStringLiteral("y"));
+        // Not a cycle: a typed quantity does not depend on the lines, nor a bill on its own.
+        typed = addQuota(addBill(f3, QStringLiteral("3")), QStringLiteral("1-1"), {}, QStringLiteral("qz"));
+        EXPECT_TRUE(typed->SetTypedQuantity(QStringLiteral("7")));
+        readsTyped = addLine(typed, QStringLiteral("qz+1"));
+        ownBill = addBill(f3, QStringLiteral("5"), QStringLiteral("own"));
+        readsOwnBill = addLine(addQuota(ownBill), QStringLiteral("own×2"));
+    }
+
+    std::vector<const QuantityItem *> errors() const
+    {
+        return { selfLine, selfBill, namesOwnQuota, a, b, c, x, y };
+    }
+
+    // Every quantity and flag of the project.
+    QStringList state() const
+    {
+        QStringList out;
+        std::function<void(const xml::XmlNode *)> walk = [&](const xml::XmlNode *n) {
+            out << n->attribute(u"sl") + u'|' + n->attribute(u"err");
+            for (int i = 0; i < n->childCount(); ++i)
+                walk(n->childAt(i));
+        };
+        walk(dx);
+        return out;
+    }
+
+    void expectErrorsAndValues() const
+    {
+        for (const QuantityItem *item : errors()) {
+            EXPECT_TRUE(item->IsCalcError()) << item->MC().toStdString() << item->GS().toStdString();
+            EXPECT_EQ(item->SL(), 0) << item->MC().toStdString() << item->GS().toStdString();
+        }
+        EXPECT_FALSE(readsSelf->IsCalcError());
+        EXPECT_DOUBLE_EQ(readsSelf->SL(), 1) << "reads the failed line's 0";
+        EXPECT_DOUBLE_EQ(ownQuota->SL(), 5);
+        EXPECT_FALSE(readsTyped->IsCalcError());
+        EXPECT_DOUBLE_EQ(readsTyped->SL(), 8);
+        EXPECT_DOUBLE_EQ(typed->SL(), 7);
+        EXPECT_FALSE(readsOwnBill->IsCalcError());
+        EXPECT_DOUBLE_EQ(readsOwnBill->SL(), 10);
+    }
+};
+
+} // namespace
+
+// A formula that reaches its own item, directly or through other items, has no value: it is a
+// calculation error whatever calculates it, and repeated recalculation changes nothing.
+TEST(Calculation, AFormulaThatReachesItsOwnItemIsACalculationError)
+{
+    SelfReferences p;
     p.dx->CalculateAll();
-    EXPECT_DOUBLE_EQ(self->SL(), MaxCalculationPasses);
+    p.expectErrorsAndValues();
+    const QStringList first = p.state();
+    for (int i = 0; i < 3; ++i) {
+        p.dx->CalculateAll();
+        EXPECT_EQ(p.state(), first) << "recalculation " << i;
+    }
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> calculate;
+    } scopes[] = {
+        { "each division",
+            [&] {
+                for (TFBItem *f : { p.f1, p.f2, p.f3 })
+                    f->CalculateAll();
+            } },
+        { "the unit projects", [&] { p.dx->DWGCList()->GetItem(1)->CalculateAll(); } },
+        { "each line with its quota item",
+            [&] {
+                for (TGSItem *g : { p.selfLine, p.namesOwnQuota, p.a, p.b, p.c, p.readsSelf })
+                    g->CalculateWithDE();
+            } },
+        { "each line alone",
+            [&] {
+                for (TGSItem *g : { p.selfLine, p.namesOwnQuota, p.a, p.c })
+                    g->Calculate();
+            } },
+        { "quota items with their lines", [&] { p.ownQuota->Calculate(true); } },
+        { "bills with their children",
+            [&] {
+                for (TQDItem *q : { p.selfBill, p.x, p.y })
+                    q->Calculate(true);
+            } },
+    };
+    for (const auto &scope : scopes) {
+        SCOPED_TRACE(scope.name);
+        scope.calculate();
+        EXPECT_EQ(p.state(), first);
+    }
+
+    // After a change elsewhere nothing found before is kept: a division calculated alone still
+    // finds the cycle that runs through another unit project.
+    p.ownBill->SetMC(QStringLiteral("改名"));
+    p.y->SetGS(QStringLiteral("x + 1"));
+    p.f3->CalculateAll();
+    EXPECT_TRUE(p.y->IsCalcError());
+    EXPECT_EQ(p.y->SL(), 0);
+
+    // Once the name goes, the formula has its value again.
+    p.selfLine->SetMC(QStringLiteral("4"));
+    p.dx->CalculateAll();
+    EXPECT_FALSE(p.selfLine->IsCalcError());
+    EXPECT_DOUBLE_EQ(p.selfLine->SL(), 4);
+    EXPECT_DOUBLE_EQ(p.readsSelf->SL(), 9);
+    p.b->SetMC(QStringLiteral("2"));
+    p.a->CalculateWithDE();
+    EXPECT_DOUBLE_EQ(p.a->SL(), 1) << "c still reads the old b until it is calculated";
+    p.dx->CalculateAll();
+    EXPECT_DOUBLE_EQ(p.c->SL(), 2);
+    EXPECT_DOUBLE_EQ(p.a->SL(), 3);
+    EXPECT_FALSE(p.a->IsCalcError());
 }
 
 TEST(Calculation, TypedQuantitiesSurviveRecalculation)

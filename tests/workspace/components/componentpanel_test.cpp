@@ -26,6 +26,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace jss;
@@ -244,6 +245,47 @@ TEST_F(PanelTest, AFormulaBecomesALineOfTheFocusedQuotaItem)
     EXPECT_EQ(line->MC(), QStringLiteral("[宽度]1.5×[深度]2×([长度]10+[附加长度]2)"));
     EXPECT_DOUBLE_EQ(line->SL(), 36);
     EXPECT_DOUBLE_EQ(de->SL(), 36);
+}
+
+// While a value of 0 stops generation the formulas shown may be stale (B=0 then L=20 leaves
+// the old L in them), so "增加公式" and a double click refuse to add a line, and say why.
+TEST_F(PanelTest, NoLineIsAddedWhileAZeroValueHoldsTheFormulasBack)
+{
+    ComponentPanel panel(ddGJK, qryGJK, *config);
+    panel.resize(1000, 320);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    auto *params = panel.findChild<ui::StringGrid *>(QStringLiteral("asgGJCS"));
+    auto *formulas = panel.findChild<ui::StringGrid *>(QStringLiteral("asgGJGS"));
+    QToolButton *add = nullptr;
+    for (auto *button : panel.findChildren<QToolButton *>())
+        if (button->defaultAction() && button->defaultAction()->objectName() == QLatin1String("acAddGJGS"))
+            add = button;
+    ASSERT_TRUE(params && formulas && add);
+    test::ProjectFixture project;
+    TDEItem *de
+        = test::addQuota(test::addBill(test::addDivision(test::addUnit(project.dx)), QStringLiteral("1")));
+    QObject::connect(&panel, &ComponentPanel::addLineRequested,
+        [de](const GJFormula &f) { ASSERT_TRUE(AddComponentLine(de, f).ok()); });
+    const QPoint firstFormula = formulas->cellRect(3, 1).center();
+
+    typeValue(*params, 1, QStringLiteral("10"));
+    typeValue(*params, 3, QStringLiteral("0"));
+    typeValue(*params, 1, QStringLiteral("20"));
+    EXPECT_EQ(formulas->cellText(3, 1), QStringLiteral("1.5×2×(10+2)")) << "the last generation stays";
+    dialogs.service().clearShown();
+    QTest::mouseClick(formulas->viewport(), Qt::LeftButton, {}, firstFormula);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTest::mouseDClick(formulas->viewport(), Qt::LeftButton, {}, firstFormula);
+    EXPECT_EQ(dialogs.service().shownTexts(), QStringList(2, zeroParameterMessage()));
+    EXPECT_EQ(de->GetGSList()->childCount(), 0);
+
+    typeValue(*params, 3, QStringLiteral("2"));
+    QTest::mouseClick(formulas->viewport(), Qt::LeftButton, {}, firstFormula);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(de->GetGSList()->childCount(), 1);
+    EXPECT_EQ(de->GetGSList()->GetItem(0)->MC(), QStringLiteral("2×2×(20+2)"));
+    EXPECT_DOUBLE_EQ(de->SL(), 88);
 }
 
 TEST_F(PanelTest, PictureClickShowsThePopupAndTheShippedPanelLooksRight)

@@ -6,6 +6,7 @@
 #include "workspace/dialogs/TfrmSetGridInfo.h"
 #include "workspace/navigator/DENavigator.h"
 #include "workspace/navigator/QDNavigator.h"
+#include "workspace/sheet/QDSheet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -287,6 +288,42 @@ TEST_F(LibraryPages, AQuotaDoubleClickedGoesAfterTheFocusedQuotaItemOfTheFocused
         EXPECT_EQ(inserted->DEType(), TDEType::dtDE);
         EXPECT_EQ(inserted->DEK(), QStringLiteral("土建"));
     }
+    EXPECT_TRUE(m_dialogs.service().shown().isEmpty());
+}
+
+// With the real sheet: each inserted item takes the sheet's focus, so double clicks insert in
+// the order they were made; a quota item inserted under a closed bill opens the bill.
+TEST_F(LibraryPages, DoubleClickedItemsTakeTheFocusAndFollowOneAnother)
+{
+    child->setNavigatorTarget(child->dxtlQD);
+    QDSheet *sheetView = child->dxtlQD;
+    const auto focused = [sheetView] { return sheetView->itemOf(sheetView->focusedNode()); };
+    TQDItem *first = bill(0);
+    sheetView->setFocusedNode(sheetView->nodeOf(first));
+    qd->edtSysQDValue->setText(QStringLiteral("0104"));
+    ASSERT_EQ(billCodes(), (QStringList { QStringLiteral("010401003"), QStringLiteral("010401901") }));
+    doubleClickRow(*qd->asgSysQD, 1);
+    EXPECT_EQ(focused(), bill(1));
+    doubleClickRow(*qd->asgSysQD, 2);
+    EXPECT_EQ(focused(), bill(2));
+    EXPECT_EQ(bill(1)->MC(), QStringLiteral("实心砖墙"));
+    EXPECT_EQ(bill(2)->MC(), QStringLiteral("砖墙'加筋'"));
+
+    child->pgcDE->setCurrentWidget(child->tsDE);
+    de->dxdtList->setCurrentItem(chapter(QStringLiteral("2")));
+    first->SetIsExpanded(false);
+    child->pgcMainChange();
+    sheetView->setFocusedNode(sheetView->nodeOf(first));
+    ASSERT_FALSE(sheetView->isNodeExpanded(sheetView->nodeOf(first)));
+    const int own = first->GetDEList()->childCount();
+    doubleClickRow(*de->asgSysDE, 1);
+    doubleClickRow(*de->asgSysDE, 2);
+    ASSERT_EQ(first->GetDEList()->childCount(), own + 2);
+    EXPECT_EQ(first->GetDEList()->GetItem(0)->BH(), QStringLiteral("A-1"));
+    EXPECT_EQ(first->GetDEList()->GetItem(1)->BH(), QStringLiteral("A-2"));
+    EXPECT_EQ(focused(), first->GetDEList()->GetItem(1));
+    EXPECT_TRUE(first->IsExpanded());
+    EXPECT_TRUE(sheetView->isNodeExpanded(sheetView->nodeOf(first)));
     EXPECT_TRUE(m_dialogs.service().shown().isEmpty());
 }
 

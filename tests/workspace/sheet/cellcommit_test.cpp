@@ -3,6 +3,9 @@
 
 #include "model/tree/TDXGCItem.h"
 #include "workspace/sheet/CommitQDCell.h"
+#include "workspace/sheet/QDSheetEdits.h"
+
+#include <functional>
 
 using namespace jss;
 
@@ -100,6 +103,81 @@ TEST_F(CellCommit, ALibraryCodeReplacesTheItemKeepingItsOwnParts)
     for (int i = 0; i < lines; ++i)
         sum += quotaMade->GetGSList()->GetItem(i)->SL();
     EXPECT_NEAR(quotaMade->SL(), sum / 10, 1e-9);
+}
+
+// A quantity typed for a quota item outlives recalculation, but not an edit of its lines or a
+// cleared cell: then the item is the sum of its lines again. Typed 0 is no exception.
+TEST_F(CellCommit, ATypedQuotaQuantityGivesWayToAnEditedLineOrAClearedCell)
+{
+    TDEItem *de = quota();
+    const auto line = [de](int i) { return de->GetGSList()->GetItem(i); };
+    const auto sumOfLines = [de] {
+        double sum = 0;
+        for (int i = 0; i < de->GetGSList()->childCount(); ++i)
+            sum += de->GetGSList()->GetItem(i)->SL();
+        return sum;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> edit;
+    } edits[] = {
+        { "a line's formula",
+            [&] {
+                ASSERT_TRUE(CommitCellText(
+                    line(0), QStringLiteral("MC"), line(0)->MC() + QStringLiteral("+1"), never));
+            } },
+        { "a line's unit",
+            [&] { ASSERT_TRUE(CommitCellText(line(1), QStringLiteral("DW"), QStringLiteral("m"), never)); } },
+        { "the cell cleared",
+            [&] { ASSERT_TRUE(CommitCellText(de, QStringLiteral("SL"), QString(), never)); } },
+        { "the cell blanked",
+            [&] { ASSERT_TRUE(CommitCellText(de, QStringLiteral("SL"), QStringLiteral("  "), never)); } },
+        { "a line pasted",
+            [&] {
+                const auto copied = CopyContainer({ line(0) });
+                ASSERT_TRUE(PasteContainer(division(), *copied, line(0)));
+            } },
+        { "a line removed", [&] { RemoveItems(division(), { line(0) }); } },
+    };
+    for (const char *typed : { "100", "0" }) {
+        for (const auto &e : edits) {
+            SCOPED_TRACE(std::string(e.name) + " after typing " + typed);
+            ASSERT_TRUE(CommitCellText(de, QStringLiteral("SL"), QString::fromLatin1(typed), never));
+            division()->CalculateAll();
+            EXPECT_DOUBLE_EQ(de->SL(), QString::fromLatin1(typed).toDouble());
+            e.edit();
+            EXPECT_GT(sumOfLines(), 0);
+            EXPECT_DOUBLE_EQ(de->SL(), sumOfLines());
+            division()->CalculateAll();
+            EXPECT_DOUBLE_EQ(de->SL(), sumOfLines());
+        }
+    }
+}
+
+// A line whose formula names its own position, directly or through its quota item, is a
+// failed line in the error colour, and stays so however often the sheet recalculates.
+TEST_F(CellCommit, ALineThatReachesItselfIsDrawnAsAFailedLine)
+{
+    action("acQDFullExpand")->trigger();
+    TDEItem *de = quota();
+    de->SetBW(QStringLiteral("Q"));
+    TGSItem *self = de->GetGSList()->GetItem(0);
+    TGSItem *viaQuota = de->GetGSList()->GetItem(1);
+    ASSERT_TRUE(CommitCellText(self, QStringLiteral("BW"), QStringLiteral("S"), never));
+    ASSERT_TRUE(CommitCellText(self, QStringLiteral("MC"), QStringLiteral("S+1"), never));
+    ASSERT_TRUE(CommitCellText(viaQuota, QStringLiteral("MC"), QStringLiteral("Q*2"), never));
+    for (int i = 0; i < 3; ++i) {
+        division()->CalculateAll();
+        sheet->refresh();
+        settle();
+        const int mc = sheet->columnById(QStringLiteral("MC"));
+        for (const TGSItem *line : { self, viaQuota }) {
+            EXPECT_TRUE(line->IsCalcError());
+            EXPECT_EQ(line->SL(), 0);
+            EXPECT_EQ(sheet->cellStyle(sheet->nodeOf(line), mc).fontColor, sheet->errorColor());
+        }
+    }
 }
 
 TEST_F(CellCommit, ReplacedRowsKeepTheFocusAfterTheRebuild)

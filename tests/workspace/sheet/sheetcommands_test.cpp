@@ -5,6 +5,8 @@
 #include "services/clipboard/ClipBoard.h"
 #include "workspace/frame/ProgramState.h"
 
+#include <QToolButton>
+
 using namespace jss;
 
 namespace {
@@ -26,6 +28,13 @@ protected:
         sheet->clearSelection();
         for (const xml::XmlNode *item : items)
             sheet->selectNode(sheet->nodeOf(item), true);
+    }
+    // A click on a button of the bar under the sheet.
+    void clickButton(const char *name)
+    {
+        auto *button = m_window->findChild<QToolButton *>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
     }
     void expandAll()
     {
@@ -97,6 +106,28 @@ TEST_F(SheetCommands, CopiedBillsArePastedInOrderBeforeTheFocusedOne)
     EXPECT_EQ(billNames(), (QStringList { before[0], before[1], before[0], before[1], before[2] }));
     // A pasted bill brings its quota items and lines.
     EXPECT_EQ(bills()->GetItem(2)->GetDEList()->GetItem(0)->GetGSList()->childCount(), 3);
+}
+
+// Without a focused row the copies go to the end of the division, still in their order: into
+// a division that has bills, and into an empty one.
+TEST_F(SheetCommands, CopiedBillsPastedWithoutAFocusedRowKeepTheirOrder)
+{
+    const QStringList before = billNames();
+    ASSERT_EQ(before.size(), 2);
+    selectRows({ bills()->GetItem(0), bills()->GetItem(1) });
+    clickButton("SpeedButton1");
+    sheet->selectionModel()->clearCurrentIndex();
+    ASSERT_EQ(sheet->focusedNode(), ui::NoNode);
+    clickButton("SpeedButton14");
+    settle();
+    EXPECT_EQ(billNames(), before + before);
+
+    bills()->Clear();
+    settle();
+    ASSERT_EQ(sheet->nodeCount(), 0);
+    clickButton("SpeedButton14");
+    settle();
+    EXPECT_EQ(billNames(), before);
 }
 
 TEST_F(SheetCommands, PastesOfTheWrongLevelAndDamagedDataAddNothing)

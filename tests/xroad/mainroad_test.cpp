@@ -1,0 +1,270 @@
+// The main road of the calculation sheet, walked in the real program with real X input at a
+// practised user's pace: each step acts as a user does, then the project is saved and the saved
+// file read back by the model's own reader. Steps follow one another in one run of the program;
+// to add one, append it to `road` (or to `afterSheetMends` until the sheet can take it).
+#include "XRoad.h"
+
+#include "model/tree/TDEItem.h"
+#include "model/tree/TDWGCItem.h"
+#include "model/tree/TDXGCItem.h"
+#include "model/tree/TFBItem.h"
+#include "model/tree/TGSItem.h"
+#include "model/tree/TQDItem.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace jss;
+using jss::xroad::Road;
+
+namespace {
+
+TFBItem *firstDivision(const TQNNativeXML *saved)
+{
+    TDXGCItem *dx = saved ? saved->DXGCItem() : nullptr;
+    TDWGCItem *unit = dx ? dx->DWGCList()->GetItem(0) : nullptr;
+    return unit ? unit->GetFBList()->GetItem(0) : nullptr;
+}
+
+QStringList billNames(const TFBItem *division)
+{
+    QStringList names;
+    for (int i = 0; division && i < const_cast<TFBItem *>(division)->GetQDList()->childCount(); ++i)
+        names << const_cast<TFBItem *>(division)->GetQDList()->GetItem(i)->MC();
+    return names;
+}
+
+// Opens the cell's editor and replaces its text (an empty text clears it), waiting for the
+// editor before typing: a click, F2 unless the click opened it, the keys, Enter.
+void editCell(Road &road, const QString &path, const char *column, const QString &text)
+{
+    const QRect cell = road.where(QStringLiteral("sheetcell %1 %2").arg(path, QLatin1String(column)));
+    ASSERT_TRUE(cell.isValid()) << path.toStdString() << " " << column;
+    road.click(cell);
+    // A click on a selected cell opens its editor after the double-click time.
+    QThread::msleep(600);
+    if (!road.ask(QStringLiteral("state")).contains(QLatin1String("editor=1")))
+        road.keys({ QStringLiteral("F2") });
+    ASSERT_TRUE(road.waitState(QStringLiteral("editor=1")))
+        << road.ask(QStringLiteral("state")).toStdString();
+    road.keys({ QStringLiteral("ctrl+a"), QStringLiteral("BackSpace") });
+    if (!text.isEmpty())
+        road.type(text);
+    // Enter commits and moves on to the next cell of the row, whose editor opens: Escape
+    // leaves it unchanged.
+    road.keys({ QStringLiteral("Return"), QStringLiteral("Escape") });
+    ASSERT_TRUE(road.waitState(QStringLiteral("editor=0")))
+        << road.ask(QStringLiteral("state")).toStdString();
+}
+
+// Types into a search field and waits until the program has taken every key.
+void search(Road &road, const char *field, const QString &text)
+{
+    road.click(road.where(QStringLiteral("widget %1").arg(QLatin1String(field))));
+    road.keys({ QStringLiteral("ctrl+a") });
+    road.type(text);
+    for (int i = 0; i < 200 && road.ask(QStringLiteral("text %1").arg(QLatin1String(field))) != text; ++i)
+        ;
+    ASSERT_EQ(road.ask(QStringLiteral("text %1").arg(QLatin1String(field))), text);
+}
+
+void takeBill(Road &road, const QString &code, const QString &name)
+{
+    search(road, "edtSysQDValue", code);
+    const QRect row = road.where(QStringLiteral("gridfind asgSysQD %1").arg(name));
+    ASSERT_TRUE(row.isValid()) << name.toStdString();
+    road.doubleClick(row);
+}
+
+void clickWidget(Road &road, const char *name)
+{
+    const QRect r = road.where(QStringLiteral("widget %1").arg(QLatin1String(name)));
+    ASSERT_TRUE(r.isValid()) << name;
+    road.click(r);
+}
+
+struct Step
+{
+    const char *name;
+    std::function<void(Road &)> act; // ends with the project saved
+    std::function<void(const TFBItem *division)> check;
+};
+
+const Step road[] = {
+    { "create a project and open its division",
+        [](Road &r) {
+            ASSERT_TRUE(r.waitState(QStringLiteral("active=frmManage"), 60000))
+                << r.ask(QStringLiteral("state")).toStdString();
+            clickWidget(r, "bbtnNew");
+            ASSERT_TRUE(r.waitState(QStringLiteral("active=frmNewGC")))
+                << r.ask(QStringLiteral("state")).toStdString();
+            clickWidget(r, "edtGC_NA");
+            r.keys({ QStringLiteral("ctrl+a") });
+            r.type(QStringLiteral("xroad"));
+            r.keys({ QStringLiteral("Return") });
+            const QRect division = r.where(QStringLiteral("treeitem tvGCStru 分部1"), 30000);
+            ASSERT_TRUE(division.isValid());
+            r.click(division);
+            ASSERT_TRUE(r.where(QStringLiteral("widget dxtlQD")).isValid());
+        },
+        [](const TFBItem *division) {
+            ASSERT_NE(division, nullptr);
+            EXPECT_EQ(billNames(division), QStringList());
+        } },
+    { "take two bills from the library, each after the one before",
+        [](Road &r) {
+            ASSERT_NO_FATAL_FAILURE(takeBill(r, QStringLiteral("010101001"), QStringLiteral("平整场地")));
+            ASSERT_TRUE(r.where(QStringLiteral("sheetcell 1 MC")).isValid());
+            ASSERT_NO_FATAL_FAILURE(takeBill(r, QStringLiteral("010401003"), QStringLiteral("实心砖墙")));
+            ASSERT_TRUE(r.where(QStringLiteral("sheetcell 2 MC")).isValid());
+        },
+        [](const TFBItem *division) {
+            EXPECT_EQ(billNames(division),
+                (QStringList { QStringLiteral("平整场地"), QStringLiteral("实心砖墙") }));
+        } },
+    { "type a bill's quantity",
+        [](Road &r) { editCell(r, QStringLiteral("1"), "SL", QStringLiteral("100")); },
+        [](const TFBItem *division) {
+            const TQDItem *bill = const_cast<TFBItem *>(division)->GetQDList()->GetItem(0);
+            ASSERT_NE(bill, nullptr);
+            EXPECT_DOUBLE_EQ(bill->SL(), 100);
+            EXPECT_EQ(bill->GS(), QStringLiteral("100"));
+        } },
+    { "cut both bills, then paste them into the empty division",
+        [](Road &r) {
+            r.click(r.where(QStringLiteral("sheetcell 1 MC")));
+            const QRect second = r.where(QStringLiteral("sheetcell 2 MC"));
+            r.run({ QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                QString::number(second.center().x()), QString::number(second.center().y()),
+                QStringLiteral("keydown"), QStringLiteral("shift"), QStringLiteral("click"),
+                QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("shift") });
+            clickWidget(r, "SpeedButton15");
+            ASSERT_FALSE(r.where(QStringLiteral("sheetcell 1 MC"), 300).isValid()) << "the division is empty";
+            clickWidget(r, "SpeedButton14");
+            ASSERT_TRUE(r.where(QStringLiteral("sheetcell 2 MC")).isValid());
+        },
+        [](const TFBItem *division) {
+            EXPECT_EQ(billNames(division),
+                (QStringList { QStringLiteral("平整场地"), QStringLiteral("实心砖墙") }));
+            EXPECT_DOUBLE_EQ(const_cast<TFBItem *>(division)->GetQDList()->GetItem(0)->SL(), 100);
+        } },
+    { "give the first bill a quota item with a line that names its own position",
+        [](Road &r) {
+            r.click(r.where(QStringLiteral("sheetcell 1 MC")));
+            clickWidget(r, "SpeedButton69");
+            r.click(r.where(QStringLiteral("sheetcell 1.1 MC")));
+            clickWidget(r, "SpeedButton69");
+            ASSERT_NO_FATAL_FAILURE(editCell(r, QStringLiteral("1.1.1"), "BW", QStringLiteral("S")));
+            ASSERT_NO_FATAL_FAILURE(editCell(r, QStringLiteral("1.1.1"), "MC", QStringLiteral("S+1")));
+
+            // Recalculated over and over, it stays an error.
+            for (int i = 0; i < 3; ++i)
+                r.click(r.where(QStringLiteral("toolbutton tbCalcAll")));
+        },
+        [](const TFBItem *division) {
+            const TGSItem *line = const_cast<TFBItem *>(division)
+                                      ->GetQDList()
+                                      ->GetItem(0)
+                                      ->GetDEList()
+                                      ->GetItem(0)
+                                      ->GetGSList()
+                                      ->GetItem(0);
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->BW(), QStringLiteral("S"));
+            EXPECT_TRUE(line->IsCalcError());
+            EXPECT_EQ(line->SL(), 0);
+        } },
+    { "type a quota quantity",
+        [](Road &r) {
+            ASSERT_NO_FATAL_FAILURE(editCell(r, QStringLiteral("1.1.1"), "MC", QStringLiteral("2*3")));
+            ASSERT_NO_FATAL_FAILURE(editCell(r, QStringLiteral("1.1"), "SL", QStringLiteral("100")));
+        },
+        [](const TFBItem *division) {
+            const TDEItem *quota
+                = const_cast<TFBItem *>(division)->GetQDList()->GetItem(0)->GetDEList()->GetItem(0);
+            EXPECT_DOUBLE_EQ(quota->SL(), 100);
+        } },
+    { "edit its line: the quota item is the sum of its lines again",
+        [](Road &r) { editCell(r, QStringLiteral("1.1.1"), "MC", QStringLiteral("2*4")); },
+        [](const TFBItem *division) {
+            const TDEItem *quota
+                = const_cast<TFBItem *>(division)->GetQDList()->GetItem(0)->GetDEList()->GetItem(0);
+            EXPECT_DOUBLE_EQ(quota->SL(), 8);
+            EXPECT_EQ(quota->TypedSL(), QString());
+        } },
+    { "type the quota quantity again, then clear it",
+        [](Road &r) {
+            ASSERT_NO_FATAL_FAILURE(editCell(r, QStringLiteral("1.1"), "SL", QStringLiteral("100")));
+            ASSERT_NO_FATAL_FAILURE(editCell(r, QStringLiteral("1.1"), "SL", QString()));
+        },
+        [](const TFBItem *division) {
+            const TDEItem *quota
+                = const_cast<TFBItem *>(division)->GetQDList()->GetItem(0)->GetDEList()->GetItem(0);
+            EXPECT_DOUBLE_EQ(quota->SL(), 8);
+            EXPECT_EQ(quota->TypedSL(), QString());
+        } },
+};
+
+// Steps at full pace that need the sheet to take keys typed right after a click (the first key
+// starts the edit of the clicked cell) and to commit units of the pick list. They run after the
+// road once `kWalkAfterSheetMends` is true.
+constexpr bool kWalkAfterSheetMends = false;
+const Step afterSheetMends[] = {
+    { "click a quantity cell and type at once",
+        [](Road &r) {
+            const QRect cell = r.where(QStringLiteral("sheetcell 2 SL"));
+            ASSERT_TRUE(cell.isValid());
+            r.click(r.where(QStringLiteral("sheetcell 2 MC")));
+            r.clickAndType(cell, QStringLiteral("250"));
+            r.keys({ QStringLiteral("Escape") });
+        },
+        [](const TFBItem *division) {
+            EXPECT_DOUBLE_EQ(const_cast<TFBItem *>(division)->GetQDList()->GetItem(1)->SL(), 250);
+        } },
+    { "type a unit of the list over the old one",
+        [](Road &r) {
+            r.clickAndType(r.where(QStringLiteral("sheetcell 2 DW")), QStringLiteral("t"));
+            r.keys({ QStringLiteral("Escape") });
+        },
+        [](const TFBItem *division) {
+            EXPECT_EQ(const_cast<TFBItem *>(division)->GetQDList()->GetItem(1)->DW(), QStringLiteral("t"));
+        } },
+};
+
+void walk(Road &r, const Step *steps, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const Step &step = steps[i];
+        SCOPED_TRACE(step.name);
+        step.act(r);
+        ASSERT_TRUE(r.running()) << "the program has ended";
+        if (testing::Test::HasFatalFailure())
+            r.ask(QStringLiteral("shot ") + qEnvironmentVariable("JSS_BUILD_DIR")
+                + QStringLiteral("/xroad-failed.png"));
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        const TQNNativeXML *saved = r.save();
+        ASSERT_NE(saved, nullptr) << "nothing saved";
+        step.check(firstDivision(saved));
+        if (testing::Test::HasFailure()) {
+            QFile dump(qEnvironmentVariable("JSS_BUILD_DIR") + QStringLiteral("/xroad-saved.xml"));
+            if (dump.open(QIODevice::WriteOnly))
+                dump.write(TQNNativeXML::ReadFileToStream(r.projectFile(), true));
+        }
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+    }
+}
+
+} // namespace
+
+TEST(MainRoad, AnEstimatorsDayInTheRealProgram)
+{
+    Road r;
+    ASSERT_TRUE(r.start()) << r.error().toStdString();
+    walk(r, road, std::size(road));
+    if (kWalkAfterSheetMends && !HasFatalFailure())
+        walk(r, afterSheetMends, std::size(afterSheetMends));
+}
