@@ -212,7 +212,7 @@ const Step road[] = {
 // Steps at full pace that need the sheet to take keys typed right after a click (the first key
 // starts the edit of the clicked cell) and to commit units of the pick list. They run after the
 // road once `kWalkAfterSheetMends` is true.
-constexpr bool kWalkAfterSheetMends = false;
+constexpr bool kWalkAfterSheetMends = true;
 const Step afterSheetMends[] = {
     { "click a quantity cell and type at once",
         [](Road &r) {

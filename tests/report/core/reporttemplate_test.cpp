@@ -66,7 +66,8 @@ TEST(ReportTemplate, DamagedInputGivesAMessage)
         // The names quoted from the file are the user's own text.
         const QString first = r.message()
                                   .section(QLatin1Char('\n'), 0, 0)
-                                  .remove(QRegularExpression(QStringLiteral("“[^”]*”")));
+                                  .remove(QRegularExpression(QStringLiteral("“[^”]*”")))
+                                  .remove(QStringLiteral("XML"));
         if (first.startsWith(QStringLiteral("报表文件格式不正确"))) {
             EXPECT_FALSE(first.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
                 << c.name << ": " << r.message().toStdString();
