@@ -1,5 +1,6 @@
 #include "catalogue/libraries/TfrmGjk.h"
 
+#include "platform/fs/SafeWrite.h"
 #include "platform/ui/DBTreeView.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -254,8 +254,7 @@ void TfrmGjk::exportPicture()
     const QString file = dialogs.saveFileName(this, QStringLiteral("导出图片"), QString(), wmfFilter);
     if (file.isEmpty())
         return;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(UnpackComponentPicture(blob)) < 0 || !out.commit())
+    if (!fs::replaceFile(file, UnpackComponentPicture(blob)))
         dialogs.information(this, QStringLiteral("无法写入文件“%1”。").arg(file));
 }
 

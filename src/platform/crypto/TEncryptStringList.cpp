@@ -3,10 +3,10 @@
 #include "platform/base/Error.h"
 #include "platform/crypto/AesContainer.h"
 #include "platform/fs/RegularFile.h"
+#include "platform/fs/SafeWrite.h"
 #include "platform/text/Gbk.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace jss::crypto {
 
@@ -32,9 +32,8 @@ void TEncryptStringList::SaveToFile(const QString &fileName, bool encrypted) con
     QByteArray bytes = text::toGbk(text());
     if (encrypted)
         bytes = encryptBytes(bytes, m_keyText);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("无法写入文件“%1”：%2").arg(fileName, file.errorString()));
+    if (const Status written = fs::replaceFile(fileName, bytes); !written)
+        throw Error(written.message());
 }
 
 QString TEncryptStringList::text() const

@@ -1,13 +1,13 @@
 #include "services/store/ProjectArchive.h"
 
 #include "platform/fs/RegularFile.h"
+#include "platform/fs/SafeWrite.h"
 #include "platform/util/FileNames.h"
 #include "platform/zip/ZipArchive.h"
 #include "services/store/ProjectNames.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace jss {
 
@@ -16,19 +16,16 @@ Status CopyFileReplacing(const QString &source, const QString &target)
     QFile in;
     if (Status opened = fs::openRegularFile(in, source); !opened)
         return opened;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()));
-    QByteArray chunk;
-    while (!(chunk = in.read(64 * 1024)).isEmpty()) {
-        if (out.write(chunk) != chunk.size())
-            return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()));
-    }
-    if (in.error() != QFileDevice::NoError)
-        return fail(ErrorKind::Io, QStringLiteral("无法读取文件“%1”：%2").arg(source, in.errorString()));
-    if (!out.commit())
-        return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()));
-    return {};
+    return fs::replaceFileWith(target, [&](QFile &out) -> Status {
+        QByteArray chunk;
+        while (!(chunk = in.read(64 * 1024)).isEmpty()) {
+            if (out.write(chunk) != chunk.size())
+                return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()));
+        }
+        if (in.error() != QFileDevice::NoError)
+            return fail(ErrorKind::Io, QStringLiteral("无法读取文件“%1”：%2").arg(source, in.errorString()));
+        return {};
+    });
 }
 
 Status ZipOneFile(const QString &filePath, const QString &archivePath)
