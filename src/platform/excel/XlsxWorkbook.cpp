@@ -45,7 +45,8 @@ Expected<std::unique_ptr<XlsxWorkbook>> XlsxWorkbook::create(const QString &path
     // the new one is complete.
     Expected<std::unique_ptr<fs::StagedFile>> staged = fs::StagedFile::create(path);
     if (!staged)
-        return fail(ErrorKind::Io, QStringLiteral("无法写入文件夹%1：%2").arg(info.dir().path(), staged.message()));
+        return fail(
+            ErrorKind::Io, QStringLiteral("无法写入文件夹%1：%2").arg(info.dir().path(), staged.message()));
     book->m_staged = std::move(*staged);
     lxw_workbook_options options {};
     options.constant_memory = LXW_FALSE;
@@ -240,7 +241,8 @@ Status XlsxWorkbook::close()
                 .arg(m_path, QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(e)))));
     }
     if (const Status committed = m_staged->commit(); !committed)
-        return fail(ErrorKind::Io, QStringLiteral("无法写入Excel文件%1：%2").arg(m_path, committed.message()));
+        return fail(
+            ErrorKind::Io, QStringLiteral("无法写入Excel文件%1：%2").arg(m_path, committed.message()));
     return {};
 }
 

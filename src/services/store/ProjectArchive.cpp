@@ -20,7 +20,8 @@ Status CopyFileReplacing(const QString &source, const QString &target)
         QByteArray chunk;
         while (!(chunk = in.read(64 * 1024)).isEmpty()) {
             if (out.write(chunk) != chunk.size())
-                return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()));
+                return fail(
+                    ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, out.errorString()));
         }
         if (in.error() != QFileDevice::NoError)
             return fail(ErrorKind::Io, QStringLiteral("无法读取文件“%1”：%2").arg(source, in.errorString()));
