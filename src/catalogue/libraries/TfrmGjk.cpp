@@ -1,6 +1,7 @@
 #include "catalogue/libraries/TfrmGjk.h"
 
 #include "platform/base/Error.h"
+#include "platform/fs/SafeWrite.h"
 #include "platform/ui/DBTreeView.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
@@ -22,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -284,8 +284,7 @@ void TfrmGjk::exportPicture()
         = dialogs.saveFileName(this, QStringLiteral("导出图片"), QString(), ui::filters::metafile());
     if (file.isEmpty())
         return;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(UnpackComponentPicture(blob)) < 0 || !out.commit())
+    if (!fs::replaceFile(file, UnpackComponentPicture(blob)))
         dialogs.information(this, QStringLiteral("无法写入文件“%1”。").arg(file));
 }
 

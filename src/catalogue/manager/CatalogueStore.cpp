@@ -18,6 +18,14 @@ Expected<bool> recycleProjectFile(const QString &projectFile)
     return archive.failure();
 }
 
+Status archiveProjectFile(const QString &projectFile)
+{
+    const Expected<QString> archive = ArchiveToRecycleArea(projectFile);
+    if (archive || archive.kind() == ErrorKind::NotFound)
+        return {};
+    return archive.failure();
+}
+
 Status renameProject(qint64 id, const QString &newName, bool patchInside, QString &newPath)
 {
     const QString oldPath = ProjectPathByID(id);

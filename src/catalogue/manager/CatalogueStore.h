@@ -14,6 +14,10 @@ namespace jss::catalogue {
 // file. A failure leaves the file where it was.
 Expected<bool> recycleProjectFile(const QString &projectFile);
 
+// Keeps a copy of a project file in the recycle area, the file staying where it is; a
+// missing file needs no copy.
+Status archiveProjectFile(const QString &projectFile);
+
 // Renames the project of catalogue key `id` (file, backup, FilePath; the name inside the
 // file with `patchInside`). `newPath` is set as soon as the file has its new name, also when
 // the in-file patch failed afterwards.

@@ -162,9 +162,10 @@ Status restoreBackup(qint64 id)
     const QString backup = existingBackup(*file);
     if (backup.isEmpty())
         return fail(ErrorKind::NotFound, QStringLiteral("没有备份文件!"));
-    const Expected<bool> recycled = recycleProjectFile(*file);
-    if (!recycled)
-        return recycled.failure();
+    // The current file stays until the backup has replaced it whole: a listed project never
+    // lacks its file.
+    if (const Status archived = archiveProjectFile(*file); !archived)
+        return archived;
     if (!copyProjectFile(backup, *file))
         return fail(ErrorKind::Io, QStringLiteral("备份文件恢复失败!"));
     return {};

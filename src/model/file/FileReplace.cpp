@@ -4,10 +4,10 @@
 #include "platform/base/FailureText.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/fs/RegularFile.h"
+#include "platform/fs/SafeWrite.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -41,9 +41,8 @@ void syncFolder(const QString &folder)
 // The temporary folder lies on another file system: write beside the target instead.
 void replaceThroughSaveFile(const QByteArray &bytes, const QString &target)
 {
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        failWith(target, systemErrorText(file.errorString()));
+    if (const Status written = fs::replaceFile(target, bytes); !written)
+        throw Error(written.message());
 }
 
 // The open file is still the one under its name (a clean-up did not remove it meanwhile).

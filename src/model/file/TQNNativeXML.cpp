@@ -7,9 +7,9 @@
 #include "platform/base/FailureText.h"
 #include "platform/crypto/AesContainer.h"
 #include "platform/fs/RegularFile.h"
+#include "platform/fs/SafeWrite.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace jss {
 
@@ -57,9 +57,8 @@ QByteArray TQNNativeXML::SaveToBytes(bool encrypted) const
 void TQNNativeXML::SaveToFile(const QString &fileName, bool encrypted) const
 {
     const QByteArray bytes = SaveToBytes(encrypted);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("无法保存“%1”：%2").arg(fileName, systemErrorText(file.errorString())));
+    if (const Status written = fs::replaceFile(fileName, bytes); !written)
+        throw Error(written.message());
 }
 
 void TQNNativeXML::LoadFromFile(const QString &fileName, bool encrypted)

@@ -4,10 +4,10 @@
 #include "platform/base/FailureText.h"
 #include "platform/crypto/AesContainer.h"
 #include "platform/fs/RegularFile.h"
+#include "platform/fs/SafeWrite.h"
 #include "platform/text/Gbk.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace jss::crypto {
 
@@ -33,10 +33,8 @@ void TEncryptStringList::SaveToFile(const QString &fileName, bool encrypted) con
     QByteArray bytes = text::toGbk(text());
     if (encrypted)
         bytes = encryptBytes(bytes, m_keyText);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(
-            QStringLiteral("无法写入文件“%1”：%2").arg(fileName, systemErrorText(file.errorString())));
+    if (const Status written = fs::replaceFile(fileName, bytes); !written)
+        throw Error(written.message());
 }
 
 QString TEncryptStringList::text() const

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
@@ -30,9 +29,8 @@ QString CellStyle::key() const
 XlsxWorkbook::~XlsxWorkbook()
 {
     if (m_book) {
-        // Never closed: the temporary file is all there is of it.
+        // Never closed: the staging file, removed with m_staged, is all there is of it.
         workbook_close(m_book);
-        QFile::remove(m_temporary);
     }
 }
 
@@ -43,16 +41,16 @@ Expected<std::unique_ptr<XlsxWorkbook>> XlsxWorkbook::create(const QString &path
         return fail(ErrorKind::NotFound, QStringLiteral("导出Excel文件的文件夹不存在：%1").arg(path));
     std::unique_ptr<XlsxWorkbook> book(new XlsxWorkbook);
     book->m_path = path;
-    {
-        // A name of our own in the target's folder, so the final rename stays on one file system.
-        QTemporaryFile t(info.dir().filePath(QStringLiteral(".%1.XXXXXX.xlsx").arg(info.completeBaseName())));
-        if (!t.open())
-            return fail(ErrorKind::Io, QStringLiteral("无法写入文件夹%1").arg(info.dir().path()));
-        book->m_temporary = t.fileName();
-    }
+    // The library writes a staging file beside the target; an old workbook stays whole until
+    // the new one is complete.
+    Expected<std::unique_ptr<fs::StagedFile>> staged = fs::StagedFile::create(path);
+    if (!staged)
+        return fail(
+            ErrorKind::Io, QStringLiteral("无法写入文件夹%1：%2").arg(info.dir().path(), staged.message()));
+    book->m_staged = std::move(*staged);
     lxw_workbook_options options {};
     options.constant_memory = LXW_FALSE;
-    book->m_book = workbook_new_opt(QFile::encodeName(book->m_temporary).constData(), &options);
+    book->m_book = workbook_new_opt(QFile::encodeName(book->m_staged->path()).constData(), &options);
     if (!book->m_book)
         return fail(ErrorKind::Io, QStringLiteral("无法创建Excel文件%1").arg(path));
     return book;
@@ -236,17 +234,15 @@ Status XlsxWorkbook::close()
     const lxw_error closed = workbook_close(m_book);
     m_book = nullptr;
     if (m_firstError != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
-        QFile::remove(m_temporary);
+        m_staged->discard();
         const int e = m_firstError != LXW_NO_ERROR ? m_firstError : closed;
         return fail(ErrorKind::Io,
             QStringLiteral("写入Excel文件%1失败：%2")
                 .arg(m_path, QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(e)))));
     }
-    // POSIX rename replaces the old file in one step.
-    if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_path).constData()) != 0) {
-        QFile::remove(m_temporary);
-        return fail(ErrorKind::Io, QStringLiteral("无法写入Excel文件%1").arg(m_path));
-    }
+    if (const Status committed = m_staged->commit(); !committed)
+        return fail(
+            ErrorKind::Io, QStringLiteral("无法写入Excel文件%1：%2").arg(m_path, committed.message()));
     return {};
 }
 

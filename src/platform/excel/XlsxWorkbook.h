@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/Expected.h"
+#include "platform/fs/SafeWrite.h"
 
 #include <QHash>
 #include <QString>
@@ -80,7 +81,7 @@ private:
     void note(int error);
 
     QString m_path;
-    QString m_temporary;
+    std::unique_ptr<fs::StagedFile> m_staged; // what the library writes, renamed over m_path at close
     lxw_workbook *m_book = nullptr;
     std::vector<lxw_worksheet *> m_sheets;
     QHash<QString, lxw_format *> m_formats;

@@ -3,13 +3,13 @@
 #include "platform/util/DelphiInteger.h"
 
 #include "platform/base/Error.h"
+#include "platform/fs/SafeWrite.h"
 #include "platform/ini/IniText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace jss::ini {
 
@@ -49,9 +49,7 @@ void IniFile::throwWriteError() const
 
 void IniFile::save(const IniText &text)
 {
-    const QByteArray bytes = text.bytes();
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!fs::replaceFile(m_fileName, text.bytes()))
         throwWriteError();
 }
 

@@ -1,12 +1,12 @@
 #include "platform/jet/Field.h"
 
 #include "platform/base/Error.h"
+#include "platform/fs/SafeWrite.h"
 #include "platform/jet/DateTimeText.h"
 #include "platform/jet/Query.h"
 #include "platform/util/Utils.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -182,9 +182,8 @@ void Field::setNull() const
 
 void Field::saveToFile(const QString &path) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(asBytes()) < 0 || !f.commit())
-        throw Error(QStringLiteral("无法写入文件\"%1\"").arg(path));
+    if (const Status written = fs::replaceFile(path, asBytes()); !written)
+        throw Error(written.message());
 }
 
 void Field::loadFromFile(const QString &path) const

@@ -2,13 +2,12 @@
 
 #include "platform/base/FailureText.h"
 #include "platform/fs/RegularFile.h"
+#include "platform/fs/SafeWrite.h"
 #include "platform/text/Gbk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <zip.h>
 
@@ -207,14 +206,13 @@ Status writeSingleEntry(const QString &sourceFile, const QString &archivePath, c
         if (Status regular = fs::checkRegularFile(archivePath); !regular)
             return regular;
     }
-    QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".~zqvXXXXXX")));
-    if (!temp.open())
-        return failure(
-            QStringLiteral("无法写入文件“%1”：%2").arg(archivePath, systemErrorText(temp.errorString())));
-    temp.close();
+    Expected<std::unique_ptr<fs::StagedFile>> staged = fs::StagedFile::create(archivePath);
+    if (!staged)
+        return staged.failure();
+    fs::StagedFile &temp = **staged;
 
     int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(temp.fileName()).constData(), ZIP_TRUNCATE, &code);
+    zip_t *archive = zip_open(QFile::encodeName(temp.path()).constData(), ZIP_TRUNCATE, &code);
     if (!archive)
         return failure(QStringLiteral("无法写入文件“%1”：%2").arg(archivePath, libzipMessage(code)));
     const QByteArray name = text::toGbk(entryName.isEmpty() ? source.fileName() : entryName);
@@ -232,17 +230,14 @@ Status writeSingleEntry(const QString &sourceFile, const QString &archivePath, c
         zip_discard(archive);
         return failure(QStringLiteral("无法写入文件“%1”：%2").arg(archivePath, reason));
     }
-    if (!clearUtf8Flags(temp.fileName()))
+    if (!clearUtf8Flags(temp.path()))
         return failure(QStringLiteral("无法写入文件“%1”。").arg(archivePath));
-    // QTemporaryFile makes the file private to its owner; an archive gets the rights of any
+    // The library writes the archive private to its owner; an archive gets the rights of any
     // file the user makes.
-    if (::chmod(QFile::encodeName(temp.fileName()).constData(), fs::newFileMode()) != 0)
-        return failure(QStringLiteral("无法写入文件“%1”：%2").arg(archivePath, systemErrorText(errno)));
-    if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(archivePath).constData())
-        != 0)
-        return failure(QStringLiteral("无法写入文件“%1”：%2").arg(archivePath, systemErrorText(errno)));
-    temp.setAutoRemove(false);
-    return {};
+    if (::chmod(QFile::encodeName(temp.path()).constData(), fs::newFileMode()) != 0)
+        return failure(QStringLiteral("无法写入文件“%1”：%2")
+                           .arg(archivePath, systemErrorText(errno)));
+    return temp.commit();
 }
 
 Status extractFirstEntry(const QString &archivePath, const QString &targetPath, qint64 maxSize)
@@ -252,28 +247,18 @@ Status extractFirstEntry(const QString &archivePath, const QString &targetPath, 
         if (Status regular = fs::checkRegularFile(targetPath); !regular)
             return regular;
     }
-    QSaveFile out(targetPath);
-    if (!out.open(QIODevice::WriteOnly))
-        return failure(
-            QStringLiteral("无法写入文件“%1”：%2").arg(targetPath, systemErrorText(out.errorString())));
-    QString writeError;
-    const Status result = readFirstEntry(archivePath, maxSize, [&](const char *data, qint64 size) {
-        if (out.write(data, size) == size)
-            return true;
-        writeError
-            = QStringLiteral("无法写入文件“%1”：%2").arg(targetPath, systemErrorText(out.errorString()));
-        return false;
-    });
-    if (!result) {
-        out.cancelWriting();
-        if (result.message().isEmpty())
+    return fs::replaceFileWith(targetPath, [&](QFile &out) -> Status {
+        QString writeError;
+        const Status result = readFirstEntry(archivePath, maxSize, [&](const char *data, qint64 size) {
+            if (out.write(data, size) == size)
+                return true;
+            writeError = QStringLiteral("无法写入文件“%1”：%2").arg(targetPath, systemErrorText(out.errorString()));
+            return false;
+        });
+        if (!result && result.message().isEmpty())
             return failure(writeError);
         return result;
-    }
-    if (!out.commit())
-        return failure(
-            QStringLiteral("无法写入文件“%1”：%2").arg(targetPath, systemErrorText(out.errorString())));
-    return {};
+    });
 }
 
 bool firstEntryEquals(const QString &archivePath, const QString &file, qint64 maxSize)

@@ -1,9 +1,9 @@
 #include "report/core/ReportTemplate.h"
 
 #include "platform/base/FailureText.h"
+#include "platform/fs/SafeWrite.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -299,10 +299,8 @@ Expected<ReportTemplate> loadTemplateFile(const QString &path)
 
 Status saveTemplateFile(const QString &path, const ReportTemplate &tpl)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(writeTemplate(tpl)) < 0 || !f.commit())
-        return fail(ErrorKind::Io,
-            QStringLiteral("保存报表文件%1失败：%2").arg(path, systemErrorText(f.errorString())));
+    if (const Status written = fs::replaceFile(path, writeTemplate(tpl)); !written)
+        return fail(ErrorKind::Io, QStringLiteral("保存报表文件%1失败：%2").arg(path, written.message()));
     return {};
 }
 

@@ -2,11 +2,11 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/FailureText.h"
+#include "platform/fs/SafeWrite.h"
 #include "platform/xml/XmlDocument.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <utility>
@@ -81,13 +81,7 @@ Status XmlGridPropFileIo::write(const QString &fileName, const GridPropDocument 
     } catch (const Error &e) {
         return fail(ErrorKind::Invalid, e.message());
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString why = systemErrorText(file.errorString());
-        file.cancelWriting();
-        return fail(ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(fileName, why));
-    }
-    return {};
+    return fs::replaceFile(fileName, bytes);
 }
 
 } // namespace jss

@@ -2,13 +2,13 @@
 
 #include "platform/base/FailureText.h"
 #include "platform/fs/RegularFile.h"
+#include "platform/fs/SafeWrite.h"
 #include "platform/util/FileNames.h"
 #include "platform/zip/ZipArchive.h"
 #include "services/store/ProjectNames.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace jss {
 
@@ -17,23 +17,17 @@ Status CopyFileReplacing(const QString &source, const QString &target)
     QFile in;
     if (Status opened = fs::openRegularFile(in, source); !opened)
         return opened;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(ErrorKind::Io,
-            QStringLiteral("无法写入文件“%1”：%2").arg(target, systemErrorText(out.errorString())));
-    QByteArray chunk;
-    while (!(chunk = in.read(64 * 1024)).isEmpty()) {
-        if (out.write(chunk) != chunk.size())
-            return fail(ErrorKind::Io,
-                QStringLiteral("无法写入文件“%1”：%2").arg(target, systemErrorText(out.errorString())));
-    }
-    if (in.error() != QFileDevice::NoError)
-        return fail(ErrorKind::Io,
-            QStringLiteral("无法读取文件“%1”：%2").arg(source, systemErrorText(in.errorString())));
-    if (!out.commit())
-        return fail(ErrorKind::Io,
-            QStringLiteral("无法写入文件“%1”：%2").arg(target, systemErrorText(out.errorString())));
-    return {};
+    return fs::replaceFileWith(target, [&](QFile &out) -> Status {
+        QByteArray chunk;
+        while (!(chunk = in.read(64 * 1024)).isEmpty()) {
+            if (out.write(chunk) != chunk.size())
+                return fail(
+                    ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, systemErrorText(out.errorString())));
+        }
+        if (in.error() != QFileDevice::NoError)
+            return fail(ErrorKind::Io, QStringLiteral("无法读取文件“%1”：%2").arg(source, systemErrorText(in.errorString())));
+        return {};
+    });
 }
 
 Status ZipOneFile(const QString &filePath, const QString &archivePath)

@@ -8,6 +8,7 @@
 #include "platform/fs/ProgramFolder.h"
 #include "platform/fs/RegularFile.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/JetSql.h"
 #include "platform/jet/Query.h"
 #include "platform/util/FileNames.h"
 #include "platform/zip/ZipArchive.h"
@@ -104,6 +105,24 @@ void setRecycleRemoveFile(std::function<bool(const QString &path)> remove)
 
 Expected<QString> RecycleProjectFile(const QString &projectFile)
 {
+    const Expected<QString> archived = ArchiveToRecycleArea(projectFile);
+    if (!archived)
+        return archived;
+    if (!removeProjectFile(projectFile)) {
+        // Undone in the order that never leaves a row without its archive.
+        try {
+            catalogueDatabase().execute(QStringLiteral("Delete from DeleteFile Where FileName=")
+                + jet::quotedSql(StoredFileName(*archived)));
+            QFile::remove(*archived);
+        } catch (const Error &) {
+        }
+        return failed(QStringLiteral("无法删除文件“%1”。").arg(projectFile));
+    }
+    return archived;
+}
+
+Expected<QString> ArchiveToRecycleArea(const QString &projectFile)
+{
     if (Status regular = fs::checkRegularFile(projectFile); !regular)
         return regular.failure();
     const QString folder = GetRecyclePath();
@@ -144,7 +163,6 @@ Expected<QString> RecycleProjectFile(const QString &projectFile)
         return failed(e.message());
     }
 
-    qint64 rowKey = 0;
     try {
         jet::Query q(catalogueDatabase());
         q.setSql(QStringLiteral("Select * from DeleteFile Where GC_ID=0"));
@@ -154,21 +172,9 @@ Expected<QString> RecycleProjectFile(const QString &projectFile)
         q.fieldByName(QStringLiteral("DeleteDate")).setAsDateTime(QDateTime::currentDateTime());
         q.fieldByName(QStringLiteral("FileName")).setAsString(StoredFileName(archivePath));
         q.post();
-        rowKey = q.fieldByName(QStringLiteral("GC_ID")).asInteger();
     } catch (const Error &e) {
         QFile::remove(archivePath);
         return failed(e.message());
-    }
-
-    if (!removeProjectFile(projectFile)) {
-        // Undone in the order that never leaves a row without its archive.
-        try {
-            catalogueDatabase().execute(
-                QStringLiteral("Delete from DeleteFile Where GC_ID=") + QString::number(rowKey));
-            QFile::remove(archivePath);
-        } catch (const Error &) {
-        }
-        return failed(QStringLiteral("无法删除文件“%1”。").arg(projectFile));
     }
     return archivePath;
 }

@@ -22,6 +22,11 @@ QString RecycleFileName(const QString &projectFile);
 // a row remains. A caller removes the catalogue row and backup only on success.
 [[nodiscard]] Expected<QString> RecycleProjectFile(const QString &projectFile);
 
+// The first half of RecycleProjectFile: the archive written, read back and listed in
+// DeleteFile, the project file left in place. For a file about to be replaced, so the old
+// content stays restorable and the file is never missing meanwhile.
+[[nodiscard]] Expected<QString> ArchiveToRecycleArea(const QString &projectFile);
+
 // How the recycle area deletes the project file once its archive and row are in place;
 // tests put a failing one in to show that nothing is lost. Empty restores QFile::remove.
 void setRecycleRemoveFile(std::function<bool(const QString &path)> remove);

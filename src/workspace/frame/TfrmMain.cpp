@@ -11,8 +11,10 @@
 #include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
 #include "services/data/DatabaseHelpers.h"
+#include "services/store/FinishInterrupted.h"
 #include "services/store/Folders.h"
 #include "services/store/ReconcileCatalogue.h"
+#include "services/store/StagingTidy.h"
 #include "workspace/dialogs/TfrmHintEveryDay.h"
 #include "workspace/dialogs/TfrmOpenGC.h"
 #include "workspace/dialogs/TfrmSetPassword.h"
@@ -139,14 +141,17 @@ void TfrmMain::OpenSystemDatabases()
 void TfrmMain::TidyProjectStore()
 {
     // A rename or save killed midway must not cost a project: catalogue rows are led back to
-    // renamed files, and temporary files that no running save owns are removed.
+    // renamed files, added files get their rows, interrupted deletes are finished, and the
+    // staging files that no running writer owns are removed.
     ui::runGuarded(
         [&] {
             if (const Expected<int> mended = ReconcileCatalogue(); !mended)
                 ShowStatus(mended.message());
+            else if (const Expected<int> finished = FinishInterruptedChanges(); !finished)
+                ShowStatus(finished.message());
         },
         this);
-    ui::runGuarded([] { (void)RemoveLeftoverSaveFiles(GetProjectTempPath()); }, this);
+    ui::runGuarded([] { (void)RemoveLeftoverStagingFiles(); }, this);
 }
 
 void TfrmMain::RunPurge()

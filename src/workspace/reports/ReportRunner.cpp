@@ -15,6 +15,7 @@
 #include "services/data/DataModule.h"
 #include "services/data/DatabaseHelpers.h"
 #include "services/store/Folders.h"
+#include "services/store/ProjectArchive.h"
 #include "services/store/ProjectNames.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/reports/TfrmShowHint.h"
@@ -48,29 +49,9 @@ bool batchExcel()
 
 Status replaceFileWithCopy(const QString &from, const QString &to)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
+    if (!fs::fileExists(from))
         return fail(ErrorKind::NotFound, QStringLiteral("文件%1不存在").arg(from));
-    const QFileInfo target(to);
-    QTemporaryFile temp(target.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    temp.setAutoRemove(true);
-    if (!temp.open())
-        return fail(ErrorKind::Io, QStringLiteral("无法写入文件%1").arg(to));
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            return fail(ErrorKind::Io, QStringLiteral("读取文件%1失败").arg(from));
-        if (temp.write(chunk) != chunk.size())
-            return fail(ErrorKind::Io, QStringLiteral("写入文件%1失败").arg(to));
-    }
-    if (!temp.flush())
-        return fail(ErrorKind::Io, QStringLiteral("写入文件%1失败").arg(to));
-    temp.setPermissions(
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(to).constData()) != 0)
-        return fail(ErrorKind::Io, QStringLiteral("无法替换文件%1").arg(to));
-    temp.setAutoRemove(false);
-    return {};
+    return CopyFileReplacing(from, to);
 }
 
 ReportRunner::ReportRunner(QWidget *window)
@@ -113,6 +94,13 @@ Status ReportRunner::ResetReportData()
     };
     if (!fs::fileExists(blank))
         return failed(Failure { ErrorKind::NotFound, QStringLiteral("报表数据模板%1不存在。").arg(blank) });
+    // A fill killed midway leaves its rollback journal; the engine would roll it into the
+    // fresh copy. It goes first, while the old working database is still the one it belongs to.
+    for (const char *suffix : { "-journal", "-wal", "-shm" }) {
+        const QString leftover = working + QLatin1String(suffix);
+        if (QFileInfo::exists(leftover) && !QFile::remove(leftover))
+            return failed(Failure { ErrorKind::Io, QStringLiteral("无法删除文件%1。").arg(leftover) });
+    }
     if (Status s = replaceFileWithCopy(blank, working); !s)
         return failed(s.failure());
     if (!OpenDatabase(DM->ddReportData, working))

@@ -1,6 +1,7 @@
 // The settings dialog: loaded from "系统设置.ini", written back on OK only, values kept in range,
 // brackets that the lists do not offer kept, hidden pages written back as they came.
 #include "DialogsFixture.h"
+#include "FileSizeLimit.h"
 
 #include "model/tree/TDXGCItem.h"
 #include "model/tree/TypedAttributes.h"
@@ -117,6 +118,28 @@ TEST_F(SetConfigTest, OkUntouchedRewritesEveryKeyAsItWas)
     EXPECT_EQ(read("功能设置", "计算括号"), QStringLiteral("{}"));
     EXPECT_EQ(read("功能设置", "注释符号"), QStringLiteral("[]"));
     EXPECT_EQ(read("功能设置", "导出时压缩工程"), QStringLiteral("1"));
+}
+
+TEST_F(SetConfigTest, OnAFullDiskOkSaysWhatCouldNotBeWrittenAndStaysOpen)
+{
+    TfrmSetConfig d(config(settings));
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    const QByteArray before = fileBytes();
+    d.seQuality->setValue(1);
+    {
+        const test::FileSizeLimit full(64);
+        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+    }
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(fileBytes(), before);
+    const QStringList said = ui::DialogService::instance().shownTexts();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.constFirst().contains(QStringLiteral("无法写入文件")))
+        << said.constFirst().toStdString();
+    EXPECT_TRUE(said.constFirst().contains(QStringLiteral("系统设置.ini")));
 }
 
 TEST_F(SetConfigTest, ChangedValuesAreStoredAndApplyAtOnce)
