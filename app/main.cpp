@@ -2,9 +2,11 @@
 #include "StartUp.h"
 
 #include "catalogue/CatalogueWindowsImpl.h"
+#include "platform/util/HeapArenas.h"
 
 int main(int argc, char **argv)
 {
+    jss::limitHeapArenas();
     jss::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("jss"));
     QApplication::setApplicationVersion(QStringLiteral(JSS_VERSION));

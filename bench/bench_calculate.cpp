@@ -30,7 +30,8 @@ double heapMb()
 }
 
 // The same formulas evaluated bare: normalised and parsed one after the other, names read
-// from a prepared table, nothing read from or written to a tree.
+// from a prepared table, nothing read from or written to a tree. Each is normalised into the
+// parser's own text, as a recalculation does, so that neither side makes a string per formula.
 class BareFormulas
 {
 public:
@@ -55,7 +56,7 @@ public:
         return bench::SecondsOf([this] {
             long double sum = 0;
             for (const QString &f : m_formulas) {
-                m_parser.ParseString = NormalizeFormula(f);
+                NormalizeFormula(f, m_brackets, m_parser.ParseString);
                 m_parser.Parse();
                 sum += m_parser.ParseResult();
             }
@@ -67,6 +68,7 @@ private:
     QStringList m_formulas;
     QHash<QString, double> m_positions;
     TMathParser m_parser;
+    FormulaBrackets m_brackets;
 };
 
 // glibc defers merging freed blocks to the next large allocation; one is made here so that a
@@ -146,7 +148,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("project of %lld formulas (200,000 lines); each round times ours, then bare\n",
+    std::printf("project of %lld formulas (200,000 lines); rounds alternate which side goes first\n",
         static_cast<long long>(bare.count()));
     bench::PrintSummary(comparisons);
     std::printf("heap held by the tree: %.1f MB loaded, %.1f MB after its first calculation\n",

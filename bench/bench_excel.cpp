@@ -191,7 +191,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     std::printf(
-        "project of 20,000 lines: %lld sheet rows in %d workbooks; each round times ours, then bare\n",
+        "project of 20,000 lines: %lld sheet rows in %d workbooks; rounds alternate which side goes first\n",
         static_cast<long long>(rows), static_cast<int>(sheets.size()));
     bench::PrintSummary(comparisons);
     bench::PrintGoals(comparisons);

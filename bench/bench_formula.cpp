@@ -1,3 +1,4 @@
+#include "AlternatingRounds.h"
 #include "FormulaCorpus.h"
 
 #include "model/formula/NormalizeFormula.h"
@@ -6,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -55,12 +57,32 @@ double roundEven(double x)
     return std::nearbyint(x);
 }
 
-// muparser with the corpus variables and the lower-case functions of our grammar it lacks.
+// muparser's own number reader goes through a string stream; a reader on std::from_chars
+// is the fastest its library allows, so the comparison is made against that.
+int readNumber(const mu::char_type *expression, int *position, mu::value_type *value)
+{
+    const char *begin = expression;
+    // Signs are operators to muparser, and "inf" or "nan" would be names.
+    if (!((*begin >= '0' && *begin <= '9') || *begin == '.'))
+        return 0;
+    const char *end = begin + std::char_traits<char>::length(begin);
+    double v = 0;
+    const auto [stop, error] = std::from_chars(begin, end, v);
+    if (error != std::errc() || stop == begin)
+        return 0;
+    *position += static_cast<int>(stop - begin);
+    *value = v;
+    return 1;
+}
+
+// muparser with the corpus variables, the lower-case functions of our grammar it lacks and
+// the faster number reader.
 class MuParser
 {
 public:
     MuParser()
     {
+        m_parser.AddValIdent(readNumber);
         const auto &vars = bench::CorpusVariables();
         m_values.reserve(vars.size());
         for (const bench::CorpusVariable &v : vars) {
@@ -242,6 +264,36 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     const Corpus &c = corpus();
+
+    // The goal: the shared formulas through ours (normalised and parsed) and through muparser,
+    // timed in alternating rounds; the figure is ours' time over muparser's.
+    TMathParser oursParser;
+    attachVariables(oursParser);
+    MuParser muParser;
+    constexpr int passes = 20;
+    std::vector<bench::Comparison> comparisons {
+        { "formula/muparser", 0.1,
+            [&] {
+                return bench::SecondsOf([&] {
+                    for (int p = 0; p < passes; ++p)
+                        for (const QString &t : c.sharedTyped) {
+                            oursParser.ParseString = NormalizeFormula(t);
+                            oursParser.Parse();
+                            benchmark::DoNotOptimize(oursParser.ParseResult());
+                        }
+                });
+            },
+            [&] {
+                return bench::SecondsOf([&] {
+                    for (int p = 0; p < passes; ++p)
+                        for (const std::string &s : c.sharedMu)
+                            benchmark::DoNotOptimize(muParser.evaluate(s));
+                });
+            },
+            {}, {} },
+    };
+    bench::RegisterAlternating(comparisons, 9);
+
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
@@ -265,6 +317,8 @@ int main(int argc, char **argv)
         reporter.ns["BM_OursTypicalLine"] / 1e3, reporter.ns["BM_NormalizeTypicalLine"] / 1e3,
         reporter.ns["BM_ParseTypicalLine"] / 1e3, reporter.ns["BM_MuParserTypicalLine"] / 1e3);
     std::printf("ratio ours/muparser (formulas per second): %.2f\n", mu > 0 ? ours / mu : 0.0);
+    bench::PrintSummary(comparisons);
+    bench::PrintGoals(comparisons);
     benchmark::Shutdown();
     return 0;
 }

@@ -35,7 +35,10 @@ namespace {
 
 constexpr int kQuotaRows = 100000;
 constexpr int kRounds = 9;
-const QString kSearch = QStringLiteral("土方 开挖");
+// Two words that find rows in each library: the shipped bill library has no name holding both
+// 土方 and 开挖, and a search that finds nothing times only the query.
+const QString kBillSearch = QStringLiteral("挖 土方");
+const QString kQuotaSearch = QStringLiteral("土方 开挖");
 
 // A quota library whose names are three words drawn from a building vocabulary.
 QString makeQuotaLibrary(const QTemporaryDir &dir)
@@ -79,10 +82,12 @@ struct Page
     std::unique_ptr<QWidget> widget;
     QLineEdit *edit = nullptr;
     jss::ui::StringGrid *grid = nullptr;
+    QString text;
 
-    template<class Navigator> static Page make()
+    template<class Navigator> static Page make(const QString &text)
     {
         Page p;
+        p.text = text;
         auto *nav = new Navigator;
         p.widget.reset(nav);
         if constexpr (std::is_same_v<Navigator, jss::QDNavigator>) {
@@ -108,7 +113,7 @@ struct Page
             edit->clear();
         }
         return jss::bench::SecondsOf([this] {
-            edit->setText(kSearch);
+            edit->setText(text);
             QCoreApplication::processEvents();
         });
     }
@@ -124,11 +129,15 @@ struct Peer
     QTableView view;
 
     Peer(const QString &path, const char *table, const char *field, const char *key,
-        std::initializer_list<int> cols)
+        std::initializer_list<int> cols, const QString &text)
     {
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sql = std::string("SELECT * FROM ") + table + " WHERE " + field + " LIKE '%土方%' AND " + field
-            + " LIKE '%开挖%' ORDER BY " + key;
+        sql = std::string("SELECT * FROM ") + table + " WHERE ";
+        const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (qsizetype w = 0; w < words.size(); ++w)
+            sql += (w ? std::string(" AND ") : std::string()) + field + " LIKE '%" + words[w].toStdString()
+                + "%'";
+        sql += std::string(" ORDER BY ") + key;
         std::copy(cols.begin(), cols.end(), columns);
         view.setModel(&model);
         view.resize(1000, 400);
@@ -180,11 +189,11 @@ int main(int argc, char **argv)
     if (!jss::OpenDatabase(dm.ddSysQD, bills) || !jss::OpenDatabase(dm.ddSysDE, quotas))
         return 1;
 
-    Page billPage = Page::make<jss::QDNavigator>();
-    Page quotaPage = Page::make<jss::DENavigator>();
+    Page billPage = Page::make<jss::QDNavigator>(kBillSearch);
+    Page quotaPage = Page::make<jss::DENavigator>(kQuotaSearch);
     // QDK: QD_ID, QD_NO, QD_NA, QD_DW; de: deid, debh, demc, dedw.
-    Peer billPeer(bills, "QDK", "QD_NA", "QD_ID", { 1, 2, 3 });
-    Peer quotaPeer(quotas, "de", "demc", "deid", { 1, 2, 3 });
+    Peer billPeer(bills, "QDK", "QD_NA", "QD_ID", { 1, 2, 3 }, kBillSearch);
+    Peer quotaPeer(quotas, "de", "demc", "deid", { 1, 2, 3 }, kQuotaSearch);
 
     std::vector<jss::bench::Comparison> comparisons;
     comparisons.push_back({ "librarysearch_bills/bare", 1.5, [&] { return billPage.search(); },

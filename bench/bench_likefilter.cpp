@@ -89,8 +89,10 @@ struct Search
 };
 
 const Search kSearches[] = {
-    { "likefilter_words", {}, QStringLiteral("土方 开挖"), "QD_NA LIKE '%土方%' AND QD_NA LIKE '%开挖%'",
-        1.5 },
+    // SQLite's own LIKE folds case character by character and is slower than the layer's
+    // function; instr() is the fastest substring test SQLite has, and the words have no case.
+    { "likefilter_words", {}, QStringLiteral("土方 开挖"),
+        "instr(QD_NA, '土方') > 0 AND instr(QD_NA, '开挖') > 0", 1.5 },
     { "likefilter_empty", {}, QString(), "QD_NA IS NOT NULL", 1.3 },
     { "likefilter_prefix", QStringLiteral("QD_NO Like '010101*' or QD_NO Like '闽010101*'"), {},
         "(QD_NO >= '010101' AND QD_NO < '010102') OR (QD_NO >= '闽010101' AND QD_NO < '闽010102')", 1.5 },
@@ -201,7 +203,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // Side by side: ours, then the peer, round after round, so both meet the same machine load.
+    // Side by side, round after round, so both meet the same machine load.
     constexpr int kRounds = 11;
     jss::jet::Database layerDb;
     if (!jss::OpenDatabase(layerDb, library().path))
@@ -215,8 +217,15 @@ int main(int argc, char **argv)
         qint64 layerRows = 0, directRows = 0;
         std::vector<double> ratios;
         for (int round = 0; round < kRounds; ++round) {
-            const double ours = secondsOf([&] { layerRows = layerSearch(q, s); }, repeats);
-            const double peer = secondsOf([&] { directRows = sqliteSearch(direct, s); }, repeats);
+            // Which side goes first changes every round.
+            double ours = 0, peer = 0;
+            if (round % 2 == 0) {
+                ours = secondsOf([&] { layerRows = layerSearch(q, s); }, repeats);
+                peer = secondsOf([&] { directRows = sqliteSearch(direct, s); }, repeats);
+            } else {
+                peer = secondsOf([&] { directRows = sqliteSearch(direct, s); }, repeats);
+                ours = secondsOf([&] { layerRows = layerSearch(q, s); }, repeats);
+            }
             ratios.push_back(ours / peer);
         }
         std::printf("%s: %lld rows (sqlite %lld), ratios min %.2f median %.2f max %.2f over %d rounds\n",

@@ -1,7 +1,7 @@
 // Opening a 20,000-line project into its window, from the file to the first paint of the
-// structure tree (the end of the paint pass in which it is first painted), against the project
-// document loading the same file alone. The two sides alternate round by round so that a slow
-// moment of the shared machine hits both alike.
+// structure tree (the end of the paint pass in which it is first painted) and on until the first
+// division's sheet is filled, against the project document loading the same file alone. The two sides
+// alternate round by round so that a slow moment of the shared machine hits both alike.
 #include "ProjectGenerator.h"
 
 #include "model/file/ProjectFileKey.h"
@@ -9,6 +9,7 @@
 #include "platform/fs/ProgramFolder.h"
 #include "platform/ui/AppFonts.h"
 #include "platform/ui/DialogService.h"
+#include "platform/util/HeapArenas.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/frame/TfrmMain.h"
 #include "workspace/project/TfrmChild.h"
@@ -97,49 +98,79 @@ struct Sides
     std::vector<double> filledMs; // the first division's sheet filled too
     std::vector<double> loadMs;
     std::vector<double> ratio;
+    std::vector<double> filledRatio;
 };
 
 Sides g_sides;
 
+// Opens the project into its window: the milliseconds until the tree's first paint pass is
+// over, until OpenGC returned, and until the window is idle with the first division's sheet
+// filled and painted (what the user waits for before typing).
+struct Opened
+{
+    double built;
+    double open;
+    double filled;
+};
+
+Opened openIntoWindow(TfrmMain &frame, const QString &file)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!frame.OpenGC(file, 1))
+        std::abort();
+    const double built = clock.nsecsElapsed() / 1e6;
+    PaintWatch watch(frmChild->tvGCStru->viewport(), clock);
+    qApp->installEventFilter(&watch);
+    while (!watch.done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        watch.stopIfPainted();
+    }
+    qApp->removeEventFilter(&watch);
+    const double open = watch.paintedMs;
+    while (frmChild->pageRefreshHeld())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    const double filled = clock.nsecsElapsed() / 1e6;
+    ui::DialogService::instance().enqueue(ui::DialogService::Answer::No);
+    (void)frame.CloseAllChildren();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settleFreedMemory();
+    return { built, open, filled };
+}
+
+double loadAlone(const QString &file)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto doc = std::make_unique<TQNNativeXML>();
+    TDXGCItem *item = doc->LoadProject(TQNNativeXML::ReadFileToStream(file, true));
+    benchmark::DoNotOptimize(item);
+    const double load = clock.nsecsElapsed() / 1e6;
+    doc.reset();
+    settleFreedMemory();
+    return load;
+}
+
 void runRounds(TfrmMain &frame, const QString &file)
 {
     for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer clock;
-        clock.start();
-        if (!frame.OpenGC(file, 1))
-            std::abort();
-        const double built = clock.nsecsElapsed() / 1e6;
-        PaintWatch watch(frmChild->tvGCStru->viewport(), clock);
-        qApp->installEventFilter(&watch);
-        while (!watch.done()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            watch.stopIfPainted();
+        // Which side goes first changes every round.
+        Opened opened {};
+        double load = 0;
+        if (round % 2 == 0) {
+            opened = openIntoWindow(frame, file);
+            load = loadAlone(file);
+        } else {
+            load = loadAlone(file);
+            opened = openIntoWindow(frame, file);
         }
-        qApp->removeEventFilter(&watch);
-        const double open = watch.paintedMs;
-        // Not part of the goal, told beside it: the window idle again with the first
-        // division's sheet filled, which happens just after the first paint.
-        while (frmChild->pageRefreshHeld())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::processEvents();
-        const double filled = clock.nsecsElapsed() / 1e6;
-        ui::DialogService::instance().enqueue(ui::DialogService::Answer::No);
-        (void)frame.CloseAllChildren();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        settleFreedMemory();
-
-        clock.restart();
-        auto doc = std::make_unique<TQNNativeXML>();
-        TDXGCItem *item = doc->LoadProject(TQNNativeXML::ReadFileToStream(file, true));
-        benchmark::DoNotOptimize(item);
-        const double load = clock.nsecsElapsed() / 1e6;
-        doc.reset();
-        settleFreedMemory();
-        g_sides.builtMs.push_back(built);
-        g_sides.filledMs.push_back(filled);
-        g_sides.openMs.push_back(open);
+        g_sides.builtMs.push_back(opened.built);
+        g_sides.filledMs.push_back(opened.filled);
+        g_sides.openMs.push_back(opened.open);
         g_sides.loadMs.push_back(load);
-        g_sides.ratio.push_back(open / load);
+        g_sides.ratio.push_back(opened.open / load);
+        g_sides.filledRatio.push_back(opened.filled / load);
     }
 }
 
@@ -147,6 +178,7 @@ void runRounds(TfrmMain &frame, const QString &file)
 
 int main(int argc, char **argv)
 {
+    limitHeapArenas(); // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -190,14 +222,18 @@ int main(int argc, char **argv)
     std::printf("%d rounds: open into window median %.1f ms, document load alone median %.1f ms, ratio range "
                 "%.2f-%.2f\n",
         static_cast<int>(g_sides.ratio.size()), median(g_sides.openMs), median(g_sides.loadMs), *rmin, *rmax);
-    std::printf("open until idle with the first division's sheet filled and painted: median %.1f ms\n",
-        median(g_sides.filledMs));
+    const auto [fmin, fmax] = std::minmax_element(g_sides.filledRatio.begin(), g_sides.filledRatio.end());
+    std::printf(
+        "open until idle with the first division's sheet filled and painted: median %.1f ms, ratio to "
+        "the load range %.2f-%.2f\n",
+        median(g_sides.filledMs), *fmin, *fmax);
     std::printf(
         "best of %d rounds: open into window %.1f ms (window made and shown %.1f ms), document load alone "
         "%.1f ms, ratio %.2f\n",
         static_cast<int>(g_sides.ratio.size()), best(g_sides.openMs), best(g_sides.builtMs),
         best(g_sides.loadMs), best(g_sides.openMs) / best(g_sides.loadMs));
     std::printf("goal open_project_vs_load: %.2f (<= 2)\n", median(g_sides.ratio));
+    std::printf("goal open_until_sheet_filled_vs_load: %.2f (<= 2.5)\n", median(g_sides.filledRatio));
     GCDocument.reset();
     return 0;
 }

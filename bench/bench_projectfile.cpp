@@ -2,7 +2,9 @@
 
 #include "model/file/ProjectFileKey.h"
 #include "model/file/TQNNativeXML.h"
+#include "model/tree/TDXGCItem.h"
 #include "platform/crypto/AesContainer.h"
+#include "platform/util/HeapArenas.h"
 #include "platform/xml/XmlSnapshot.h"
 
 #include <benchmark/benchmark.h>
@@ -25,11 +27,13 @@ struct StringWriter : pugi::xml_writer
     void write(const void *data, size_t size) override { out.append(static_cast<const char *>(data), size); }
 };
 
-// A generated project inside a document, in the readable layout of the background save.
+// A generated project inside a document, in the readable layout of the background save,
+// calculated as every project a user saves is, so that it carries its quantities.
 std::unique_ptr<TQNNativeXML> documentOf(const bench::ProjectShape &shape)
 {
     auto doc = std::make_unique<TQNNativeXML>();
     doc->setRoot(bench::GenerateProject(shape));
+    doc->DXGCItem()->CalculateAll();
     doc->setEncoding(QStringLiteral("gb2312"));
     doc->setLayout(xml::XmlLayout::Readable);
     return doc;
@@ -111,6 +115,7 @@ double guiHold(TQNNativeXML &doc)
 
 int main(int argc, char **argv)
 {
+    limitHeapArenas(); // as the program does
     benchmark::Initialize(&argc, argv);
     int rounds = 9;
     for (int i = 1; i < argc; ++i)
@@ -132,39 +137,64 @@ int main(int argc, char **argv)
     Holds hold20k;
     for (int round = 0; round < rounds; ++round) {
         // Load: decipher and parse into the project tree, against deciphering the same bytes
-        // and parsing them with pugixml. Freeing either tree is not part of loading.
+        // and parsing them with pugixml. Freeing either tree is not part of loading. Which side
+        // goes first changes every round.
         {
-            Clock::time_point start = Clock::now();
-            auto doc = std::make_unique<TQNNativeXML>();
-            doc->ReadFromStream(crypto::decryptOrPlain(sealed, ProjectFileKey));
-            benchmark::DoNotOptimize(doc->root());
-            const double ours = msSince(start);
-            closeDocument(doc);
-
-            start = Clock::now();
-            const QByteArray text = crypto::decryptOrPlain(sealed, ProjectFileKey);
-            auto pugi = std::make_unique<pugi::xml_document>();
-            pugi->load_buffer(text.constData(), static_cast<size_t>(text.size()));
-            benchmark::DoNotOptimize(pugi->first_child());
-            const double reference = msSince(start);
-            closeDocument(pugi);
+            const auto oursLoad = [&] {
+                const Clock::time_point start = Clock::now();
+                auto doc = std::make_unique<TQNNativeXML>();
+                doc->ReadFromStream(crypto::decryptOrPlain(sealed, ProjectFileKey));
+                benchmark::DoNotOptimize(doc->root());
+                const double ms = msSince(start);
+                closeDocument(doc);
+                return ms;
+            };
+            const auto pugiLoad = [&] {
+                const Clock::time_point start = Clock::now();
+                const QByteArray text = crypto::decryptOrPlain(sealed, ProjectFileKey);
+                auto pugi = std::make_unique<pugi::xml_document>();
+                pugi->load_buffer(text.constData(), static_cast<size_t>(text.size()));
+                benchmark::DoNotOptimize(pugi->first_child());
+                const double ms = msSince(start);
+                closeDocument(pugi);
+                return ms;
+            };
+            double ours = 0, reference = 0;
+            if (round % 2 == 0) {
+                ours = oursLoad();
+                reference = pugiLoad();
+            } else {
+                reference = pugiLoad();
+                ours = oursLoad();
+            }
             load.add(ours, reference);
         }
         // Save: serialise and encipher, against pugixml serialising and the same enciphering.
         {
-            Clock::time_point start = Clock::now();
-            QByteArray bytes = big->SaveToBytes(true);
-            benchmark::DoNotOptimize(bytes.data());
-            const double ours = msSince(start);
-            bytes = QByteArray();
-
-            start = Clock::now();
-            StringWriter w;
-            pugiDoc.save(w, "  ", pugi::format_default, pugi::encoding_auto);
-            QByteArray pugiBytes
-                = crypto::encryptBytes(QByteArrayView(w.out.data(), qsizetype(w.out.size())), ProjectFileKey);
-            benchmark::DoNotOptimize(pugiBytes.data());
-            save.add(ours, msSince(start));
+            const auto oursSave = [&] {
+                const Clock::time_point start = Clock::now();
+                QByteArray bytes = big->SaveToBytes(true);
+                benchmark::DoNotOptimize(bytes.data());
+                return msSince(start);
+            };
+            const auto pugiSave = [&] {
+                const Clock::time_point start = Clock::now();
+                StringWriter w;
+                pugiDoc.save(w, "  ", pugi::format_default, pugi::encoding_auto);
+                QByteArray pugiBytes = crypto::encryptBytes(
+                    QByteArrayView(w.out.data(), qsizetype(w.out.size())), ProjectFileKey);
+                benchmark::DoNotOptimize(pugiBytes.data());
+                return msSince(start);
+            };
+            double ours = 0, reference = 0;
+            if (round % 2 == 0) {
+                ours = oursSave();
+                reference = pugiSave();
+            } else {
+                reference = pugiSave();
+                ours = oursSave();
+            }
+            save.add(ours, reference);
         }
         hold200k.ms.push_back(guiHold(*big));
         hold20k.ms.push_back(guiHold(*small));

@@ -113,14 +113,11 @@ public:
     };
     std::vector<Row> rows;
     std::vector<int> roots;
-    std::vector<Row> source;
-    std::vector<int> sourceRoots;
 
+    // The rows stay as they are: a reset costs the peer only what its view makes again.
     void reset()
     {
         beginResetModel();
-        rows = source;
-        roots = sourceRoots;
         endResetModel();
     }
     int idOf(const QModelIndex &i) const { return i.isValid() ? int(i.internalId()) : -1; }
@@ -176,14 +173,14 @@ struct Peer
             row.number = s.sheet.nodeIndex(id);
             for (int c = 0; c < 7 && c < s.sheet.columnCount(); ++c)
                 row.texts[c] = s.sheet.cellText(id, c);
-            if (size_t(id) >= model.source.size())
-                model.source.resize(size_t(id) + 1);
+            if (size_t(id) >= model.rows.size())
+                model.rows.resize(size_t(id) + 1);
             if (parent < 0)
-                model.sourceRoots.push_back(id);
+                model.roots.push_back(id);
             else
-                model.source[size_t(parent)].children.push_back(id);
-            row.children = std::move(model.source[size_t(id)].children);
-            model.source[size_t(id)] = std::move(row);
+                model.rows[size_t(parent)].children.push_back(id);
+            row.children = std::move(model.rows[size_t(id)].children);
+            model.rows[size_t(id)] = std::move(row);
         }
         focus = s.sheet.nodeOf(s.line);
         view.setModel(&model);

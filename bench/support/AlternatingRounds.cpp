@@ -59,9 +59,11 @@ void RegisterAlternating(std::vector<Comparison> &comparisons, int rounds)
     // More rounds on request, for a closer look on a busy machine.
     if (const char *more = std::getenv("JSS_BENCH_ROUNDS"))
         rounds = std::max(rounds, std::atoi(more));
+    // Which side goes first changes from round to round, so that neither always finds the
+    // caches and the heap as the other left them.
     for (Comparison &c : comparisons)
         for (int r = 0; r < rounds; ++r)
-            for (bool ours : { true, false }) {
+            for (bool ours : { r % 2 == 0, r % 2 != 0 }) {
                 const std::string name = c.goal + (ours ? "/ours/" : "/bare/") + std::to_string(r);
                 benchmark::RegisterBenchmark(name.c_str(),
                     [&c, ours](benchmark::State &state) {

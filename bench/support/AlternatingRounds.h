@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-// Two sides of a comparison timed in alternation, round by round (ours, bare, ours, bare,
-// ...), so that a busy machine disturbs both alike; the figure is the median of the rounds'
+// Two sides of a comparison timed in alternation, round by round (ours then bare, bare then
+// ours, ...), so that a busy machine disturbs both alike; the figure is the median of the rounds'
 // ratios. Each round is one Google Benchmark run with manual time.
 namespace jss::bench {
 

@@ -92,6 +92,9 @@ void replaceFileThroughTemp(const QByteArray &bytes, const QString &target, cons
 {
     if (!QDir().mkpath(tempFolder))
         failWith(target, QStringLiteral("无法创建文件夹“%1”。").arg(tempFolder));
+    // Saves killed midway since the program started would otherwise pile up until the next
+    // start; what a running save holds stays.
+    RemoveLeftoverSaveFiles(tempFolder);
     std::unique_ptr<QTemporaryFile> temp;
     // The file is locked for as long as this save owns it, so the start-up clean-up of a
     // running program never takes it for the leftover of a killed one. A clean-up that got

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <condition_variable>
+#include <malloc.h>
 #include <mutex>
 #include <new>
 
@@ -90,6 +91,10 @@ bool TXMLSaveThread::Start(
     connect(thread, &QThread::finished, thread, [thread, onEnd] {
         if (SaveThread == thread)
             SaveThread = nullptr;
+        // The save and its snapshot's helper threads freed a copy of the whole project, in
+        // heaps of their own that glibc keeps for the next threads; without handing those
+        // pages back every save would leave the program larger.
+        malloc_trim(0);
         const Status result = thread->m_result;
         thread->deleteLater();
         if (onEnd)

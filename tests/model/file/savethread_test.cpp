@@ -219,6 +219,25 @@ TEST(FileReplace, LeftoverSaveFilesGoAndFilesOfRunningSavesStay)
     EXPECT_EQ(RemoveLeftoverSaveFiles(dir.filePath(QStringLiteral("none"))), 0);
 }
 
+// A save that starts removes what killed saves left in its temporary folder before it writes,
+// so leftovers do not pile up until the next start; a file a running save holds stays.
+TEST(FileReplace, ASaveRemovesLeftoverSaveFilesFirst)
+{
+    QTemporaryDir dir;
+    const QString temp = dir.filePath(QStringLiteral("Temp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    for (const char *name : { "~SMleft1.tmp", "~SMleft2.tmp", "~SMheld.tmp" })
+        ASSERT_TRUE(test::writeAll(temp + QLatin1Char('/') + QString::fromLatin1(name), "x"));
+    QFile held(temp + QStringLiteral("/~SMheld.tmp"));
+    ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX), 0);
+
+    const QString target = dir.filePath(QStringLiteral("t.qv"));
+    replaceFileThroughTemp("content", target, temp);
+    EXPECT_EQ(test::readAll(target), QByteArray("content"));
+    EXPECT_EQ(QDir(temp).entryList(QDir::Files), QStringList({ QStringLiteral("~SMheld.tmp") }));
+}
+
 // A disk that fills up while the temporary file is written: the save fails with the reason,
 // the project file keeps its old content and no temporary file is left.
 TEST(FileReplace, AWriteErrorSurfacesAndTheOldFileStays)

@@ -1,0 +1,12 @@
+#include "platform/util/HeapArenas.h"
+
+#include <malloc.h>
+
+namespace jss {
+
+void limitHeapArenas()
+{
+    mallopt(M_ARENA_MAX, 2);
+}
+
+} // namespace jss
