@@ -168,7 +168,7 @@ TfrmWHDEK::TfrmWHDEK(QWidget *parent)
 
 TfrmWHDEK::~TfrmWHDEK()
 {
-    (void)SaveGridLayouts(*this);
+    SaveGridLayoutsOnClose(*this);
 }
 
 void TfrmWHDEK::clearView()

@@ -181,7 +181,7 @@ TfrmWHQDK::~TfrmWHQDK()
     // An editor still open commits while the children are torn down: that edit must not reach
     // a window that is half gone.
     asgWHQDK->disconnect(this);
-    (void)SaveGridLayouts(*this);
+    SaveGridLayoutsOnClose(*this);
 }
 
 bool TfrmWHQDK::BillCodeExists(const QString &code)

@@ -150,7 +150,7 @@ TfrmManage::TfrmManage(ProjectHost &host, Mode mode, QWidget *parent)
 
 TfrmManage::~TfrmManage()
 {
-    (void)SaveGridLayouts(*this);
+    SaveGridLayoutsOnClose(*this);
 }
 
 void TfrmManage::buildManagerPanel(QWidget *panel)

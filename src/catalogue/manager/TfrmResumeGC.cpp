@@ -100,7 +100,7 @@ TfrmResumeGC::TfrmResumeGC(QWidget *parent)
 
 TfrmResumeGC::~TfrmResumeGC()
 {
-    (void)SaveGridLayouts(*this);
+    SaveGridLayoutsOnClose(*this);
 }
 
 void TfrmResumeGC::LoadList()

@@ -5,7 +5,11 @@
 #include "services/ui/GridFill.h"
 #include "services/ui/GridLayouts.h"
 
+#include "platform/ui/DialogService.h"
+
+#include <QCoreApplication>
 #include <QList>
+#include <QTimer>
 
 namespace jss {
 
@@ -43,6 +47,16 @@ Status SaveGridLayouts(QWidget &window)
         if (Status saved = SaveAdvGrid(store, *grid); !saved && result)
             result = saved;
     return result;
+}
+
+void SaveGridLayoutsOnClose(QWidget &window)
+{
+    const Status saved = SaveGridLayouts(window);
+    if (saved || !QCoreApplication::instance())
+        return;
+    const QString message = QStringLiteral("表格设置未能保存：%1").arg(saved.message());
+    QTimer::singleShot(0, QCoreApplication::instance(),
+        [message] { ui::DialogService::instance().information(nullptr, message); });
 }
 
 } // namespace jss

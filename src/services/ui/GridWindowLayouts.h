@@ -25,4 +25,8 @@ void LoadGridLayouts(QWidget &window, const TSysConfig &config);
 // A failed save does not stop the others; the first failure is the result.
 Status SaveGridLayouts(QWidget &window);
 
+// The same for a window that is going away: a failure is told to the user once the window has
+// gone, from the event loop, since the window can no longer show it.
+void SaveGridLayoutsOnClose(QWidget &window);
+
 } // namespace jss

@@ -274,6 +274,30 @@ TEST_F(ManageWindow, AFullDiskDoesNotKeepTheProjectFromOpening)
         QStringLiteral("2001"));
 }
 
+// The grid layouts are saved when the window goes; on a full disk the stored ones stay whole
+// and the user is told, once the window has gone, that they could not be saved.
+TEST_F(ManageWindow, LayoutsThatCannotBeSavedOnClosingAreToldAndTheOldFileStays)
+{
+    addProject(QStringLiteral("甲"), QStringLiteral("0001"));
+    open().reset();
+    const QString layouts = appPath(QStringLiteral("system.xml"));
+    const QByteArray before = test::readAll(layouts);
+    ASSERT_FALSE(before.isEmpty());
+    dialogs.service().clearShown();
+    {
+        auto w = open();
+        test::FileSizeLimit full(0);
+        w->close();
+        w.reset();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(test::readAll(layouts), before);
+    const QStringList shown = dialogs.service().shownTexts();
+    ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("表格设置未能保存："))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("system.xml"))) << shown[0].toStdString();
+}
+
 TEST_F(ManageWindow, OpeningAMissingFileSaysSoAndStays)
 {
     const qint64 id = addProject(QStringLiteral("甲"), QStringLiteral("0001"));
