@@ -84,7 +84,7 @@ struct Page
     jss::ui::StringGrid *grid = nullptr;
     QString text;
 
-    template<class Navigator> static Page make(const QString &text)
+    template<class Navigator> static Page make(const QString &text, const QString &library = QString())
     {
         Page p;
         p.text = text;
@@ -95,6 +95,9 @@ struct Page
             p.edit = nav->edtSysQDValue;
             p.grid = nav->asgSysQD;
         } else {
+            // The quota page reads its library on a connection of its own.
+            if (!jss::OpenDatabase(nav->library(), library))
+                std::fprintf(stderr, "the quota library does not open\n");
             nav->cmbSysDEField->setCurrentIndex(1);
             p.edit = nav->edtSysDEValue;
             p.grid = nav->asgSysDE;
@@ -190,7 +193,7 @@ int main(int argc, char **argv)
         return 1;
 
     Page billPage = Page::make<jss::QDNavigator>(kBillSearch);
-    Page quotaPage = Page::make<jss::DENavigator>(kQuotaSearch);
+    Page quotaPage = Page::make<jss::DENavigator>(kQuotaSearch, quotas);
     // QDK: QD_ID, QD_NO, QD_NA, QD_DW; de: deid, debh, demc, dedw.
     Peer billPeer(bills, "QDK", "QD_NA", "QD_ID", { 1, 2, 3 }, kBillSearch);
     Peer quotaPeer(quotas, "de", "demc", "deid", { 1, 2, 3 }, kQuotaSearch);
