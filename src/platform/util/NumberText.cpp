@@ -64,6 +64,55 @@ QString FormatNumber(int decimals, bool showZero, double value)
     return QString::fromLatin1(text, out - text);
 }
 
+bool FormatPlainNumber(QStringView text, int decimals, QString &out)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const bool negative = n > 0 && text[0] == u'-';
+    if (negative)
+        ++i;
+    const qsizetype intStart = i;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9')
+        ++i;
+    const qsizetype intDigits = i - intStart;
+    qsizetype fracStart = i;
+    qsizetype fracDigits = 0;
+    if (i < n && text[i] == u'.') {
+        fracStart = ++i;
+        while (i < n && text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+        fracDigits = i - fracStart;
+        if (fracDigits == 0)
+            return false;
+    }
+    // A leading zero only before the point; every place shown within the 15 digits a double
+    // keeps, so that the value's expansion rounds back to the text itself.
+    if (i != n || intDigits == 0 || (intDigits > 1 && text[intStart] == u'0') || decimals < 0
+        || fracDigits > decimals || intDigits + decimals > 15)
+        return false;
+    bool zero = true;
+    for (qsizetype k = intStart; k < n && zero; ++k)
+        zero = text[k] == u'0' || text[k] == u'.';
+    if (zero) {
+        out = QString();
+        return true;
+    }
+    // One allocation, filled in place.
+    const qsizetype size = (negative ? 1 : 0) + intDigits + (decimals > 0 ? 1 + decimals : 0);
+    QString result(size, Qt::Uninitialized);
+    QChar *to = result.data();
+    if (negative)
+        *to++ = u'-';
+    to = std::copy_n(text.data() + intStart, intDigits, to);
+    if (decimals > 0) {
+        *to++ = u'.';
+        to = std::copy_n(text.data() + fracStart, fracDigits, to);
+        std::fill_n(to, decimals - fracDigits, QChar(u'0'));
+    }
+    out = std::move(result);
+    return true;
+}
+
 QString FloatToText(double value)
 {
     if (!std::isfinite(value))

@@ -14,6 +14,12 @@ double RoundFloat(int decimals, double value);
 // the empty text unless `showZero`.
 QString FormatNumber(int decimals, bool showZero, double value);
 
+// FormatNumber(decimals, false, value of `text`) for a plain decimal text ("-12.5") that needs
+// no rounding to show with `decimals` places, built from the text without reading the number:
+// grids show a quantity in every row. False, leaving `out` alone, for any other text; callers
+// then take the long way.
+bool FormatPlainNumber(QStringView text, int decimals, QString &out);
+
 // General text: up to 15 significant digits, no trailing zeros; fixed notation for magnitudes
 // from 0.0001 up to below 1E15, exponent notation ("1E-5", "1.5E15") outside.
 QString FloatToText(double value);

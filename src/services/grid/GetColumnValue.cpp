@@ -19,6 +19,8 @@ QString GetColumnValue(const xml::XmlNode &item, const TGridColProp &column, int
     if (!column.xmlAttrName.isEmpty())
         property = PublishedProperty(item, column.xmlAttrName);
     QString text = property ? std::move(*property) : item.attribute(column.xmlAttrName);
+    if (QString shown; FormatPlainNumber(text, decimals, shown))
+        return shown;
     if (decimals >= 0 && IsNumericText(text))
         text = FormatNumber(decimals, false, SafeStrToFloat(text));
     return text;

@@ -5,6 +5,7 @@
 #include "model/tree/TFBItem.h"
 #include "model/tree/TGSItem.h"
 #include "model/tree/TQDItem.h"
+#include "model/tree/TreeNames.h"
 #include "model/tree/TypedAttributes.h"
 #include "platform/util/Conversions.h"
 #include "platform/util/NumberText.h"
@@ -46,6 +47,9 @@ bool linePublishes(const QString &name)
 
 QString formatted(QString text, int decimals)
 {
+    QString shown;
+    if (FormatPlainNumber(text, decimals, shown))
+        return shown;
     if (decimals >= 0 && IsNumericText(text))
         text = FormatNumber(decimals, false, SafeStrToFloat(text));
     return text;
@@ -194,6 +198,13 @@ QString QDSheetAdapter::readCell(const SheetRow &row, const TGridColProp &column
 {
     if (reader == Reader::Value && row.kind == SheetRowKind::Line && lineAttribute)
         reader = Reader::Attribute;
+    // A line's quantity and real quantity are both its stored quantity: a plain text that shows
+    // without rounding (so reads back as it is written) goes straight into the cell.
+    if (reader == Reader::Value && row.kind == SheetRowKind::Line && isQuantityColumn(column)) {
+        QString shown;
+        if (FormatPlainNumber(prop::textView(row.item, attr::sl), decimalsOf(column), shown))
+            return shown;
+    }
     switch (reader) {
     case Reader::Number:
         return numberText(row.number);
@@ -294,23 +305,21 @@ QDSheetAdapter::Reader QDSheetAdapter::readerOf(const TGridColProp &column)
     return reader;
 }
 
+bool QDSheetAdapter::isQuantityColumn(const TGridColProp &column) const
+{
+    for (const auto &[source, reader, lineAttribute, showsQuantities] : m_readers)
+        if (source == &column)
+            return showsQuantities;
+    return showsQuantity(column);
+}
+
 int QDSheetAdapter::decimalsOf(const TGridColProp &column) const
 {
     if (column.Decimal < 0)
         return column.Decimal;
-    bool quantity = false;
-    bool known = false;
-    for (const auto &[source, reader, lineAttribute, showsQuantities] : m_readers)
-        if (source == &column) {
-            quantity = showsQuantities;
-            known = true;
-            break;
-        }
-    if (!known)
-        quantity = showsQuantity(column);
     // A quantity holds the decimals of the settings: drawn with more, a rounded 2.47 would read
     // 2.470. The column may still show fewer.
-    return quantity ? std::min(column.Decimal, QuantityDecimal()) : column.Decimal;
+    return isQuantityColumn(column) ? std::min(column.Decimal, QuantityDecimal()) : column.Decimal;
 }
 
 QString QDSheetAdapter::cellText(int row, const QString &columnId)

@@ -106,6 +106,8 @@ private:
     // The decimals a column's numbers show: its own, but never more in a quantity column than
     // the quantity decimals of the settings, to which quantities are rounded.
     int decimalsOf(const TGridColProp &column) const;
+    // Whether the column shows a quantity (SL or RealSL), as told when its reader was chosen.
+    bool isQuantityColumn(const TGridColProp &column) const;
     bool m_lineAttribute = false; // of the column readerOf told last
     const QString &numberText(int number);
     void planRow(const std::vector<const TGridColProp *> &columns);

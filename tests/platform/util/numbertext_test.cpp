@@ -1,8 +1,11 @@
 #include "platform/util/NumberText.h"
 
+#include "platform/util/Conversions.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 using namespace jss;
 
@@ -124,4 +127,59 @@ TEST(NumberText, FormatNumberShowsExactlyTheDecimals)
     };
     for (const auto &c : cases)
         EXPECT_EQ(FormatNumber(c.decimals, c.showZero, c.value), QLatin1String(c.text)) << c.text;
+}
+
+// The grids' short way for plain decimal texts gives what FormatNumber gives for their value,
+// and declines every text it cannot build without rounding or reading the number.
+TEST(NumberText, FormatPlainNumberAgreesWithFormatNumber)
+{
+    const auto longWay = [](const QString &text, int decimals) {
+        return FormatNumber(decimals, false, SafeStrToFloat(text));
+    };
+    const struct
+    {
+        const char *text;
+        int decimals;
+    } taken[] = { { "0", 3 }, { "-0.000", 3 }, { "12.5", 3 }, { "-12.5", 1 }, { "2.675", 3 }, { "0.1", 14 },
+        { "123456789012345", 0 }, { "99999.999", 3 }, { "1", 0 }, { "0.05", 2 } };
+    for (const auto &c : taken) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        QString shown = QStringLiteral("untouched");
+        ASSERT_TRUE(FormatPlainNumber(text, c.decimals, shown));
+        EXPECT_EQ(shown, longWay(text, c.decimals));
+    }
+    const struct
+    {
+        const char *text;
+        int decimals;
+    } declined[] = { { "", 2 }, { "-", 2 }, { ".5", 2 }, { "1.", 2 }, { "007", 2 }, { "1e5", 2 },
+        { "1.2345", 3 }, { "12345678901234.5", 2 }, { "0.1", 15 }, { "1-2", 2 }, { "abc", 2 }, { "12", -1 },
+        { " 12", 2 } };
+    for (const auto &c : declined) {
+        SCOPED_TRACE(c.text);
+        QString shown = QStringLiteral("untouched");
+        EXPECT_FALSE(FormatPlainNumber(QString::fromLatin1(c.text), c.decimals, shown));
+        EXPECT_EQ(shown, QStringLiteral("untouched"));
+    }
+    // Many plain texts of every shape the short way takes.
+    std::mt19937 random(20261213);
+    for (int k = 0; k < 20000; ++k) {
+        const int intDigits = 1 + int(random() % 9);
+        const int fracDigits = int(random() % 7);
+        const int decimals = fracDigits + int(random() % 4);
+        QString text = random() % 3 == 0 ? QStringLiteral("-") : QString();
+        text += QString::number(random() % 9 + (intDigits > 1 ? 1 : 0));
+        for (int d = 1; d < intDigits; ++d)
+            text += QChar(u'0' + int(random() % 10));
+        if (fracDigits > 0) {
+            text += u'.';
+            for (int d = 0; d < fracDigits; ++d)
+                text += QChar(u'0' + int(random() % 10));
+        }
+        QString shown;
+        if (FormatPlainNumber(text, decimals, shown)) {
+            ASSERT_EQ(shown, longWay(text, decimals)) << text.toStdString() << " with " << decimals;
+        }
+    }
 }
