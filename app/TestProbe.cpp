@@ -8,10 +8,15 @@
 #include "workspace/sheet/QDSheet.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -184,6 +189,53 @@ QString TestProbe::answer(const QString &question) const
         if (const auto *edit = shown<QLineEdit>(q.value(1)))
             return edit->text();
         return QStringLiteral("none");
+    }
+    if (kind == QLatin1String("menuitem")) {
+        const QString text = q.mid(1).join(QLatin1Char(' '));
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            const auto *menu = qobject_cast<QMenu *>(top);
+            if (!menu || !menu->isVisible())
+                continue;
+            for (QAction *a : menu->actions())
+                if (a->isVisible()
+                    && a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0) == text)
+                    return rectText(menu, menu->actionGeometry(a));
+        }
+        return QStringLiteral("none");
+    }
+    if (kind == QLatin1String("listitem")) {
+        const QString text = q.mid(1).join(QLatin1Char(' '));
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible() || !(top->windowFlags() & Qt::Popup))
+                continue;
+            for (const QAbstractItemView *view : top->findChildren<QAbstractItemView *>()) {
+                const QModelIndexList found = view->isVisible()
+                    ? view->model()->match(view->model()->index(0, 0, view->rootIndex()), Qt::DisplayRole,
+                        text, 1, Qt::MatchExactly)
+                    : QModelIndexList();
+                if (!found.isEmpty())
+                    return rectText(view->viewport(), view->visualRect(found.constFirst()));
+            }
+        }
+        return QStringLiteral("none");
+    }
+    if (kind == QLatin1String("sheeteditor")) {
+        const QDSheet *sheet = shown<QDSheet>(QStringLiteral("dxtlQD"));
+        QWidget *editor = sheet ? sheet->cellEditor() : nullptr;
+        if (!editor || !editor->isVisible())
+            return QStringLiteral("none");
+        auto *combo = qobject_cast<QComboBox *>(editor);
+        if (q.value(1) != QLatin1String("arrow"))
+            return rectText(editor, editor->rect());
+        if (!combo)
+            return QStringLiteral("none");
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.frame = combo->hasFrame();
+        option.subControls = QStyle::SC_All;
+        return rectText(combo,
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo));
     }
     if (kind == QLatin1String("shot")) {
         QWidget *window = topWindow();

@@ -23,6 +23,10 @@ namespace jss {
 //   gridfind NAME TEXT       the first cell of a string grid whose text is TEXT
 //   toolbutton NAME          the button of a tool bar of the active window for that action
 //   text NAME                the text of a line edit (not a rectangle)
+//   menuitem TEXT            the item of a shown pop-up menu with that caption (without & and
+//                            shortcut)
+//   listitem TEXT            the row of a shown drop-down list (a combo box's) with that text
+//   sheeteditor [arrow]      the calculation sheet's open cell editor, or its drop-down arrow
 //   shot PATH                a picture of the active window into the file PATH
 //   state                    "active=NAME focus=NAME editor=0|1 text=EDITOR TEXT"
 // Without the variable nothing of this exists.

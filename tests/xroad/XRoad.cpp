@@ -31,9 +31,15 @@ void pause(int ms)
     QThread::msleep(static_cast<unsigned long>(ms));
 }
 
-QString center(const QRect &r, bool x)
+// Moves the pointer to the rectangle's centre and waits until it is there. A synced move to
+// where the pointer already is waits out xdotool's time limit, so it first steps one pixel
+// aside.
+QStringList pointAt(const QRect &r)
 {
-    return QString::number(x ? r.center().x() : r.center().y());
+    const QString x = QString::number(r.center().x());
+    const QString y = QString::number(r.center().y());
+    return { QStringLiteral("mousemove"), QString::number(r.center().x() + 1), y, QStringLiteral("mousemove"),
+        QStringLiteral("--sync"), x, y };
 }
 
 } // namespace
@@ -156,15 +162,19 @@ void Road::run(const QStringList &arguments)
 
 void Road::click(const QRect &r)
 {
-    run({ QStringLiteral("mousemove"), QStringLiteral("--sync"), center(r, true), center(r, false),
-        QStringLiteral("click"), QStringLiteral("1") });
+    run(pointAt(r) + QStringList { QStringLiteral("click"), QStringLiteral("1") });
+}
+
+void Road::rightClick(const QRect &r)
+{
+    run(pointAt(r) + QStringList { QStringLiteral("click"), QStringLiteral("3") });
 }
 
 void Road::doubleClick(const QRect &r)
 {
-    run({ QStringLiteral("mousemove"), QStringLiteral("--sync"), center(r, true), center(r, false),
-        QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-        QStringLiteral("80"), QStringLiteral("1") });
+    run(pointAt(r)
+        + QStringList { QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+            QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1") });
 }
 
 void Road::clickAndType(const QRect &r, const QString &text)

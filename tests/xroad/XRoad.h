@@ -44,6 +44,7 @@ public:
     void run(const QStringList &xdotoolArguments);
     void click(const QRect &r);
     void doubleClick(const QRect &r);
+    void rightClick(const QRect &r);
     void clickAndType(const QRect &r, const QString &text); // then Enter
     void keys(const QStringList &keys); // xdotool key names, pressed one after the other
     void type(const QString &text);

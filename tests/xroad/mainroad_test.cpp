@@ -1,7 +1,8 @@
 // The main road of the calculation sheet, walked in the real program with real X input at a
 // practised user's pace: each step acts as a user does, then the project is saved and the saved
 // file read back by the model's own reader. Steps follow one another in one run of the program;
-// to add one, append it to `road` (or to `afterSheetMends` until the sheet can take it).
+// to add one, append it to `road` (or to `afterSheetMends` until the sheet can take it; work
+// with the mouse on the sheet's lists, menus and keypad goes in `byMouse`).
 #include "XRoad.h"
 
 #include "model/tree/TDEItem.h"
@@ -38,19 +39,30 @@ QStringList billNames(const TFBItem *division)
     return names;
 }
 
-// Opens the cell's editor and replaces its text (an empty text clears it), waiting for the
-// editor before typing: a click, F2 unless the click opened it, the keys, Enter.
-void editCell(Road &road, const QString &path, const char *column, const QString &text)
+// Opens the cell's editor, waiting for it: a click, then F2 (or with `byMouse` a second click)
+// unless the click opened it.
+void openEditor(Road &road, const QString &path, const char *column, bool byMouse = false)
 {
     const QRect cell = road.where(QStringLiteral("sheetcell %1 %2").arg(path, QLatin1String(column)));
     ASSERT_TRUE(cell.isValid()) << path.toStdString() << " " << column;
     road.click(cell);
     // A click on a selected cell opens its editor after the double-click time.
     QThread::msleep(600);
-    if (!road.ask(QStringLiteral("state")).contains(QLatin1String("editor=1")))
-        road.keys({ QStringLiteral("F2") });
+    if (!road.ask(QStringLiteral("state")).contains(QLatin1String("editor=1"))) {
+        if (byMouse)
+            road.click(cell);
+        else
+            road.keys({ QStringLiteral("F2") });
+    }
     ASSERT_TRUE(road.waitState(QStringLiteral("editor=1")))
         << road.ask(QStringLiteral("state")).toStdString();
+}
+
+// Opens the cell's editor and replaces its text (an empty text clears it), waiting for the
+// editor before typing: a click, F2 unless the click opened it, the keys, Enter.
+void editCell(Road &road, const QString &path, const char *column, const QString &text)
+{
+    ASSERT_NO_FATAL_FAILURE(openEditor(road, path, column));
     road.keys({ QStringLiteral("ctrl+a"), QStringLiteral("BackSpace") });
     if (!text.isEmpty())
         road.type(text);
@@ -235,6 +247,128 @@ const Step afterSheetMends[] = {
         } },
 };
 
+void clickOn(Road &road, const QString &question)
+{
+    const QRect r = road.where(question);
+    ASSERT_TRUE(r.isValid()) << question.toStdString();
+    road.click(r);
+}
+
+// Waits until the cell editor is open with exactly the text.
+void waitEditorText(Road &road, const QString &text)
+{
+    QString state;
+    for (int i = 0; i < 300; ++i) {
+        state = road.ask(QStringLiteral("state"));
+        if (state.contains(QLatin1String("editor=1")) && state.endsWith(QStringLiteral("text=") + text))
+            return;
+        QThread::msleep(20);
+    }
+    FAIL() << "wanted " << text.toStdString() << ", " << state.toStdString();
+}
+
+// Opens the unit cell's editor with the mouse, its list with the arrow, and clicks the unit.
+void pickUnit(Road &road, const QString &path, const QString &unit)
+{
+    ASSERT_NO_FATAL_FAILURE(openEditor(road, path, "DW", true));
+    ASSERT_NO_FATAL_FAILURE(clickOn(road, QStringLiteral("sheeteditor arrow")));
+    ASSERT_NO_FATAL_FAILURE(clickOn(road, QStringLiteral("listitem ") + unit));
+}
+
+// Opens the first line's formula cell and types the start of a new formula over the old one.
+void startFormula(Road &road, const QString &typed)
+{
+    ASSERT_NO_FATAL_FAILURE(openEditor(road, QStringLiteral("1.1.1"), "MC"));
+    road.keys({ QStringLiteral("ctrl+a"), QStringLiteral("BackSpace") });
+    road.type(typed);
+}
+
+void commitAndLeave(Road &road)
+{
+    road.keys({ QStringLiteral("Return"), QStringLiteral("Escape") });
+    ASSERT_TRUE(road.waitState(QStringLiteral("editor=0")))
+        << road.ask(QStringLiteral("state")).toStdString();
+}
+
+const TQDItem *bill(const TFBItem *division, int i)
+{
+    return const_cast<TFBItem *>(division)->GetQDList()->GetItem(i);
+}
+
+const TDEItem *firstQuota(const TFBItem *division)
+{
+    const TQDItem *b = bill(division, 0);
+    return b ? const_cast<TQDItem *>(b)->GetDEList()->GetItem(0) : nullptr;
+}
+
+const TGSItem *firstLine(const TFBItem *division)
+{
+    const TDEItem *quota = firstQuota(division);
+    return quota ? const_cast<TDEItem *>(quota)->GetGSList()->GetItem(0) : nullptr;
+}
+
+void expectFirstLine(const TFBItem *division, const QString &formula, double quantity)
+{
+    const TGSItem *line = firstLine(division);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->MC().toStdString(), formula.toStdString());
+    EXPECT_DOUBLE_EQ(line->SL(), quantity);
+    EXPECT_FALSE(line->IsCalcError());
+    EXPECT_DOUBLE_EQ(firstQuota(division)->SL(), quantity);
+}
+
+// Steps done with the mouse on the sheet's own lists, menus and keypad, keys following the
+// clicks at once.
+const Step byMouse[] = {
+    { "pick units from the unit list: Enter commits one, a click away the other",
+        [](Road &r) {
+            ASSERT_NO_FATAL_FAILURE(pickUnit(r, QStringLiteral("1"), QStringLiteral("t")));
+            ASSERT_NO_FATAL_FAILURE(commitAndLeave(r));
+            ASSERT_NO_FATAL_FAILURE(pickUnit(r, QStringLiteral("2"), QStringLiteral("m3")));
+            ASSERT_NO_FATAL_FAILURE(clickOn(r, QStringLiteral("sheetcell 1 MC")));
+            ASSERT_TRUE(r.waitState(QStringLiteral("editor=0")))
+                << r.ask(QStringLiteral("state")).toStdString();
+        },
+        [](const TFBItem *division) {
+            EXPECT_EQ(bill(division, 0)->DW().toStdString(), "t");
+            EXPECT_EQ(bill(division, 1)->DW().toStdString(), "m3");
+        } },
+    { "key a formula in on the keypad and the symbol bar between typed keys, then Enter",
+        [](Road &r) {
+            ASSERT_NO_FATAL_FAILURE(clickOn(r, QStringLiteral("tab pgcDE 虚拟键盘")));
+            ASSERT_NO_FATAL_FAILURE(startFormula(r, QStringLiteral("3")));
+            ASSERT_NO_FATAL_FAILURE(clickOn(r, QStringLiteral("widget sbKeyAdd")));
+            r.type(QStringLiteral("4"));
+            // Then back to the start, where the rest goes in before what is there.
+            for (const char *key :
+                { "button )", "widget sbKeyHome", "widget sbNo2", "widget sbkeyMuilt", "button (" })
+                ASSERT_NO_FATAL_FAILURE(clickOn(r, QString::fromUtf8(key)));
+            ASSERT_NO_FATAL_FAILURE(waitEditorText(r, QStringLiteral("2×(3＋4)")));
+            ASSERT_NO_FATAL_FAILURE(commitAndLeave(r));
+        },
+        [](const TFBItem *division) { expectFirstLine(division, QStringLiteral("2×(3＋4)"), 14); } },
+    { "the keypad's ESC drops what was typed",
+        [](Road &r) {
+            ASSERT_NO_FATAL_FAILURE(startFormula(r, QStringLiteral("9")));
+            ASSERT_NO_FATAL_FAILURE(clickOn(r, QStringLiteral("widget sbLock")));
+            ASSERT_TRUE(r.waitState(QStringLiteral("editor=0")))
+                << r.ask(QStringLiteral("state")).toStdString();
+        },
+        [](const TFBItem *division) { expectFirstLine(division, QStringLiteral("2×(3＋4)"), 14); } },
+    { "put brackets in from the editor's own menu, then type on inside them",
+        [](Road &r) {
+            ASSERT_NO_FATAL_FAILURE(startFormula(r, QStringLiteral("2*")));
+            const QRect editor = r.where(QStringLiteral("sheeteditor"));
+            ASSERT_TRUE(editor.isValid());
+            r.rightClick(editor);
+            ASSERT_NO_FATAL_FAILURE(clickOn(r, QStringLiteral("menuitem 套用(..)")));
+            ASSERT_NO_FATAL_FAILURE(clickOn(r, QStringLiteral("menuitem (..)")));
+            r.type(QStringLiteral("5+1"));
+            ASSERT_NO_FATAL_FAILURE(commitAndLeave(r));
+        },
+        [](const TFBItem *division) { expectFirstLine(division, QStringLiteral("2×(5+1)"), 12); } },
+};
+
 void walk(Road &r, const Step *steps, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
@@ -267,4 +401,6 @@ TEST(MainRoad, AnEstimatorsDayInTheRealProgram)
     walk(r, road, std::size(road));
     if (kWalkAfterSheetMends && !HasFatalFailure())
         walk(r, afterSheetMends, std::size(afterSheetMends));
+    if (!HasFatalFailure())
+        walk(r, byMouse, std::size(byMouse));
 }
