@@ -105,6 +105,7 @@ struct Round
     double firstPageMs = 0;
     double stallMs = 0;
     double peakVsOpen = 0;
+    double peakMb = 0;
     int pages = 0;
 };
 
@@ -192,13 +193,14 @@ Round clickProject(double openKb)
     qApp->removeEventFilter(&watch);
     r.stallMs = longest;
     r.peakVsOpen = statusKb("VmHWM:") / openKb;
+    r.peakMb = statusKb("VmHWM:") / 1024;
     r.pages = preview->pageCount();
     return r;
 }
 
 struct Figures
 {
-    std::vector<double> firstPage, stall, memory;
+    std::vector<double> firstPage, stall, memory, peakMb;
     int pages = 0;
 };
 
@@ -212,6 +214,7 @@ void printFigures(const char *what, const Figures &f)
     line("click to first page shown:", f.firstPage, " ms");
     line("longest stall of the event loop:", f.stall, " ms");
     line("peak memory / memory with the project open:", f.memory, "");
+    line("peak memory:", f.peakMb, " MB");
 }
 
 } // namespace
@@ -266,6 +269,7 @@ int main(int argc, char **argv)
                         figures[k].firstPage.push_back(r.firstPageMs);
                         figures[k].stall.push_back(r.stallMs);
                         figures[k].memory.push_back(r.peakVsOpen);
+                        figures[k].peakMb.push_back(r.peakMb);
                         figures[k].pages = r.pages;
                     }
             state.counters["first_page_ms"] = median(figures[0].firstPage);
@@ -275,6 +279,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
+    std::printf("memory with the project open: %.0f MB\n", openKb / 1024);
     for (size_t k = 0; k < std::size(reports); ++k)
         printFigures(reports[k], figures[k]);
     // The goals hold for the slower of the two reports.
