@@ -155,6 +155,13 @@ void Query::close()
     m_eof = m_bof = true;
 }
 
+RowStore Query::closeTakingRows()
+{
+    RowStore rows = std::move(m_rows);
+    close();
+    return rows;
+}
+
 void Query::first()
 {
     m_current = m_rows.empty() ? -1 : 0;

@@ -46,6 +46,8 @@ public:
     // the query stays closed; returns whether it opened.
     bool open(int every, const std::function<bool(int rows)> &step);
     void close();
+    // Closes and hands over the rows, so that a large result can be freed elsewhere.
+    RowStore closeTakingRows();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
     bool isUpdatable() const { return !m_baseTable.isEmpty(); }

@@ -27,9 +27,11 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QTemporaryFile>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace jss {
 
@@ -42,6 +44,14 @@ QString missingFileMessage(const QString &path)
 
 // Rows read between two turns of the event loop while a report's rows are read in order.
 constexpr int kReadStep = 4096;
+
+// Freeing the pages of a large report or the rows read for it takes long enough for the window
+// to stop answering: another thread frees them.
+template<class T> void freeElsewhere(T held)
+{
+    QThreadPool::globalInstance()->start(
+        [held = std::make_shared<T>(std::move(held))]() mutable { held.reset(); });
+}
 
 bool batchExcel()
 {
@@ -86,6 +96,10 @@ Status ReportRunner::ResetReportData()
         return fail(QStringLiteral("数据模块没有创建。"));
     // Detached first: a working database that cannot be made anew must not be re-opened from
     // its old file, whose rows belong to another selection.
+    std::vector<jet::RowStore> rows;
+    for (jet::Query *q : { &DM->qryReportTotal, &DM->qryReportJSS, &DM->qryReportNoJSS })
+        rows.push_back(q->closeTakingRows());
+    freeElsewhere(std::move(rows));
     DM->ddReportData.close();
     DM->ddReportData.setDatabaseName(QString());
     const QString folder = GetReportPath();
@@ -165,8 +179,11 @@ QString ReportRunner::exportedMessage(const QString &file)
 
 void ReportRunner::clearReport()
 {
+    std::shared_ptr<const report::PreparedReport> shown = m_engine->prepared();
     m_engine->clearPrepared();
     m_engine->showPreparedReport(m_preview);
+    // The preview let go of the pages: this is the last hold on them.
+    freeElsewhere(std::move(shown));
 }
 
 Status ReportRunner::runReport(int action, int reportId)

@@ -260,6 +260,21 @@ TEST_F(Dataset, ClosingTheDatabaseClosesItsQueries)
     EXPECT_EQ(q.recordCount(), 3);
 }
 
+TEST_F(Dataset, ClosingTakingTheRowsLeavesThemWholeAndTheQueryClosedAndReusable)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("Select * from Manage Order by GC_ID"));
+    q.open();
+    const int no = q.fieldIndex(QStringLiteral("GC_NO"));
+    const RowStore rows = q.closeTakingRows();
+    EXPECT_FALSE(q.isOpen());
+    EXPECT_EQ(q.recordCount(), 0);
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.text(2, no), QStringLiteral("0003"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 3);
+}
+
 TEST(DatabaseFiles, AMissingFileIsNeverCreated)
 {
     QTemporaryDir dir;
