@@ -107,6 +107,7 @@ struct Round
     double peakVsOpen = 0;
     double peakMb = 0;
     int pages = 0;
+    qint64 items = 0;
 };
 
 // Notes the first paint of the preview with a page in it; the clock is read once that paint is done.
@@ -195,6 +196,9 @@ Round clickProject(double openKb)
     r.peakVsOpen = statusKb("VmHWM:") / openKb;
     r.peakMb = statusKb("VmHWM:") / 1024;
     r.pages = preview->pageCount();
+    if (const report::PreparedReport *shown = preview->report())
+        for (const report::PreparedPage &page : shown->pages)
+            r.items += static_cast<qint64>(page.items.size());
     return r;
 }
 
@@ -202,6 +206,7 @@ struct Figures
 {
     std::vector<double> firstPage, stall, memory, peakMb;
     int pages = 0;
+    qint64 items = 0;
 };
 
 void printFigures(const char *what, const Figures &f)
@@ -210,7 +215,8 @@ void printFigures(const char *what, const Figures &f)
         const auto [lo, hi] = range(v);
         std::printf("  %-34s median %.2f%s (%.2f .. %.2f)\n", name, median(v), unit, lo, hi);
     };
-    std::printf("%s, %d pages, %zu rounds\n", what, f.pages, f.firstPage.size());
+    std::printf("%s, %d pages, %lld cells placed, %zu rounds\n", what, f.pages,
+        static_cast<long long>(f.items), f.firstPage.size());
     line("click to first page shown:", f.firstPage, " ms");
     line("longest stall of the event loop:", f.stall, " ms");
     line("peak memory / memory with the project open:", f.memory, "");
@@ -271,6 +277,7 @@ int main(int argc, char **argv)
                         figures[k].memory.push_back(r.peakVsOpen);
                         figures[k].peakMb.push_back(r.peakMb);
                         figures[k].pages = r.pages;
+                        figures[k].items = r.items;
                     }
             state.counters["first_page_ms"] = median(figures[0].firstPage);
         })
