@@ -27,3 +27,8 @@ CREATE TABLE QD (
   序号 TEXT COLLATE NOCASE, 编号 TEXT COLLATE NOCASE, 名称 TEXT COLLATE NOCASE, 单位 TEXT COLLATE NOCASE,
   数量 REAL, 备注 TEXT COLLATE NOCASE, 分部id INTEGER, 分部名称 TEXT COLLATE NOCASE, 清单id INTEGER
 );
+-- The reports read their rows by unit project, division and bill (and row id): in that order
+-- through these indexes, without sorting the whole table each time.
+CREATE INDEX NoJSSOrder ON NoJSS(单位工程id, 分部id, 清单id);
+CREATE INDEX jssOrder ON jss(单位工程id, 分部id, 清单id);
+CREATE INDEX TotalOrder ON Total(单位工程id, 分部id, 清单id);

@@ -92,8 +92,13 @@ void Query::addSqlLine(const QString &line)
 
 void Query::open()
 {
+    (void)open(0, {});
+}
+
+bool Query::open(int every, const std::function<bool(int rows)> &step)
+{
     if (isOpen())
-        return;
+        return true;
     if (!m_database)
         throw Error(QStringLiteral("查询\"%1\"没有数据库").arg(m_name));
     m_database->open();
@@ -125,6 +130,8 @@ void Query::open()
         rows.appendRow(skip ? sqlite3_column_int64(stmt.get(), 0) : 0);
         for (int i = skip; i < n; ++i)
             rows.setFromColumn(row, i - skip, stmt.get(), i);
+        if (step && every > 0 && (row + 1) % every == 0 && !step(row + 1))
+            return false;
     }
     if (rc != SQLITE_DONE)
         m_database->raiseEngineError(text);
@@ -133,6 +140,7 @@ void Query::open()
     m_rows = std::move(rows);
     m_state = State::Browse;
     first();
+    return true;
 }
 
 void Query::close()
@@ -145,6 +153,13 @@ void Query::close()
     m_changed.clear();
     m_current = -1;
     m_eof = m_bof = true;
+}
+
+RowStore Query::closeTakingRows()
+{
+    RowStore rows = std::move(m_rows);
+    close();
+    return rows;
 }
 
 void Query::first()

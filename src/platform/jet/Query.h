@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -40,7 +41,13 @@ public:
     QString sql() const { return m_sql.join(QLatin1Char('\n')); }
 
     void open();
+    // The same, handing the rows read so far to `step` after every `every` rows (a large
+    // statement lets the window paint meanwhile). When `step` says false the reading stops and
+    // the query stays closed; returns whether it opened.
+    bool open(int every, const std::function<bool(int rows)> &step);
     void close();
+    // Closes and hands over the rows, so that a large result can be freed elsewhere.
+    RowStore closeTakingRows();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
     bool isUpdatable() const { return !m_baseTable.isEmpty(); }

@@ -420,10 +420,13 @@ void TfrmChild::tvGCStruChange(QTreeWidgetItem *node, QTreeWidgetItem *previous)
     const int sheetTab = pgcMain->indexOf(tsGCL);
     if (level <= 1) {
         ReportBusy = true;
+        // Hiding the sheet while it is shown may bring up the print page, which then refreshes
+        // on its own: a second refresh would fill and prepare the report all over again.
+        const bool printShown = pgcMain->currentWidget() == tsPrint;
         pgcMain->setTabVisible(sheetTab, false);
-        if (pgcMain->currentWidget() == tsPrint)
+        if (printShown)
             pgcMainChange();
-        else
+        else if (pgcMain->currentWidget() != tsPrint)
             pgcMain->setCurrentWidget(tsPrint);
     } else {
         ReportBusy = false;

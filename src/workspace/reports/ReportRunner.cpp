@@ -27,9 +27,11 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QTemporaryFile>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace jss {
 
@@ -38,6 +40,17 @@ namespace {
 QString missingFileMessage(const QString &path)
 {
     return QStringLiteral("报表文件") + path + QStringLiteral("不存在");
+}
+
+// Rows read between two turns of the event loop while a report's rows are read in order.
+constexpr int kReadStep = 4096;
+
+// Freeing the pages of a large report or the rows read for it takes long enough for the window
+// to stop answering: another thread frees them.
+template<class T> void freeElsewhere(T held)
+{
+    QThreadPool::globalInstance()->start(
+        [held = std::make_shared<T>(std::move(held))]() mutable { held.reset(); });
 }
 
 bool batchExcel()
@@ -83,6 +96,10 @@ Status ReportRunner::ResetReportData()
         return fail(QStringLiteral("数据模块没有创建。"));
     // Detached first: a working database that cannot be made anew must not be re-opened from
     // its old file, whose rows belong to another selection.
+    std::vector<jet::RowStore> rows;
+    for (jet::Query *q : { &DM->qryReportTotal, &DM->qryReportJSS, &DM->qryReportNoJSS })
+        rows.push_back(q->closeTakingRows());
+    freeElsewhere(std::move(rows));
     DM->ddReportData.close();
     DM->ddReportData.setDatabaseName(QString());
     const QString folder = GetReportPath();
@@ -162,8 +179,11 @@ QString ReportRunner::exportedMessage(const QString &file)
 
 void ReportRunner::clearReport()
 {
+    std::shared_ptr<const report::PreparedReport> shown = m_engine->prepared();
     m_engine->clearPrepared();
     m_engine->showPreparedReport(m_preview);
+    // The preview let go of the pages: this is the last hold on them.
+    freeElsewhere(std::move(shown));
 }
 
 Status ReportRunner::runReport(int action, int reportId)
@@ -250,44 +270,52 @@ Status ReportRunner::PrepareReportData(int dataSetType)
     }
     if (!query->isOpen())
         return fail(ErrorKind::Failed, QStringLiteral("报表数据库没有打开。"));
+    // A large project writes its rows in steps that let the window paint, under a progress
+    // bar that can stop them; stopping takes every row back. The rows are read back in order
+    // in such steps too.
+    std::unique_ptr<QProgressDialog> progress;
+    QElapsedTimer clock;
+    clock.start();
+    const FillProgress told = [&](qint64 rows) {
+        if (!progress) {
+            progress = std::make_unique<QProgressDialog>(
+                QStringLiteral("正在准备报表数据......"), QStringLiteral("取消"), 0, 0, m_window);
+            progress->setObjectName(QStringLiteral("dlgReportDataProgress"));
+            progress->setWindowTitle(QStringLiteral("提示"));
+            progress->setWindowModality(Qt::WindowModal);
+            progress->setMinimumDuration(0);
+            progress->setAutoReset(false);
+        }
+        progress->setLabelText(QStringLiteral("正在准备报表数据......（%1行）").arg(rows));
+        if (!progress->isVisible() && clock.elapsed() >= 300)
+            progress->show();
+        report::ReportEngine::tellProgressHook(*progress);
+        QCoreApplication::processEvents();
+        return !progress->wasCanceled();
+    };
+    const QString tableName = table == ReportTable::Total ? QStringLiteral("Total")
+        : table == ReportTable::JSS                       ? QStringLiteral("JSS")
+                                                          : QStringLiteral("NoJSS");
     // A table is filled once per page refresh; later reports of the same kind read its rows.
     if (query->recordCount() == 0) {
         ReportScope scope { m_project, m_unit, m_division, m_level };
         // The fill appends through a statement over the table alone.
         jet::Query fill(*query->database());
-        fill.setSql(QStringLiteral("Select * from ")
-            + (table == ReportTable::Total      ? QStringLiteral("Total")
-                    : table == ReportTable::JSS ? QStringLiteral("JSS")
-                                                : QStringLiteral("NoJSS")));
+        fill.setSql(QStringLiteral("Select * from ") + tableName);
         fill.open();
-        // A large project writes its rows in steps that let the window paint, under a progress
-        // bar that can stop them; stopping takes every row back.
-        std::unique_ptr<QProgressDialog> progress;
-        QElapsedTimer clock;
-        clock.start();
-        const FillProgress told = [&](qint64 rows) {
-            if (!progress) {
-                progress = std::make_unique<QProgressDialog>(
-                    QStringLiteral("正在准备报表数据......"), QStringLiteral("取消"), 0, 0, m_window);
-                progress->setObjectName(QStringLiteral("dlgReportDataProgress"));
-                progress->setWindowTitle(QStringLiteral("提示"));
-                progress->setWindowModality(Qt::WindowModal);
-                progress->setMinimumDuration(0);
-                progress->setAutoReset(false);
-            }
-            progress->setLabelText(QStringLiteral("正在准备报表数据......（%1行）").arg(rows));
-            if (!progress->isVisible() && clock.elapsed() >= 300)
-                progress->show();
-            report::ReportEngine::tellProgressHook(*progress);
-            QCoreApplication::processEvents();
-            return !progress->wasCanceled();
-        };
         if (Status s = FillReportTable(table, scope, fill, told); !s)
             return s;
     }
     query->close();
     query->setSql(order);
-    query->open();
+    if (!query->open(kReadStep, [&](int rows) { return told(rows); })) {
+        // Stopped while reading: the rows go as with a stopped fill, and the next report of
+        // this kind fills the table again.
+        query->database()->execute(QStringLiteral("Delete from ") + tableName);
+        query->setSql(QStringLiteral("Select * from ") + tableName);
+        query->open();
+        return fail(ErrorKind::Cancelled, QStringLiteral("报表数据准备已取消。"));
+    }
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "platform/jet/Query.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -44,6 +45,43 @@ TEST_F(Dataset, MovesOverRowsWithEndOfRowsAndExactCount)
     EXPECT_TRUE(none.eof());
     EXPECT_EQ(none.recordCount(), 0);
     EXPECT_THROW(none.fieldByName(QStringLiteral("GC_NA")).asString(), Error);
+}
+
+// A large statement is read in steps: the step hears the rows read so far, and a step that
+// says stop leaves the query closed, as if it had never been opened.
+TEST_F(Dataset, OpeningInStepsTellsTheRowsReadAndStopsWhenTold)
+{
+    const struct
+    {
+        const char *what;
+        int every;
+        int stopAt; // the step that says stop; 0 for none
+        std::vector<int> told;
+        bool opened;
+    } cases[] = {
+        { "every row", 1, 0, { 1, 2, 3 }, true },
+        { "every second row", 2, 0, { 2 }, true },
+        { "fewer rows than a step", 5, 0, {}, true },
+        { "no steps", 0, 0, {}, true },
+        { "stopped at the second row", 1, 2, { 1, 2 }, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Query q(db);
+        q.setSql(QStringLiteral("Select * from Manage Order by GC_ID"));
+        std::vector<int> told;
+        const bool opened = q.open(c.every, [&](int rows) {
+            told.push_back(rows);
+            return rows != c.stopAt;
+        });
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(q.isOpen(), c.opened);
+        EXPECT_EQ(q.recordCount(), c.opened ? 3 : 0);
+        if (c.opened) {
+            EXPECT_EQ(q.fieldByName(QStringLiteral("GC_NO")).asString(), QStringLiteral("0001"));
+        }
+    }
 }
 
 TEST_F(Dataset, ReadsFieldsAsTextNumbersAndDates)
@@ -218,6 +256,21 @@ TEST_F(Dataset, ClosingTheDatabaseClosesItsQueries)
     db.close();
     EXPECT_FALSE(q.isOpen());
     db.open();
+    q.open();
+    EXPECT_EQ(q.recordCount(), 3);
+}
+
+TEST_F(Dataset, ClosingTakingTheRowsLeavesThemWholeAndTheQueryClosedAndReusable)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("Select * from Manage Order by GC_ID"));
+    q.open();
+    const int no = q.fieldIndex(QStringLiteral("GC_NO"));
+    const RowStore rows = q.closeTakingRows();
+    EXPECT_FALSE(q.isOpen());
+    EXPECT_EQ(q.recordCount(), 0);
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.text(2, no), QStringLiteral("0003"));
     q.open();
     EXPECT_EQ(q.recordCount(), 3);
 }

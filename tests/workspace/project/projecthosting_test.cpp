@@ -7,6 +7,7 @@
 #include "model/tree/TGSItem.h"
 #include "model/tree/TQDItem.h"
 #include "platform/ui/StringGrid.h"
+#include "report/ui/ReportPreview.h"
 #include "services/grid/TGridColProp.h"
 #include "services/ui/GridLayouts.h"
 #include "workspace/components/ComponentPanel.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -177,6 +179,46 @@ TEST_F(ProjectHostingTest, ReportPagesFollowTheStructureTree)
     EXPECT_FALSE(ReportBusy);
     child->tvGCStru->setCurrentItem(child->tvGCStru->topLevelItem(0));
     EXPECT_EQ(runner->level(), 0);
+}
+
+// The print page is refreshed once per click: each refresh starts by clearing the preview, so a
+// second refresh (the report made all over again) shows up as a second clearing.
+TEST_F(ProjectHostingTest, AClickOnTheProjectOrAUnitRefreshesThePrintPageOnce)
+{
+    TfrmChild *child = open(writeProject());
+    ASSERT_NE(child, nullptr);
+    ReportPrintPage *page = child->ensurePrintPage();
+    ASSERT_NE(page, nullptr);
+    QTreeWidgetItem *project = child->tvGCStru->topLevelItem(0);
+    QTreeWidgetItem *division = project->child(0)->child(0);
+    const struct
+    {
+        const char *what;
+        QTreeWidgetItem *from;
+        QTreeWidgetItem *to;
+    } cases[] = {
+        { "the sheet shown, the project clicked", division, project },
+        { "the sheet shown, a unit clicked", division, project->child(0) },
+        { "the print page shown, a unit clicked", project, project->child(0) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        child->tvGCStru->setCurrentItem(c.from);
+        QCoreApplication::processEvents();
+        int clearings = 0;
+        const QMetaObject::Connection counting
+            = QObject::connect(page->RMPreview, &report::ReportPreview::reportChanged, [&] {
+                  if (page->RMPreview->pageCount() == 0)
+                      ++clearings;
+              });
+        child->tvGCStru->scrollToItem(c.to);
+        QTest::mouseClick(
+            child->tvGCStru->viewport(), Qt::LeftButton, {}, child->tvGCStru->visualItemRect(c.to).center());
+        QObject::disconnect(counting);
+        EXPECT_EQ(child->pgcMain->currentWidget(), child->tsPrint);
+        EXPECT_EQ(clearings, 1);
+        EXPECT_FALSE(ReportBusy);
+    }
 }
 
 TEST_F(ProjectHostingTest, ComponentFormulasGoAfterTheFocusedQuotaItemOnly)
