@@ -165,26 +165,10 @@ void TfrmGjk::buildWindow()
 
 void TfrmGjk::cmbGJKChange()
 {
-    const QString name = m_combo->currentIndex() >= 0 ? m_combo->currentText() : QString();
-    const QString shown = m_config.GetGJKName();
-    bool opened = false;
-    try {
-        opened = OpenComponentLibrary(m_db, m_components, *m_tree, m_libraries, name);
-    } catch (const Error &e) {
-        // Opened first, remembered after: the library shown stays, under its own name.
-        {
-            const QSignalBlocker quiet(m_combo);
-            m_combo->setCurrentIndex(m_combo->findText(shown));
-        }
-        ui::DialogService::instance().information(this,
-            LibraryNotOpenedMessage(QStringLiteral("构件库"), name, m_combo->currentText(), e.message()));
-        return;
-    }
-    m_config.SetGJKName(name);
-    if (!opened)
+    if (!ChooseComponentLibrary(this, *m_combo, m_config, m_db, m_components, *m_tree, m_libraries))
         return;
     dxdtGJKChange();
-    Q_EMIT libraryChanged(name);
+    Q_EMIT libraryChanged(m_combo->currentText());
 }
 
 void TfrmGjk::dxdtGJKChange()

@@ -1,9 +1,12 @@
 #include "workspace/components/ComponentViews.h"
 
+#include "platform/base/Error.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Query.h"
 #include "platform/ui/DBTreeView.h"
+#include "platform/ui/DialogService.h"
 #include "platform/ui/StringGrid.h"
+#include "services/config/TSysConfig.h"
 #include "services/data/DatabaseHelpers.h"
 #include "services/ui/GridFill.h"
 #include "workspace/components/ComponentLibrary.h"
@@ -53,6 +56,27 @@ bool OpenComponentLibrary(jet::Database &database, jet::Query &components, ui::D
     tree.expandAll();
     ui::SelectFirstDBLeaf(tree);
     return true;
+}
+
+bool ChooseComponentLibrary(QWidget *parent, QComboBox &combo, TSysConfig &config, jet::Database &database,
+    jet::Query &components, ui::DBTreeView &tree, const QList<ComponentLibraryFile> &libraries)
+{
+    const QString name = combo.currentIndex() >= 0 ? combo.currentText() : QString();
+    const QString shown = config.GetGJKName();
+    bool opened = false;
+    try {
+        opened = OpenComponentLibrary(database, components, tree, libraries, name);
+    } catch (const Error &e) {
+        {
+            const QSignalBlocker quiet(&combo);
+            combo.setCurrentIndex(combo.findText(shown));
+        }
+        ui::DialogService::instance().information(parent,
+            LibraryNotOpenedMessage(QStringLiteral("构件库"), name, combo.currentText(), e.message()));
+        return false;
+    }
+    config.SetGJKName(name);
+    return opened;
 }
 
 void ShowComponent(jet::Database &database, qint64 id, ComponentPictureView &picture,

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QComboBox;
+class QWidget;
 
 namespace jss {
 
@@ -19,6 +20,7 @@ class DBTreeView;
 class StringGrid;
 } // namespace ui
 class ComponentPictureView;
+class TSysConfig;
 
 // The data-bound component tree over the component rows (key id, parent ParentID, name gjmc).
 void SetUpComponentTree(ui::DBTreeView &tree, jet::Query &components);
@@ -32,6 +34,12 @@ void FillLibraryCombo(
 // is attached.
 bool OpenComponentLibrary(jet::Database &database, jet::Query &components, ui::DBTreeView &tree,
     const QList<ComponentLibraryFile> &libraries, const QString &name);
+
+// The library chosen in the combo, opened first and remembered after: one that does not open
+// leaves the library shown, its name back in the combo and the setting as they were, and the
+// user is told why. True when the chosen library is shown.
+bool ChooseComponentLibrary(QWidget *parent, QComboBox &combo, TSysConfig &config, jet::Database &database,
+    jet::Query &components, ui::DBTreeView &tree, const QList<ComponentLibraryFile> &libraries);
 
 // Shows a component: its picture (none when it has none, not the one shown before), its
 // parameters and its formulas, each grid by display order.
