@@ -28,31 +28,11 @@ namespace {
     throw Error(QStringLiteral("无法保存“%1”：%2").arg(target, reason));
 }
 
-// Makes a rename in `folder` survive a power loss as well.
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // The temporary folder lies on another file system: write beside the target instead.
 void replaceThroughSaveFile(const QByteArray &bytes, const QString &target)
 {
     if (const Status written = fs::replaceFile(target, bytes); !written)
         throw Error(written.message());
-}
-
-// The open file is still the one under its name (a clean-up did not remove it meanwhile).
-bool stillNamed(const QTemporaryFile &file)
-{
-    struct stat opened;
-    struct stat named;
-    return ::fstat(file.handle(), &opened) == 0
-        && ::stat(QFile::encodeName(file.fileName()).constData(), &named) == 0
-        && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 bool isSaveTempName(const QString &name)
@@ -64,23 +44,7 @@ bool isSaveTempName(const QString &name)
 
 int RemoveLeftoverSaveFiles(const QString &tempFolder)
 {
-    const QDir folder(tempFolder);
-    int removed = 0;
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!isSaveTempName(name))
-            continue;
-        const QByteArray path = QFile::encodeName(folder.filePath(name));
-        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0)
-            continue;
-        struct stat st;
-        // A save that still runs holds its lock; only what no one holds is a leftover.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::unlink(path.constData()) == 0)
-            ++removed;
-        ::close(fd);
-    }
-    return removed;
+    return fs::removeUnheldFiles(tempFolder, isSaveTempName);
 }
 
 QString projectTempFolder()
@@ -103,7 +67,8 @@ void replaceFileThroughTemp(const QByteArray &bytes, const QString &target, cons
         temp = std::make_unique<QTemporaryFile>(QDir(tempFolder).filePath(QStringLiteral("~SMXXXXXX.tmp")));
         if (!temp->open())
             failWith(target, systemErrorText(temp->errorString()));
-        if (::flock(temp->handle(), LOCK_EX) == 0 && stillNamed(*temp))
+        if (::flock(temp->handle(), LOCK_EX) == 0
+            && fs::stillNamed(temp->handle(), QFile::encodeName(temp->fileName())))
             break;
         if (attempt == 10)
             failWith(target, QStringLiteral("无法锁定临时文件“%1”。").arg(temp->fileName()));
@@ -132,7 +97,7 @@ void replaceFileThroughTemp(const QByteArray &bytes, const QString &target, cons
     }
     // The file now has the target's name; nothing is left to remove.
     temp->setAutoRemove(false);
-    syncFolder(QFileInfo(target).absolutePath());
+    fs::syncFolder(QFileInfo(target).absolutePath());
 }
 
 } // namespace jss

@@ -32,15 +32,6 @@ Failure writeFailure(const QString &target, const QString &reason)
             .arg(QDir::toNativeSeparators(target), isChineseText(reason) ? reason : systemErrorText(reason)));
 }
 
-// The open file is still the one under its name (a clean-up did not remove it meanwhile).
-bool stillNamed(int fd, const QByteArray &path)
-{
-    struct stat opened;
-    struct stat named;
-    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev
-        && opened.st_ino == named.st_ino;
-}
-
 struct Staging
 {
     int fd = -1;
@@ -93,6 +84,14 @@ Status renameOver(const QByteArray &staged, const QString &target)
 }
 
 } // namespace
+
+bool stillNamed(int fd, const QByteArray &path)
+{
+    struct stat opened;
+    struct stat named;
+    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev
+        && opened.st_ino == named.st_ino;
+}
 
 void syncFolder(const QString &folder)
 {
@@ -207,10 +206,15 @@ bool isStagingFileName(const QString &name)
 
 int removeLeftoverStagingFiles(const QString &folder)
 {
+    return removeUnheldFiles(folder, isStagingFileName);
+}
+
+int removeUnheldFiles(const QString &folder, const std::function<bool(const QString &)> &isLeftover)
+{
     const QDir dir(folder);
     int removed = 0;
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!isStagingFileName(name))
+        if (!isLeftover(name))
             continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);

@@ -58,8 +58,16 @@ private:
 // ".<name>.XXXXXX.xlsx" and a save's "~SM*.tmp".
 bool isStagingFileName(const QString &name);
 
+// Removes the files in `folder` whose names `isLeftover` accepts and that no living writer
+// holds (every writer keeps an OS lock on its file while it owns it), and gives how many.
+int removeUnheldFiles(const QString &folder, const std::function<bool(const QString &)> &isLeftover);
+
 // Removes the staging files in `folder` that no living writer holds and gives how many.
 int removeLeftoverStagingFiles(const QString &folder);
+
+// Whether the open file `fd` is still the one named `path` (a clean-up did not remove it
+// between its creation and its lock).
+bool stillNamed(int fd, const QByteArray &path);
 
 // Makes a rename or removal in `folder` survive a power loss.
 void syncFolder(const QString &folder);
