@@ -23,6 +23,8 @@ ReportPreview::ReportPreview(QWidget *parent)
     m_view->setObjectName(QStringLiteral("pvPages"));
     layout->addWidget(m_toolBar);
     layout->addWidget(m_view, 1);
+    // With no report the pages are hidden: the tool bar stays at the top, not in the middle.
+    layout->addStretch(0);
 
     const auto add = [this](const QString &name, const QString &text, auto slot) {
         QAction *a = m_toolBar->addAction(text);
