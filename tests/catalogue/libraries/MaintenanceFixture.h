@@ -114,9 +114,13 @@ protected:
     }
 
     // The window, shown and active so that keys reach it.
-    template<class Window> static std::unique_ptr<Window> openWindow()
+    // A size is set before the window shows: on a real display a shown window's resize lands
+    // later, and a click aimed by the old layout would hit another cell.
+    template<class Window> static std::unique_ptr<Window> openWindow(QSize size = {})
     {
         auto w = std::make_unique<Window>();
+        if (size.isValid())
+            w->resize(size);
         EXPECT_TRUE(showActive(*w));
         return w;
     }

@@ -6,9 +6,10 @@
 #include "catalogue/libraries/TfrmWHQDK.h"
 #include "services/ui/QDLibraryTree.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace jss;
@@ -20,7 +21,7 @@ class BillWindowRealInput : public test::MaintenanceFixture
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")
+        if (QApplication::platformName() != QLatin1String("xcb")
             || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "needs an X display and xdotool";
         MaintenanceFixture::SetUp();
@@ -81,8 +82,7 @@ TEST_F(BillWindowRealInput, DownAndTabCommitsMoveTheCursorOnce)
         for (const Case &c : cases) {
             SCOPED_TRACE(QStringLiteral("%1 %2 ms").arg(QLatin1String(c.name)).arg(delay).toStdString());
             dm->ddSysQD.execute(QStringLiteral("Update QDK Set QD_DW='m3', JSGZ='rule' Where QD_ID<=2"));
-            auto w = openWindow<TfrmWHQDK>();
-            w->resize(1000, 500);
+            auto w = openWindow<TfrmWHQDK>(QSize(1000, 500));
             for (int i = 0; i < w->tvQD->topLevelItemCount(); ++i)
                 w->tvQD->topLevelItem(i)->setExpanded(true);
             for (QTreeWidgetItemIterator it(w->tvQD); *it; ++it)
@@ -91,10 +91,20 @@ TEST_F(BillWindowRealInput, DownAndTabCommitsMoveTheCursorOnce)
             ui::StringGrid &grid = *w->asgWHQDK;
             ASSERT_EQ(grid.cellText(1, 2), QStringLiteral("闽010401901"));
             xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(w->winId()) });
+            // xdotool is done once the server has its events; the window gets them later, on a
+            // busy machine much later. Each step waits for what it set going to show.
+            const auto landed = [&] {
+                return grid.currentCol() == c.col && grid.currentRow() == 1 && grid.hasFocus();
+            };
             clickAt(grid.viewport(), grid.cellRect(c.col, 1).center());
+            ASSERT_TRUE(QTest::qWaitFor(landed, 5000)) << "the click did not reach the cell";
+            ASSERT_EQ(grid.currentCol(), c.col);
+            ASSERT_EQ(grid.currentRow(), 1);
             keys(QString::fromLatin1(c.first), c.commit, delay);
             keys(QString::fromLatin1(c.second), Qt::Key_Return, delay);
-            EXPECT_EQ(qdk(QString::fromLatin1(c.field), c.id), QString::fromLatin1(c.second));
+            const QString field = QString::fromLatin1(c.field);
+            (void)QTest::qWaitFor([&] { return qdk(field, c.id) == QLatin1String(c.second); }, 5000);
+            EXPECT_EQ(qdk(field, c.id), QString::fromLatin1(c.second));
             EXPECT_EQ(qdk(QStringLiteral("JSGZ"), 1), QStringLiteral("rule"));
             EXPECT_EQ(qdk(QStringLiteral("JSGZ"), 2), QStringLiteral("rule"));
             EXPECT_TRUE(dialogs.service().shown().isEmpty());
