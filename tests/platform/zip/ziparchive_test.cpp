@@ -188,6 +188,8 @@ TEST_F(ZipArchiveTest, ArchivesMadeByDebianZipImport)
         EXPECT_EQ(test::readAll(target), c.expected);
     }
     EXPECT_EQ(zip::firstEntryName(path(QStringLiteral("peer.zqv"))), QStringLiteral("工程0003.qv"));
+    // Qt's clean-up of the temporary folder cannot name the file either.
+    EXPECT_EQ(std::remove(raw.constData()), 0);
 }
 
 TEST_F(ZipArchiveTest, HostileArchivesYieldTheFirstEntryOrFailWithoutWritingElsewhere)
