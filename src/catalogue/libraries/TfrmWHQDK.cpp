@@ -418,15 +418,22 @@ void TfrmWHQDK::changeCode(int row, qint64 id, const QString &code)
         asgWHQDK->setCellText(codeColumn, row, old);
         return;
     }
-    // Only this bill changes. Its work contents and features go with it unless another bill
-    // (the other edition's) still carries the old code; all of it is written, or none.
+    // Only this bill changes. Its work contents and features go with it; while another bill
+    // (the other edition's) still carries the old code, that bill keeps them and this one takes
+    // a copy. All of it is written, or none.
     jet::Transaction work(m_library);
     const bool shared = codeSharedBeyond(m_library, old, id);
-    m_library.execute(QStringLiteral("Update QDK Set QD_NO=") + jet::quotedSql(code)
-        + QStringLiteral(" Where QD_ID=") + QString::number(id));
-    if (!shared) {
-        const QString set = QStringLiteral(" Set QD_NO=") + jet::quotedSql(code)
-            + QStringLiteral(" Where QD_NO=") + jet::quotedSql(old);
+    const QString from = jet::quotedSql(old);
+    const QString to = jet::quotedSql(code);
+    m_library.execute(
+        QStringLiteral("Update QDK Set QD_NO=") + to + QStringLiteral(" Where QD_ID=") + QString::number(id));
+    if (shared) {
+        m_library.execute(QStringLiteral("Insert into QDZY(QD_NO,CT_ID,GC_NR) Select ") + to
+            + QStringLiteral(",CT_ID,GC_NR from QDZY Where QD_NO=") + from + QStringLiteral(" Order by ID"));
+        m_library.execute(QStringLiteral("Insert into XMTZ(QD_NO,TZ_NA) Select ") + to
+            + QStringLiteral(",TZ_NA from XMTZ Where QD_NO=") + from + QStringLiteral(" Order by ID"));
+    } else {
+        const QString set = QStringLiteral(" Set QD_NO=") + to + QStringLiteral(" Where QD_NO=") + from;
         m_library.execute(QStringLiteral("Update QDZY") + set);
         m_library.execute(QStringLiteral("Update XMTZ") + set);
     }

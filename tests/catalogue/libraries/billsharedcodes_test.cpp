@@ -96,12 +96,15 @@ TEST_F(SharedCodes, EditAndCodeChangeTouchOnlyTheRowsBill)
     EXPECT_EQ(bill(QStringLiteral("QD_NA"), b2008), name2008);
     EXPECT_EQ(bill(QStringLiteral("QD_DW"), b2008), QStringLiteral("m3"));
 
-    // The 2008 bill still carries the code: its work contents and features stay with it.
+    // The 2008 bill still carries the code: its work contents and features stay with it, and
+    // the recoded bill keeps a copy.
     typeCell(*w->asgWHQDK, 1, row, QStringLiteral("010101902"));
     EXPECT_EQ(bill(QStringLiteral("QD_NO"), b2013), QStringLiteral("010101902"));
     EXPECT_EQ(bill(QStringLiteral("QD_NO"), b2008), code);
     EXPECT_EQ(count(QStringLiteral("QDZY"), code), contents);
     EXPECT_EQ(count(QStringLiteral("XMTZ"), code), features);
+    EXPECT_EQ(count(QStringLiteral("QDZY"), QStringLiteral("010101902")), contents);
+    EXPECT_EQ(count(QStringLiteral("XMTZ"), QStringLiteral("010101902")), features);
     // Further edits of the row still reach its bill.
     typeCell(*w->asgWHQDK, 2, row, QStringLiteral("挖一般土方"));
     EXPECT_EQ(bill(QStringLiteral("QD_NA"), b2013), QStringLiteral("挖一般土方"));
