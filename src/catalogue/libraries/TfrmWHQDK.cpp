@@ -315,6 +315,23 @@ bool codeSharedBeyond(jet::Database &library, const QString &code, qint64 id)
     return q.fieldByName(QStringLiteral("cnt")).asInteger() > 0;
 }
 
+// The section a tree node stands for: the node itself when it is one of its edition's sections,
+// else its parent when that is; empty otherwise.
+QString sectionOfNode(jet::Database &library, const QTreeWidgetItem *node, const QString &edition)
+{
+    for (const QTreeWidgetItem *n : { node, static_cast<const QTreeWidgetItem *>(node->parent()) }) {
+        if (!n)
+            break;
+        jet::Query q(library);
+        q.setSql(QStringLiteral("Select count(*) as cnt from Sector Where QDLB=") + jet::quotedSql(edition)
+            + QStringLiteral(" and SE_NO=") + jet::quotedSql(qdNodeKey(n)));
+        q.open();
+        if (q.fieldByName(QStringLiteral("cnt")).asInteger() > 0)
+            return qdNodeKey(n);
+    }
+    return QString();
+}
+
 } // namespace
 
 void TfrmWHQDK::deleteBill(qint64 id)
@@ -378,13 +395,16 @@ void TfrmWHQDK::addBill(int col, int row, const QString &columnId)
     // listings; without a node it has none.
     QTreeWidgetItem *node = tvQD->currentItem();
     const QString edition = node ? QDLBOfNode(node) : QString();
+    // A section chosen in the tree, or a bill under one, files the new bill in that section.
+    const QString section = node ? sectionOfNode(m_library, node, edition) : QString();
     jet::Transaction work(m_library);
     if (edition.isEmpty())
         m_library.execute(
             QStringLiteral("Insert into QDK(QD_NO) Values(") + jet::quotedSql(code) + QLatin1Char(')'));
     else
-        m_library.execute(QStringLiteral("Insert into QDK(QD_NO,QDLB) Values(") + jet::quotedSql(code)
-            + QLatin1Char(',') + jet::quotedSql(edition) + QLatin1Char(')'));
+        m_library.execute(QStringLiteral("Insert into QDK(QD_NO,QDLB,SE_NO) Values(") + jet::quotedSql(code)
+            + QLatin1Char(',') + jet::quotedSql(edition) + QLatin1Char(',')
+            + (section.isEmpty() ? QStringLiteral("Null") : jet::quotedSql(section)) + QLatin1Char(')'));
     jet::Query added(m_library);
     added.setSql(QStringLiteral("Select Max(QD_ID) as id from QDK"));
     added.open();

@@ -93,9 +93,8 @@ TEST_F(BillWindowRealInput, DownAndTabCommitsMoveTheCursorOnce)
             xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(w->winId()) });
             // xdotool is done once the server has its events; the window gets them later, on a
             // busy machine much later. Each step waits for what it set going to show.
-            const auto landed = [&] {
-                return grid.currentCol() == c.col && grid.currentRow() == 1 && grid.hasFocus();
-            };
+            const auto landed
+                = [&] { return grid.currentCol() == c.col && grid.currentRow() == 1 && grid.hasFocus(); };
             clickAt(grid.viewport(), grid.cellRect(c.col, 1).center());
             ASSERT_TRUE(QTest::qWaitFor(landed, 5000)) << "the click did not reach the cell";
             ASSERT_EQ(grid.currentCol(), c.col);

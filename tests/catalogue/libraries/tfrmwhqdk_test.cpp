@@ -133,10 +133,18 @@ TEST_F(BillWindow, NewBillIsCheckedThenInsertedAndTheGridRefilled)
     EXPECT_EQ(qdk(QStringLiteral("QD_NA"), QStringLiteral("QD_ID=8")), QStringLiteral("新清单"));
     // Each takes the edition of the node selected, so the edition's listings find it.
     EXPECT_EQ(qdk(QStringLiteral("QDLB"), QStringLiteral("QD_ID>5")), QStringLiteral("2013,2013,2013"));
+    // And the section: the node is one.
+    EXPECT_EQ(
+        qdk(QStringLiteral("SE_NO"), QStringLiteral("QD_ID>5")), QStringLiteral("010401,010401,010401"));
 
     // Another node drops the bills added from view.
     selectNode(*w, QStringLiteral("0104"));
     EXPECT_FALSE(gridColumn(grid, 1).contains(QStringLiteral("020101001")));
+    // A chapter is no section: a bill added there has its edition alone.
+    w->findChild<QAction *>(QStringLiteral("acAddQD"))->trigger();
+    typeCell(grid, 1, grid.currentRow(), QStringLiteral("010402001"));
+    EXPECT_EQ(qdk(QStringLiteral("QDLB"), QStringLiteral("QD_NO='010402001'")), QStringLiteral("2013"));
+    EXPECT_EQ(qdk(QStringLiteral("SE_NO"), QStringLiteral("QD_NO='010402001'")), QString());
 }
 
 TEST_F(BillWindow, EditsAreWrittenAndTheInitialsFollowTheName)
