@@ -54,13 +54,22 @@ private:
     size_t m_used = 0;
 };
 
+// constData, not utf16: utf16 copies a string that refers to text it does not own (every
+// pooled name and value) into a heap block of its own, in the tree, to end it with a null.
 void putText(char16_t *&p, const QString &s)
 {
     const qsizetype n = s.size();
     p[0] = char16_t(quint32(n) & 0xFFFF);
     p[1] = char16_t(quint32(n) >> 16);
-    if (n > 0)
-        std::memcpy(p + 2, s.utf16(), size_t(n) * sizeof(char16_t));
+    const char16_t *from = reinterpret_cast<const char16_t *>(s.constData());
+    if (n <= 8) {
+        // Most names and values are a few characters: a call to memcpy costs more than
+        // the copy.
+        for (qsizetype i = 0; i < n; ++i)
+            p[2 + i] = from[i];
+    } else {
+        std::memcpy(p + 2, from, size_t(n) * sizeof(char16_t));
+    }
     p += 2 + n;
 }
 
@@ -260,18 +269,18 @@ QByteArray XmlDocumentSnapshot::toBytes() const
 {
     const XmlWriter writer(m_layout);
     const bool readable = m_layout == XmlLayout::Readable;
-    QByteArray out;
-    out.reserve(m_sizeHint + 4096);
+    QByteArray bytes;
+    ByteSink out(bytes, m_sizeHint + 4096);
     writer.writeDeclaration(out, m_version, m_encoding);
 
     const auto indent = [&](int depth) {
         if (readable && depth > 0)
-            out.append(qsizetype(depth) * 2, ' ');
+            out.fill(' ', qsizetype(depth) * 2);
     };
     const auto closeTag = [&](QStringView name) {
-        out.append("</", 2);
+        out.put("</");
         appendGbk(out, name);
-        out.append('>');
+        out.put('>');
     };
 
     Reader reader(nullptr);
@@ -292,7 +301,7 @@ QByteArray XmlDocumentSnapshot::toBytes() const
         indent(top.depth);
         closeTag(top.name);
         if (readable && !stack.empty())
-            out.append("\r\n", 2);
+            out.put("\r\n");
     };
 
     Element next;
@@ -317,38 +326,39 @@ QByteArray XmlDocumentSnapshot::toBytes() const
         if (e.name.isEmpty())
             throw Error(QStringLiteral("无法写出没有名称的元素。"));
         indent(e.depth);
-        out.append('<');
+        out.put('<');
         appendGbk(out, e.name);
         for (quint32 a = 0; a < e.attributes; ++a) {
-            out.append(' ');
+            out.put(' ');
             appendGbk(out, reader.text());
-            out.append("=\"", 2);
+            out.put("=\"");
             appendEscapedGbk(out, reader.text());
-            out.append('"');
+            out.put('"');
         }
         if (i + 1 < elements)
             readHead(next);
         const bool hasChildren = i + 1 < elements && next.depth > e.depth;
         if (!hasChildren && e.value.isEmpty()) {
-            out.append("/>", 2);
+            out.put("/>");
         } else {
-            out.append('>');
+            out.put('>');
             appendEscapedGbk(out, e.value);
             if (hasChildren) {
                 if (readable)
-                    out.append("\r\n", 2);
+                    out.put("\r\n");
                 stack.push_back({ e.name, e.depth });
                 continue;
             }
             closeTag(e.name);
         }
         if (readable && !stack.empty())
-            out.append("\r\n", 2);
+            out.put("\r\n");
     }
     while (!stack.empty())
         closeTop();
-    lastTextSize.store(out.size(), std::memory_order_relaxed);
-    return out;
+    out.finish();
+    lastTextSize.store(bytes.size(), std::memory_order_relaxed);
+    return bytes;
 }
 
 } // namespace jss::xml

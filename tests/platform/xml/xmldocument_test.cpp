@@ -156,6 +156,25 @@ TEST(XmlDocumentSnapshot, WritesTheDocumentAsItStoodWhenTaken)
     EXPECT_EQ(errorOf([&] { (void)XmlDocumentSnapshot::take(unnamed); }), QStringLiteral("文档没有根元素。"));
 }
 
+// Taking a snapshot only reads the tree: names and values read from text go on sharing the
+// pool's one copy of each, instead of each becoming a block of its own.
+TEST(XmlDocumentSnapshot, LeavesTheTextsOfTheTreeWhereTheyAre)
+{
+    XmlDocument doc;
+    doc.loadFromBytes("<r><a x=\"1\">v</a><a x=\"1\"/></r>");
+    const XmlNode &a = *doc.root()->childAt(0);
+    const std::vector<std::pair<const char *, const QString *>> texts
+        = { { "element name", &a.name() }, { "element value", &a.value() },
+              { "attribute name", &a.attributeAt(0).name }, { "attribute value", &a.attributeAt(0).value } };
+    std::vector<const QChar *> before;
+    for (const auto &text : texts)
+        before.push_back(text.second->constData());
+    const XmlDocumentSnapshot snapshot = XmlDocumentSnapshot::take(doc);
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(texts[i].second->constData(), before[i]) << texts[i].first;
+    EXPECT_EQ(snapshot.toBytes(), doc.toBytes());
+}
+
 // A text stored with the code page's euro byte 0x80 reads as "€" and saves back unchanged.
 TEST(XmlDocument, EuroByteSurvivesALoadSaveRoundTrip)
 {
