@@ -130,6 +130,22 @@ TEST(XmlDocumentSnapshot, WritesTheDocumentAsItStoodWhenTaken)
                         add(add(a, QStringLiteral("b")), QStringLiteral("c"))->setValue(QString::number(k));
                 }
             } },
+        { "more than one of the copy's blocks of memory holds, in one piece and in many, and a "
+          "text larger than a block",
+            [](XmlDocument &d) {
+                d.root()->setName(QStringLiteral("r"));
+                for (int piece = 0; piece < 2; ++piece) {
+                    XmlNode *a = add(d.root(), QStringLiteral("a"));
+                    for (int i = 0; i < 3000; ++i)
+                        add(a, QStringLiteral("b"), { { QStringLiteral("i"), QString::number(i) } })
+                            ->setValue(QString(40, u'量'));
+                    add(a, QStringLiteral("big"))->setValue(QString(70000 + piece, u'大'));
+                    add(a, QStringLiteral("after"), { { QStringLiteral("x"), QStringLiteral("y") } });
+                }
+                XmlNode *n = d.root();
+                for (int i = 0; i < 3000; ++i)
+                    (n = add(n, QStringLiteral("n")))->setValue(QString(40, u'深'));
+            } },
         { "deep",
             [](XmlDocument &d) {
                 d.root()->setName(QStringLiteral("r"));
