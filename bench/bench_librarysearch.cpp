@@ -34,7 +34,7 @@
 namespace {
 
 constexpr int kQuotaRows = 100000;
-constexpr int kRounds = 9;
+constexpr int kRounds = 21;
 // Two words that find rows in each library: the shipped bill library has no name holding both
 // 土方 and 开挖, and a search that finds nothing times only the query.
 const QString kBillSearch = QStringLiteral("挖 土方");
@@ -73,6 +73,15 @@ QString makeQuotaLibrary(const QTemporaryDir &dir)
     sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return path;
+}
+
+// Work a view leaves for later (a relayout on a zero timer, a repaint) is done before either
+// side starts its clock: each side starts from the same quiet state instead of paying for
+// whatever the other side's last search left behind.
+void settle()
+{
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
 }
 
 // One library page over its library: the search field "名称" chosen, the grid laid out from
@@ -115,6 +124,7 @@ struct Page
             const QSignalBlocker quiet(edit);
             edit->clear();
         }
+        settle();
         return jss::bench::SecondsOf([this] {
             edit->setText(text);
             QCoreApplication::processEvents();
@@ -150,6 +160,7 @@ struct Peer
 
     double search()
     {
+        settle();
         return jss::bench::SecondsOf([this] {
             model.clear();
             model.setHorizontalHeaderLabels(

@@ -47,6 +47,7 @@ void StringGridModel::setGridColumnCount(int cols)
     beginUpdate();
     resize(cols, m_rows);
     m_dirty = true;
+    m_headerDirty = true;
     endUpdate();
 }
 
@@ -66,6 +67,7 @@ void StringGridModel::cellChanged(int col, int row)
 {
     if (m_updateDepth > 0) {
         m_dirty = true;
+        m_headerDirty = m_headerDirty || row == 0;
         return;
     }
     if (row == 0) {
@@ -92,6 +94,8 @@ void StringGridModel::endUpdate()
 void StringGridModel::announce()
 {
     m_dirty = false;
+    const bool header = m_headerDirty;
+    m_headerDirty = false;
     const int rows = m_rows - 1;
     if (m_cols > m_shownCols) {
         beginInsertColumns({}, m_shownCols, m_cols - 1);
@@ -113,7 +117,8 @@ void StringGridModel::announce()
     }
     if (m_shownRows > 0)
         Q_EMIT dataChanged(index(0, 0), index(m_shownRows - 1, m_shownCols - 1));
-    Q_EMIT headerDataChanged(Qt::Horizontal, 0, m_shownCols - 1);
+    if (header)
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, m_shownCols - 1);
 }
 
 int StringGridModel::rowCount(const QModelIndex &parent) const

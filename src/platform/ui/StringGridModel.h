@@ -68,6 +68,9 @@ private:
     int m_shownCols = 1;
     int m_updateDepth = 0;
     bool m_dirty = false;
+    // A header cell or the number of columns changed inside the update: the header is
+    // announced only then, since the view lays itself out again on every header change.
+    bool m_headerDirty = false;
 };
 
 } // namespace jss::ui

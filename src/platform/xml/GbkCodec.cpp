@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -115,50 +116,37 @@ QString decodeGbk(QByteArrayView bytes)
 
 namespace {
 
-// Room for `extra` more bytes after the current end, growing geometrically.
-char *reserveTail(QByteArray &out, qsizetype extra)
-{
-    const qsizetype needed = out.size() + extra;
-    if (needed > out.capacity())
-        out.reserve(std::max(needed, out.capacity() * 2));
-    const qsizetype old = out.size();
-    out.resize(needed);
-    return out.data() + old;
-}
+// What an ASCII character becomes in an escaped text: 0 for itself, otherwise 1 + the index
+// of its entity.
+constexpr std::array<unsigned char, 0x80> kEscapeOf = [] {
+    std::array<unsigned char, 0x80> a {};
+    a[u'&'] = 1;
+    a[u'<'] = 2;
+    a[u'>'] = 3;
+    a[u'\''] = 4;
+    a[u'"'] = 5;
+    return a;
+}();
+// Each padded to eight bytes, copied whole.
+constexpr char kEntities[5][8] = { "&amp;", "&lt;", "&gt;", "&apos;", "&quot;" };
+constexpr unsigned char kEntitySizes[] = { 5, 4, 4, 6, 6 };
 
-template<bool Escape> void encodeInto(QByteArray &out, QStringView text)
+template<bool Escape> void encodeInto(ByteSink &out, QStringView text)
 {
     const qsizetype start = out.size();
-    // Six bytes is the longest any character becomes ("&quot;").
-    char *p = reserveTail(out, text.size() * (Escape ? 6 : 2));
+    // Six bytes is the longest any character becomes ("&quot;"); two more let the last
+    // entity be copied as its padded eight.
+    char *p = out.room(Escape ? text.size() * 6 + 2 : text.size() * 2);
+    const char16_t *c16 = text.utf16();
+    const char16_t *const end = c16 + text.size();
     const Tables *t = nullptr;
-    for (QChar qc : text) {
-        const char16_t c = qc.unicode();
+    for (; c16 != end; ++c16) {
+        const char16_t c = *c16;
         if (c < 0x80) {
             if constexpr (Escape) {
-                const char *entity = nullptr;
-                switch (c) {
-                case u'&':
-                    entity = "&amp;";
-                    break;
-                case u'<':
-                    entity = "&lt;";
-                    break;
-                case u'>':
-                    entity = "&gt;";
-                    break;
-                case u'\'':
-                    entity = "&apos;";
-                    break;
-                case u'"':
-                    entity = "&quot;";
-                    break;
-                default:
-                    break;
-                }
-                if (entity) {
-                    while (*entity)
-                        *p++ = *entity++;
+                if (const unsigned char e = kEscapeOf[c]) {
+                    std::memcpy(p, kEntities[e - 1], 8);
+                    p += kEntitySizes[e - 1];
                     continue;
                 }
             }
@@ -182,28 +170,41 @@ template<bool Escape> void encodeInto(QByteArray &out, QStringView text)
                     .replace(u'>', QLatin1String("&gt;"))
                     .replace(u'\'', QLatin1String("&apos;"))
                     .replace(u'"', QLatin1String("&quot;"));
-                out.append(text::toGbk(escaped));
+                out.put(text::toGbk(escaped));
             } else {
-                out.append(text::toGbk(text));
+                out.put(text::toGbk(text));
             }
             return;
         }
-        *p++ = static_cast<char>(e >> 8);
-        *p++ = static_cast<char>(e & 0xFF);
+        p[0] = static_cast<char>(e >> 8);
+        p[1] = static_cast<char>(e & 0xFF);
+        p += 2;
     }
-    out.truncate(p - out.constData());
+    out.advance(p);
 }
 
 } // namespace
 
-void appendGbk(QByteArray &out, QStringView text)
+void appendGbk(ByteSink &out, QStringView text)
 {
     encodeInto<false>(out, text);
 }
 
-void appendEscapedGbk(QByteArray &out, QStringView text)
+void appendEscapedGbk(ByteSink &out, QStringView text)
 {
     encodeInto<true>(out, text);
+}
+
+void appendGbk(QByteArray &out, QStringView text)
+{
+    ByteSink sink(out, text.size() * 2);
+    encodeInto<false>(sink, text);
+}
+
+void appendEscapedGbk(QByteArray &out, QStringView text)
+{
+    ByteSink sink(out, text.size() * 6);
+    encodeInto<true>(sink, text);
 }
 
 } // namespace jss::xml

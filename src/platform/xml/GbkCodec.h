@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/xml/ByteSink.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -15,5 +17,8 @@ QString decodeGbk(QByteArrayView bytes);
 void appendGbk(QByteArray &out, QStringView text);
 // The same with "&", "<", ">", "'" and the double quote written as the five entities.
 void appendEscapedGbk(QByteArray &out, QStringView text);
+// The same through a sink, for writers that append many texts in a row.
+void appendGbk(ByteSink &out, QStringView text);
+void appendEscapedGbk(ByteSink &out, QStringView text);
 
 } // namespace jss::xml

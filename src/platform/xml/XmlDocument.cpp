@@ -43,8 +43,10 @@ QByteArray XmlDocument::toBytes() const
         throw Error(QStringLiteral("文档没有根元素。"));
     const XmlWriter writer(m_layout);
     QByteArray out;
-    writer.writeDeclaration(out, m_version, m_encoding);
-    writer.writeElement(out, *m_root, 0, trailingRootChild());
+    ByteSink sink(out);
+    writer.writeDeclaration(sink, m_version, m_encoding);
+    writer.writeElement(sink, *m_root, 0, trailingRootChild());
+    sink.finish();
     return out;
 }
 

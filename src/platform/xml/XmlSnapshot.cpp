@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
+#include <iterator>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -15,57 +17,89 @@ namespace jss::xml {
 
 namespace {
 
-// The last snapshot's size: the next one of a project is about as large, and one
-// allocation of the right size saves copying the buffer as it grows.
-std::atomic<size_t> lastBufferSize { 0 };
 std::atomic<qsizetype> lastTextSize { 0 };
 
-// Grows without filling: every unit is written before it is read.
-class Buffer
+constexpr size_t kBlockUnits = size_t(1) << 16; // 128 KB
+
+// One copying thread's output: elements go into its current block, one after the other and
+// never split between two blocks; each piece of the document gets segments of its own that
+// point into the blocks. Blocks of a fixed size, shared by the pieces a thread copies, are
+// never copied to grow and are few; one buffer per piece, grown as it filled, cost more
+// than the copying. Units are written before they are read, so blocks are not filled.
+class Writer
 {
 public:
-    explicit Buffer(size_t capacity)
-        : m_capacity(std::max<size_t>(capacity, 64))
-        , m_data(new char16_t[m_capacity])
+    using Segment = XmlDocumentSnapshot::Segment;
+    using Block = XmlDocumentSnapshot::Block;
+
+    explicit Writer(std::vector<Block> &blocks)
+        : m_blocks(blocks)
     {
-    }
-    std::unique_ptr<char16_t[]> take(size_t &size)
-    {
-        size = m_used;
-        return std::move(m_data);
     }
 
+    void beginPiece(std::vector<Segment> &segments)
+    {
+        m_segments = &segments;
+        m_open = false;
+    }
+
+    // Room for one element of `n` units.
     char16_t *room(size_t n)
     {
-        if (m_used + n > m_capacity) {
-            m_capacity = std::max(m_capacity * 2, m_used + n);
-            std::unique_ptr<char16_t[]> grown(new char16_t[m_capacity]);
-            std::memcpy(grown.get(), m_data.get(), m_used * sizeof(char16_t));
-            m_data = std::move(grown);
+        if (m_capacity - m_used < n) {
+            newBlock(n);
+            m_open = false;
         }
-        char16_t *p = m_data.get() + m_used;
+        char16_t *p = m_data + m_used;
+        if (!m_open) {
+            m_segments->push_back({ p, 0 });
+            m_open = true;
+        }
+        ++m_segments->back().elements;
         m_used += n;
         return p;
     }
 
 private:
-    size_t m_capacity;
-    std::unique_ptr<char16_t[]> m_data;
+    void newBlock(size_t n)
+    {
+        const size_t units = std::max(n, kBlockUnits);
+        Block block(new char16_t[units]);
+        m_data = block.get();
+        m_blocks.push_back(std::move(block));
+        m_capacity = units;
+        m_used = 0;
+    }
+
+    std::vector<Block> &m_blocks;
+    std::vector<Segment> *m_segments = nullptr;
+    char16_t *m_data = nullptr;
+    size_t m_capacity = 0;
     size_t m_used = 0;
+    bool m_open = false;
 };
 
+// constData, not utf16: utf16 copies a string that refers to text it does not own (every
+// pooled name and value) into a heap block of its own, in the tree, to end it with a null.
 void putText(char16_t *&p, const QString &s)
 {
     const qsizetype n = s.size();
     p[0] = char16_t(quint32(n) & 0xFFFF);
     p[1] = char16_t(quint32(n) >> 16);
-    if (n > 0)
-        std::memcpy(p + 2, s.utf16(), size_t(n) * sizeof(char16_t));
+    const char16_t *from = reinterpret_cast<const char16_t *>(s.constData());
+    if (n <= 8) {
+        // Most names and values are a few characters: a call to memcpy costs more than
+        // the copy.
+        for (qsizetype i = 0; i < n; ++i)
+            p[2 + i] = from[i];
+    } else {
+        std::memcpy(p + 2, from, size_t(n) * sizeof(char16_t));
+    }
     p += 2 + n;
 }
 
 // One element in one step: its whole room is asked for at once.
-void copyElement(Buffer &buffer, const XmlNode &node, int depth)
+void copyElement(Writer &buffer, const XmlNode &node, int depth)
 {
     const std::vector<XmlAttribute> &attributes = node.attributes();
     size_t units = 8 + size_t(node.name().size()) + size_t(node.value().size());
@@ -89,7 +123,7 @@ void copyElement(Buffer &buffer, const XmlNode &node, int depth)
 }
 
 // The subtree in document order, without recursion.
-void copySubtree(Buffer &buffer, const XmlNode &top, int depth, qsizetype &count)
+void copySubtree(Writer &buffer, const XmlNode &top, int depth)
 {
     struct Frame
     {
@@ -98,7 +132,6 @@ void copySubtree(Buffer &buffer, const XmlNode &top, int depth, qsizetype &count
     };
     std::vector<Frame> stack;
     copyElement(buffer, top, depth);
-    ++count;
     stack.push_back({ &top.children(), 0 });
     while (!stack.empty()) {
         Frame &f = stack.back();
@@ -117,7 +150,6 @@ void copySubtree(Buffer &buffer, const XmlNode &top, int depth, qsizetype &count
             __builtin_prefetch(children[f.next + 1]->attributes().data());
         const XmlNode *child = children[f.next++].get();
         copyElement(buffer, *child, depth + int(stack.size()));
-        ++count;
         stack.push_back({ &child->children(), 0 });
     }
 }
@@ -212,46 +244,59 @@ XmlDocumentSnapshot XmlDocumentSnapshot::take(const XmlDocument &document)
     s.m_layout = document.layout();
 
     const std::vector<Piece> pieces = piecesOf(root, document.trailingChildOfRoot());
-    s.m_segments.resize(pieces.size());
-    const size_t hint = lastBufferSize.load(std::memory_order_relaxed) / std::max<size_t>(pieces.size(), 1);
-    const auto copyPiece = [&](size_t i) {
-        const Piece &p = pieces[i];
-        Segment &segment = s.m_segments[i];
-        Buffer buffer(p.withSubtree ? hint + 4096 : 256);
-        if (p.withSubtree) {
-            copySubtree(buffer, *p.node, p.depth, segment.elements);
-        } else {
-            copyElement(buffer, *p.node, p.depth);
-            segment.elements = 1;
-        }
-        segment.data = buffer.take(segment.size);
-    };
+    std::vector<std::vector<Segment>> pieceSegments(pieces.size());
     // Walking a large tree waits on memory far more than it computes, so a few threads
     // each copy their share while the owner of the tree waits: the tree is only read, and
     // nothing else touches it until this returns.
-    std::atomic<size_t> next { 0 };
-    const auto work = [&] {
-        for (size_t i = next++; i < pieces.size(); i = next++)
-            copyPiece(i);
-    };
     const unsigned helpers
         = pieces.size() < 8 ? 0 : std::min(3u, std::max(std::thread::hardware_concurrency(), 1u) - 1);
+    std::vector<std::vector<Block>> blocks(helpers + 1);
+    std::vector<std::exception_ptr> failures(helpers + 1);
+    std::atomic<size_t> next { 0 };
+    const auto work = [&](unsigned worker) {
+        try {
+            Writer writer(blocks[worker]);
+            for (size_t i = next++; i < pieces.size(); i = next++) {
+                const Piece &p = pieces[i];
+                writer.beginPiece(pieceSegments[i]);
+                if (p.withSubtree)
+                    copySubtree(writer, *p.node, p.depth);
+                else
+                    copyElement(writer, *p.node, p.depth);
+            }
+        } catch (...) {
+            // Out of memory: the others stop at their next piece, and the owner raises it.
+            next = pieces.size();
+            failures[worker] = std::current_exception();
+        }
+    };
     std::vector<std::thread> threads;
     threads.reserve(helpers);
     try {
         for (unsigned t = 0; t < helpers; ++t)
-            threads.emplace_back(work);
+            threads.emplace_back(work, t + 1);
     } catch (const std::system_error &) {
-        // No thread to be had: the calling thread copies it all.
+        // No thread to be had: the calling thread copies the rest.
     }
-    work();
+    work(0);
     for (std::thread &t : threads)
         t.join();
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 
-    size_t total = 0;
-    for (const Segment &segment : s.m_segments)
-        total += segment.size;
-    lastBufferSize.store(total, std::memory_order_relaxed);
+    size_t segments = 0;
+    size_t blockCount = 0;
+    for (const auto &p : pieceSegments)
+        segments += p.size();
+    for (const auto &b : blocks)
+        blockCount += b.size();
+    s.m_segments.reserve(segments);
+    for (const auto &p : pieceSegments)
+        s.m_segments.insert(s.m_segments.end(), p.begin(), p.end());
+    s.m_blocks.reserve(blockCount);
+    for (auto &b : blocks)
+        std::move(b.begin(), b.end(), std::back_inserter(s.m_blocks));
     s.m_sizeHint = lastTextSize.load(std::memory_order_relaxed);
     return s;
 }
@@ -260,18 +305,18 @@ QByteArray XmlDocumentSnapshot::toBytes() const
 {
     const XmlWriter writer(m_layout);
     const bool readable = m_layout == XmlLayout::Readable;
-    QByteArray out;
-    out.reserve(m_sizeHint + 4096);
+    QByteArray bytes;
+    ByteSink out(bytes, m_sizeHint + 4096);
     writer.writeDeclaration(out, m_version, m_encoding);
 
     const auto indent = [&](int depth) {
         if (readable && depth > 0)
-            out.append(qsizetype(depth) * 2, ' ');
+            out.fill(' ', qsizetype(depth) * 2);
     };
     const auto closeTag = [&](QStringView name) {
-        out.append("</", 2);
+        out.put("</");
         appendGbk(out, name);
-        out.append('>');
+        out.put('>');
     };
 
     Reader reader(nullptr);
@@ -292,13 +337,13 @@ QByteArray XmlDocumentSnapshot::toBytes() const
         indent(top.depth);
         closeTag(top.name);
         if (readable && !stack.empty())
-            out.append("\r\n", 2);
+            out.put("\r\n");
     };
 
     Element next;
     const auto readHead = [&](Element &e) {
         while (leftInSegment == 0) {
-            reader.moveTo(m_segments[segment].data.get());
+            reader.moveTo(m_segments[segment].data);
             leftInSegment = m_segments[segment].elements;
             ++segment;
         }
@@ -317,38 +362,39 @@ QByteArray XmlDocumentSnapshot::toBytes() const
         if (e.name.isEmpty())
             throw Error(QStringLiteral("无法写出没有名称的元素。"));
         indent(e.depth);
-        out.append('<');
+        out.put('<');
         appendGbk(out, e.name);
         for (quint32 a = 0; a < e.attributes; ++a) {
-            out.append(' ');
+            out.put(' ');
             appendGbk(out, reader.text());
-            out.append("=\"", 2);
+            out.put("=\"");
             appendEscapedGbk(out, reader.text());
-            out.append('"');
+            out.put('"');
         }
         if (i + 1 < elements)
             readHead(next);
         const bool hasChildren = i + 1 < elements && next.depth > e.depth;
         if (!hasChildren && e.value.isEmpty()) {
-            out.append("/>", 2);
+            out.put("/>");
         } else {
-            out.append('>');
+            out.put('>');
             appendEscapedGbk(out, e.value);
             if (hasChildren) {
                 if (readable)
-                    out.append("\r\n", 2);
+                    out.put("\r\n");
                 stack.push_back({ e.name, e.depth });
                 continue;
             }
             closeTag(e.name);
         }
         if (readable && !stack.empty())
-            out.append("\r\n", 2);
+            out.put("\r\n");
     }
     while (!stack.empty())
         closeTop();
-    lastTextSize.store(out.size(), std::memory_order_relaxed);
-    return out;
+    out.finish();
+    lastTextSize.store(bytes.size(), std::memory_order_relaxed);
+    return bytes;
 }
 
 } // namespace jss::xml

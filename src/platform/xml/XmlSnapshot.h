@@ -30,18 +30,20 @@ public:
     // The text of the document; any thread. Raises for an element without a name.
     [[nodiscard]] QByteArray toBytes() const;
 
-private:
     // Elements in document order, each as: depth, attribute count, name, value, then
     // name and value of each attribute; numbers and lengths take two UTF-16 units each.
-    // Pieces of the tree are copied side by side, each into a segment of its own; the
-    // segments in order hold the whole document, no element split between two.
+    // Pieces of the tree are copied side by side into blocks of memory; segments in order
+    // point at the whole document in those blocks, no element split between two.
     struct Segment
     {
-        std::unique_ptr<char16_t[]> data;
-        size_t size = 0;
+        const char16_t *data = nullptr;
         qsizetype elements = 0;
     };
+    using Block = std::unique_ptr<char16_t[]>;
+
+private:
     std::vector<Segment> m_segments;
+    std::vector<Block> m_blocks;
     QString m_version;
     QString m_encoding;
     XmlLayout m_layout = XmlLayout::Compact;

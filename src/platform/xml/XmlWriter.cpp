@@ -3,7 +3,6 @@
 #include "platform/base/Error.h"
 #include "platform/xml/GbkCodec.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace jss::xml {
@@ -13,67 +12,79 @@ void XmlWriter::appendEscaped(QByteArray &out, QStringView value)
     appendEscapedGbk(out, value);
 }
 
-void XmlWriter::indent(QByteArray &out, int depth) const
+void XmlWriter::indent(ByteSink &out, int depth) const
 {
-    if (m_layout == XmlLayout::Readable && depth > 0) {
-        const qsizetype n = qsizetype(depth) * 2;
-        const qsizetype old = out.size();
-        if (old + n > out.capacity())
-            out.reserve(std::max(old + n, out.capacity() * 2));
-        out.resize(old + n);
-        std::fill(out.data() + old, out.data() + old + n, ' ');
-    }
+    if (m_layout == XmlLayout::Readable && depth > 0)
+        out.fill(' ', qsizetype(depth) * 2);
 }
 
-void XmlWriter::writeStartTag(QByteArray &out, const XmlNode &node, int depth, bool empty) const
+void XmlWriter::writeStartTag(ByteSink &out, const XmlNode &node, int depth, bool empty) const
 {
     if (node.name().isEmpty())
         throw Error(QStringLiteral("无法写出没有名称的元素。"));
     indent(out, depth);
-    out.append('<');
+    out.put('<');
     appendGbk(out, node.name());
     for (const XmlAttribute &a : node.attributes()) {
-        out.append(' ');
+        out.put(' ');
         appendGbk(out, a.name);
-        out.append("=\"", 2);
-        appendEscaped(out, a.value);
-        out.append('"');
+        out.put("=\"");
+        appendEscapedGbk(out, a.value);
+        out.put('"');
     }
     if (empty)
-        out.append("/>", 2);
+        out.put("/>");
     else
-        out.append('>');
+        out.put('>');
 }
 
 void XmlWriter::writeDeclaration(QByteArray &out, const QString &version, const QString &encoding) const
 {
-    out.append("<?xml version=\"");
-    appendEscaped(out, version);
-    out.append("\" encoding=\"");
-    appendEscaped(out, encoding);
-    out.append("\"?>");
-    out.append(lineBreak());
+    ByteSink sink(out);
+    writeDeclaration(sink, version, encoding);
+}
+
+void XmlWriter::writeDeclaration(ByteSink &out, const QString &version, const QString &encoding) const
+{
+    out.put("<?xml version=\"");
+    appendEscapedGbk(out, version);
+    out.put("\" encoding=\"");
+    appendEscapedGbk(out, encoding);
+    out.put("\"?>");
+    if (m_layout == XmlLayout::Readable)
+        out.put("\r\n");
+    else
+        out.put('\n');
 }
 
 void XmlWriter::writeElement(
     QByteArray &out, const XmlNode &node, int depth, const XmlNode *trailingChild) const
 {
+    ByteSink sink(out);
+    writeElement(sink, node, depth, trailingChild);
+}
+
+void XmlWriter::writeElement(
+    ByteSink &out, const XmlNode &node, int depth, const XmlNode *trailingChild) const
+{
     struct Frame
     {
         const XmlNode *node;
-        int next;
+        size_t next;
         int depth;
     };
     const bool readable = m_layout == XmlLayout::Readable;
-    const auto childCount
-        = [&](const Frame &f) { return f.node->childCount() + (f.node == &node && trailingChild ? 1 : 0); };
-    const auto childOf = [&](const Frame &f, int i) {
-        return i < f.node->childCount() ? f.node->childAt(i) : trailingChild;
+    const auto childCount = [&](const Frame &f) {
+        return f.node->children().size() + (f.node == &node && trailingChild ? 1 : 0);
+    };
+    const auto childOf = [&](const Frame &f, size_t i) {
+        const auto &children = f.node->children();
+        return i < children.size() ? children[i].get() : trailingChild;
     };
     const auto closeTag = [&](const XmlNode &n) {
-        out.append("</", 2);
+        out.put("</");
         appendGbk(out, n.name());
-        out.append('>');
+        out.put('>');
     };
 
     std::vector<Frame> stack;
@@ -85,13 +96,13 @@ void XmlWriter::writeElement(
             return false;
         }
         writeStartTag(out, n, d, false);
-        appendEscaped(out, n.value());
+        appendEscapedGbk(out, n.value());
         if (!hasChildren) {
             closeTag(n);
             return false;
         }
         if (readable)
-            out.append("\r\n", 2);
+            out.put("\r\n");
         return true;
     };
 
@@ -107,14 +118,14 @@ void XmlWriter::writeElement(
                 continue;
             }
             if (readable)
-                out.append("\r\n", 2);
+                out.put("\r\n");
             continue;
         }
         indent(out, f.depth);
         closeTag(*f.node);
         stack.pop_back();
         if (readable && !stack.empty())
-            out.append("\r\n", 2);
+            out.put("\r\n");
     }
 }
 

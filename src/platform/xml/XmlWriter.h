@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/xml/ByteSink.h"
 #include "platform/xml/XmlNode.h"
 
 #include <QByteArray>
@@ -26,15 +27,18 @@ public:
     // Raises for an element without a name, which no reader could take back.
     void writeElement(
         QByteArray &out, const XmlNode &node, int depth = 0, const XmlNode *trailingChild = nullptr) const;
+    void writeElement(
+        ByteSink &out, const XmlNode &node, int depth = 0, const XmlNode *trailingChild = nullptr) const;
 
     void writeDeclaration(QByteArray &out, const QString &version, const QString &encoding) const;
+    void writeDeclaration(ByteSink &out, const QString &version, const QString &encoding) const;
     const char *lineBreak() const { return m_layout == XmlLayout::Readable ? "\r\n" : "\n"; }
 
     static void appendEscaped(QByteArray &out, QStringView value);
 
 private:
-    void writeStartTag(QByteArray &out, const XmlNode &node, int depth, bool empty) const;
-    void indent(QByteArray &out, int depth) const;
+    void writeStartTag(ByteSink &out, const XmlNode &node, int depth, bool empty) const;
+    void indent(ByteSink &out, int depth) const;
 
     XmlLayout m_layout;
 };

@@ -343,3 +343,44 @@ TEST_F(StringGridTest, PopupMenuAndCellColourHandler)
     EXPECT_TRUE(i.data(Qt::FontRole).value<QFont>().bold());
     EXPECT_FALSE(grid.model()->index(0, 2).data(Qt::ForegroundRole).isValid());
 }
+
+// A filled grid announces its header only when a header text or the number of columns
+// changed: every header announcement makes the view lay itself out again and repaint whole,
+// and a library page refills its rows on every key typed into its search field.
+TEST_F(StringGridTest, AnnouncesItsHeaderOnlyWhenTheHeaderChanged)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(StringGrid &)> change;
+        bool header;
+    };
+    const std::vector<Case> cases = {
+        { "data cells", [](StringGrid &g) { g.setCellText(2, 3, QStringLiteral("新")); }, false },
+        { "rows added and data cleared",
+            [](StringGrid &g) {
+                g.setRowCount(12);
+                g.clearDataCells();
+            },
+            false },
+        { "a header text", [](StringGrid &g) { g.setCellText(2, 0, QStringLiteral("名称")); }, true },
+        { "a header text among data cells",
+            [](StringGrid &g) {
+                g.setCellText(1, 2, QStringLiteral("0002"));
+                g.setCellText(1, 0, QStringLiteral("编号"));
+            },
+            true },
+        { "a column added", [](StringGrid &g) { g.setColumnCount(6); }, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QSignalSpy header(grid.model(), &QAbstractItemModel::headerDataChanged);
+        grid.beginUpdate();
+        c.change(grid);
+        grid.endUpdate();
+        EXPECT_EQ(!header.isEmpty(), c.header);
+    }
+    grid.setCellText(2, 0, QStringLiteral("数量"));
+    EXPECT_EQ(
+        grid.horizontalHeader()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("数量"));
+}

@@ -130,6 +130,22 @@ TEST(XmlDocumentSnapshot, WritesTheDocumentAsItStoodWhenTaken)
                         add(add(a, QStringLiteral("b")), QStringLiteral("c"))->setValue(QString::number(k));
                 }
             } },
+        { "more than one of the copy's blocks of memory holds, in one piece and in many, and a "
+          "text larger than a block",
+            [](XmlDocument &d) {
+                d.root()->setName(QStringLiteral("r"));
+                for (int piece = 0; piece < 2; ++piece) {
+                    XmlNode *a = add(d.root(), QStringLiteral("a"));
+                    for (int i = 0; i < 3000; ++i)
+                        add(a, QStringLiteral("b"), { { QStringLiteral("i"), QString::number(i) } })
+                            ->setValue(QString(40, u'量'));
+                    add(a, QStringLiteral("big"))->setValue(QString(70000 + piece, u'大'));
+                    add(a, QStringLiteral("after"), { { QStringLiteral("x"), QStringLiteral("y") } });
+                }
+                XmlNode *n = d.root();
+                for (int i = 0; i < 3000; ++i)
+                    (n = add(n, QStringLiteral("n")))->setValue(QString(40, u'深'));
+            } },
         { "deep",
             [](XmlDocument &d) {
                 d.root()->setName(QStringLiteral("r"));
@@ -154,6 +170,25 @@ TEST(XmlDocumentSnapshot, WritesTheDocumentAsItStoodWhenTaken)
     }
     XmlDocument unnamed;
     EXPECT_EQ(errorOf([&] { (void)XmlDocumentSnapshot::take(unnamed); }), QStringLiteral("文档没有根元素。"));
+}
+
+// Taking a snapshot only reads the tree: names and values read from text go on sharing the
+// pool's one copy of each, instead of each becoming a block of its own.
+TEST(XmlDocumentSnapshot, LeavesTheTextsOfTheTreeWhereTheyAre)
+{
+    XmlDocument doc;
+    doc.loadFromBytes("<r><a x=\"1\">v</a><a x=\"1\"/></r>");
+    const XmlNode &a = *doc.root()->childAt(0);
+    const std::vector<std::pair<const char *, const QString *>> texts
+        = { { "element name", &a.name() }, { "element value", &a.value() },
+              { "attribute name", &a.attributeAt(0).name }, { "attribute value", &a.attributeAt(0).value } };
+    std::vector<const QChar *> before;
+    for (const auto &text : texts)
+        before.push_back(text.second->constData());
+    const XmlDocumentSnapshot snapshot = XmlDocumentSnapshot::take(doc);
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(texts[i].second->constData(), before[i]) << texts[i].first;
+    EXPECT_EQ(snapshot.toBytes(), doc.toBytes());
 }
 
 // A text stored with the code page's euro byte 0x80 reads as "€" and saves back unchanged.
