@@ -5,13 +5,58 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace jss::jet {
 
 namespace {
 
 constexpr size_t BlockSize = 256 * 1024;
+constexpr int OffsetBits = 18; // an offset within a block
+static_assert(size_t { 1 } << OffsetBits == BlockSize);
+constexpr quint64 PayloadMask = (quint64 { 1 } << 48) - 1;
+
+// The top 16 bits of a cell that is not a double. A double with these bits would be a NaN;
+// every NaN is kept as the one quiet NaN below them.
+enum Tag : quint64 {
+    TagInteger = 0xFFF9, // a 48-bit integer in place
+    TagLargeInteger = 0xFFFA, // 8 bytes in the blocks
+    TagText = 0xFFFB,
+    TagBlob = 0xFFFC,
+    TagNull = 0xFFFF,
+};
+constexpr quint64 FirstTag = TagInteger;
+constexpr qint64 InPlaceLimit = qint64 { 1 } << 47;
+
+quint64 tagOf(quint64 bits)
+{
+    return bits >> 48;
+}
+
+bool isDouble(quint64 bits)
+{
+    return tagOf(bits) < FirstTag;
+}
+
+quint64 tagged(quint64 tag, quint64 payload)
+{
+    return tag << 48 | (payload & PayloadMask);
+}
+
+double toDouble(quint64 bits)
+{
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+qint64 inPlaceInteger(quint64 bits)
+{
+    // The 48 bits back to 64, the sign spread over the top.
+    return static_cast<qint64>(bits << 16) >> 16;
+}
 
 } // namespace
 
@@ -23,6 +68,7 @@ void RowStore::reset(int columns)
     m_blocks.clear();
     m_blockFree = 0;
     m_blockNext = nullptr;
+    m_blockIndex = 0;
     m_lastTexts.clear();
 }
 
@@ -47,26 +93,81 @@ void RowStore::removeRow(int row)
         m_chunks.pop_back();
 }
 
-const char *RowStore::keep(const char *bytes, size_t size)
+quint64 RowStore::keep(const char *bytes, size_t size)
 {
-    if (size == 0)
-        return "";
-    if (size > BlockSize / 4) {
+    // The length first, seven bits a byte: most texts are short.
+    char length[10];
+    size_t lengthSize = 0;
+    for (size_t n = size;; n >>= 7) {
+        length[lengthSize++] = static_cast<char>((n & 0x7F) | (n > 0x7F ? 0x80 : 0));
+        if (n <= 0x7F)
+            break;
+    }
+    const size_t need = lengthSize + size;
+    char *at;
+    quint64 ref;
+    if (need > BlockSize / 4) {
         // A large text gets a block of its own, so the current block keeps its free space.
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-        std::memcpy(m_blocks.back().get(), bytes, size);
-        return m_blocks.back().get();
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(need));
+        at = m_blocks.back().get();
+        ref = static_cast<quint64>(m_blocks.size() - 1) << OffsetBits;
+    } else {
+        if (need > m_blockFree) {
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(BlockSize));
+            m_blockNext = m_blocks.back().get();
+            m_blockFree = BlockSize;
+            m_blockIndex = m_blocks.size() - 1;
+        }
+        at = m_blockNext;
+        // Large texts may have come after the block being filled.
+        ref = static_cast<quint64>(m_blockIndex) << OffsetBits | (BlockSize - m_blockFree);
+        m_blockNext += need;
+        m_blockFree -= need;
     }
-    if (size > m_blockFree) {
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(BlockSize));
-        m_blockNext = m_blocks.back().get();
-        m_blockFree = BlockSize;
+    std::memcpy(at, length, lengthSize);
+    if (size > 0)
+        std::memcpy(at + lengthSize, bytes, size);
+    return ref;
+}
+
+QByteArrayView RowStore::bytesOf(quint64 ref) const
+{
+    const quint64 payload = ref & PayloadMask;
+    const char *at = m_blocks[static_cast<size_t>(payload >> OffsetBits)].get()
+        + (payload & ((quint64 { 1 } << OffsetBits) - 1));
+    size_t size = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto b = static_cast<unsigned char>(*at++);
+        size |= static_cast<size_t>(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            break;
     }
-    char *at = m_blockNext;
-    std::memcpy(at, bytes, size);
-    m_blockNext += size;
-    m_blockFree -= size;
-    return at;
+    return QByteArrayView(at, static_cast<qsizetype>(size));
+}
+
+void RowStore::setText(Cell &c, quint64 tag, const char *bytes, size_t size)
+{
+    c.bits = tagged(tag, keep(bytes, size));
+}
+
+void RowStore::setInteger(Cell &c, qint64 value)
+{
+    if (value >= -InPlaceLimit && value < InPlaceLimit) {
+        c.bits = tagged(TagInteger, static_cast<quint64>(value));
+        return;
+    }
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    setText(c, TagLargeInteger, bytes, sizeof bytes);
+}
+
+void RowStore::setFloat(Cell &c, double value)
+{
+    if (std::isnan(value))
+        value = std::numeric_limits<double>::quiet_NaN();
+    std::memcpy(&c.bits, &value, sizeof value);
+    // The one NaN kept must not read as a tag.
+    Q_ASSERT(isDouble(c.bits));
 }
 
 void RowStore::setFromColumn(int row, int field, sqlite3_stmt *stmt, int column)
@@ -74,25 +175,19 @@ void RowStore::setFromColumn(int row, int field, sqlite3_stmt *stmt, int column)
     Cell &c = cell(row, field);
     switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_INTEGER:
-        c.kind = Cell::Kind::Integer;
-        c.integer = sqlite3_column_int64(stmt, column);
+        setInteger(c, sqlite3_column_int64(stmt, column));
         break;
     case SQLITE_FLOAT:
-        c.kind = Cell::Kind::Float;
-        c.real = sqlite3_column_double(stmt, column);
+        setFloat(c, sqlite3_column_double(stmt, column));
         break;
     case SQLITE_TEXT: {
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-        c.size = static_cast<quint32>(sqlite3_column_bytes(stmt, column));
-        c.data = keep(text, c.size);
-        c.kind = Cell::Kind::Text;
+        setText(c, TagText, text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
         break;
     }
     case SQLITE_BLOB: {
         const auto *bytes = static_cast<const char *>(sqlite3_column_blob(stmt, column));
-        c.size = static_cast<quint32>(sqlite3_column_bytes(stmt, column));
-        c.data = keep(bytes, c.size);
-        c.kind = Cell::Kind::Blob;
+        setText(c, TagBlob, bytes, static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
         break;
     }
     default:
@@ -110,29 +205,22 @@ void RowStore::set(int row, int field, const QVariant &value)
         break;
     case QMetaType::LongLong:
     case QMetaType::Int:
-        c.kind = Cell::Kind::Integer;
-        c.integer = value.toLongLong();
+        setInteger(c, value.toLongLong());
         break;
     case QMetaType::Bool:
-        c.kind = Cell::Kind::Integer;
-        c.integer = value.toBool() ? -1 : 0;
+        setInteger(c, value.toBool() ? -1 : 0);
         break;
     case QMetaType::Double:
-        c.kind = Cell::Kind::Float;
-        c.real = value.toDouble();
+        setFloat(c, value.toDouble());
         break;
     case QMetaType::QByteArray: {
         const QByteArray b = value.toByteArray();
-        c.size = static_cast<quint32>(b.size());
-        c.data = keep(b.constData(), c.size);
-        c.kind = Cell::Kind::Blob;
+        setText(c, TagBlob, b.constData(), static_cast<size_t>(b.size()));
         break;
     }
     default: {
         const QByteArray t = value.toString().toUtf8();
-        c.size = static_cast<quint32>(t.size());
-        c.data = keep(t.constData(), c.size);
-        c.kind = Cell::Kind::Text;
+        setText(c, TagText, t.constData(), static_cast<size_t>(t.size()));
         break;
     }
     }
@@ -140,17 +228,22 @@ void RowStore::set(int row, int field, const QVariant &value)
 
 QVariant RowStore::value(int row, int field) const
 {
-    const Cell &c = cell(row, field);
-    switch (c.kind) {
-    case Cell::Kind::Integer:
-        return QVariant(static_cast<qlonglong>(c.integer));
-    case Cell::Kind::Float:
-        return QVariant(c.real);
-    case Cell::Kind::Text:
-        return QVariant(QString::fromUtf8(c.data, static_cast<qsizetype>(c.size)));
-    case Cell::Kind::Blob:
-        return QVariant(QByteArray(c.data, static_cast<qsizetype>(c.size)));
-    case Cell::Kind::Null:
+    const quint64 bits = cell(row, field).bits;
+    if (isDouble(bits))
+        return QVariant(toDouble(bits));
+    switch (tagOf(bits)) {
+    case TagInteger:
+        return QVariant(static_cast<qlonglong>(inPlaceInteger(bits)));
+    case TagLargeInteger: {
+        qint64 v;
+        std::memcpy(&v, bytesOf(bits).data(), sizeof v);
+        return QVariant(static_cast<qlonglong>(v));
+    }
+    case TagText:
+        return QVariant(QString::fromUtf8(bytesOf(bits)));
+    case TagBlob:
+        return QVariant(bytesOf(bits).toByteArray());
+    default:
         break;
     }
     return {};
@@ -158,15 +251,16 @@ QVariant RowStore::value(int row, int field) const
 
 QString RowStore::text(int row, int field) const
 {
-    const Cell &c = cell(row, field);
-    switch (c.kind) {
-    case Cell::Kind::Integer:
-        return QString::number(c.integer);
-    case Cell::Kind::Float:
-        return FloatToText(c.real);
-    case Cell::Kind::Text:
-    case Cell::Kind::Blob: {
-        const QByteArrayView bytes(c.data, static_cast<qsizetype>(c.size));
+    const quint64 bits = cell(row, field).bits;
+    if (isDouble(bits))
+        return FloatToText(toDouble(bits));
+    switch (tagOf(bits)) {
+    case TagInteger:
+    case TagLargeInteger:
+        return QString::number(value(row, field).toLongLong());
+    case TagText:
+    case TagBlob: {
+        const QByteArrayView bytes = bytesOf(bits);
         if (m_lastTexts.size() != m_columns)
             m_lastTexts.resize(m_columns);
         LastText &last = m_lastTexts[static_cast<size_t>(field)];
@@ -176,7 +270,7 @@ QString RowStore::text(int row, int field) const
         }
         return last.text;
     }
-    case Cell::Kind::Null:
+    default:
         break;
     }
     return {};

@@ -28,6 +28,7 @@ public:
         m_blocks = std::move(other.m_blocks);
         m_blockFree = std::exchange(other.m_blockFree, 0);
         m_blockNext = std::exchange(other.m_blockNext, nullptr);
+        m_blockIndex = std::exchange(other.m_blockIndex, 0);
         m_lastTexts = std::move(other.m_lastTexts);
         return *this;
     }
@@ -52,17 +53,17 @@ public:
     QString text(int row, int field) const;
 
 private:
+    // A field in eight bytes: a double as it is, anything else in the bits of a NaN that no
+    // double takes once NaNs are made one. The top 16 bits tell which; the low 48 hold an
+    // integer that fits there, or where the bytes of a text, a blob or a larger integer lie in
+    // the blocks. A report's 270,000 rows of 16 fields are then half as large as with a tag
+    // beside each value.
     struct Cell
     {
-        enum class Kind : quint8 { Null, Integer, Float, Text, Blob };
-        union {
-            qint64 integer = 0;
-            double real;
-            const char *data;
-        };
-        quint32 size = 0;
-        Kind kind = Kind::Null;
+        quint64 bits = NullBits;
+        static constexpr quint64 NullBits = 0xFFFF'0000'0000'0000ULL;
     };
+    static_assert(sizeof(Cell) == 8);
 
     // Fields live in chunks of a fixed number of rows: a growing result is never copied to a
     // larger array, so it is never held twice, not even for a moment.
@@ -77,8 +78,14 @@ private:
         const auto r = static_cast<size_t>(row);
         return m_chunks[r / RowsPerChunk][(r % RowsPerChunk) * m_columns + static_cast<size_t>(field)];
     }
-    // A stable copy of the bytes: blocks never move once made.
-    const char *keep(const char *bytes, size_t size);
+    // The bytes a cell refers to, read back.
+    QByteArrayView bytesOf(quint64 ref) const;
+    // A stable copy of the bytes, its length before it: blocks never move once made. Returns
+    // where it lies, in the 48 bits a cell holds.
+    quint64 keep(const char *bytes, size_t size);
+    void setText(Cell &c, quint64 tag, const char *bytes, size_t size);
+    void setInteger(Cell &c, qint64 value);
+    static void setFloat(Cell &c, double value);
 
     size_t m_columns = 0;
     std::vector<qint64> m_rowids;
@@ -86,6 +93,7 @@ private:
     std::vector<std::unique_ptr<char[]>> m_blocks;
     size_t m_blockFree = 0;
     char *m_blockNext = nullptr;
+    size_t m_blockIndex = 0; // of the block being filled
 
     // The last text read from each field: a column repeats its values (a unit, a date, a flag)
     // row after row, and a repeat shares the text made for the first.

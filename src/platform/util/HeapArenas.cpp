@@ -9,4 +9,9 @@ void limitHeapArenas()
     mallopt(M_ARENA_MAX, 2);
 }
 
+void returnFreeHeap()
+{
+    malloc_trim(0);
+}
+
 } // namespace jss

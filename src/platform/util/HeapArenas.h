@@ -9,4 +9,8 @@ namespace jss {
 // thing in main(), before any thread starts.
 void limitHeapArenas();
 
+// Hands the heap's free pages back to the system: after a large structure is freed, the
+// program's resident memory falls back instead of staying at its height.
+void returnFreeHeap();
+
 } // namespace jss

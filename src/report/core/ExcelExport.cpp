@@ -68,10 +68,11 @@ Status exportWorkbook(const PreparedReport &report, const QString &path)
             sheet, setup.landscape, setup.marginLeft, setup.marginTop, setup.marginRight, setup.marginBottom);
         std::vector<double> xs, ys;
         for (const PageItem &i : page.items) {
-            xs.push_back(i.rect.left());
-            xs.push_back(i.rect.right());
-            ys.push_back(i.rect.top());
-            ys.push_back(i.rect.bottom());
+            const QRectF at = report.rectOf(i);
+            xs.push_back(at.left());
+            xs.push_back(at.right());
+            ys.push_back(at.top());
+            ys.push_back(at.bottom());
         }
         const std::vector<double> cols = edgesOf(std::move(xs));
         const std::vector<double> rows = edgesOf(std::move(ys));
@@ -86,12 +87,14 @@ Status exportWorkbook(const PreparedReport &report, const QString &path)
         std::vector<bool> taken(cols.size() * rows.size(), false);
         for (const PageItem &i : page.items) {
             const ReportCell &cell = report.cellOf(i);
-            if (i.text.isEmpty() && !cell.framed())
+            const QString text = page.text(i).toString();
+            if (text.isEmpty() && !cell.framed())
                 continue;
-            const int c1 = indexOf(cols, i.rect.left());
-            const int c2 = std::max(c1, indexOf(cols, i.rect.right()) - 1);
-            const int r1 = indexOf(rows, i.rect.top());
-            const int r2 = std::max(r1, indexOf(rows, i.rect.bottom()) - 1);
+            const QRectF at = report.rectOf(i);
+            const int c1 = indexOf(cols, at.left());
+            const int c2 = std::max(c1, indexOf(cols, at.right()) - 1);
+            const int r1 = indexOf(rows, at.top());
+            const int r2 = std::max(r1, indexOf(rows, at.bottom()) - 1);
             bool free = true;
             for (int r = r1; r <= r2 && free; ++r)
                 for (int c = c1; c <= c2 && free; ++c)
@@ -101,17 +104,18 @@ Status exportWorkbook(const PreparedReport &report, const QString &path)
             for (int r = r1; r <= r2; ++r)
                 for (int c = c1; c <= c2; ++c)
                     taken[static_cast<size_t>(r) * width + static_cast<size_t>(c)] = true;
-            const excel::CellStyle style = styleOf(cell, i.numeric);
+            const bool numeric = page.numeric(i);
+            const excel::CellStyle style = styleOf(cell, numeric);
             const bool merged = c2 > c1 || r2 > r1;
-            if (i.numeric) {
+            if (numeric) {
                 if (merged)
-                    book.mergeNumber(sheet, r1, c1, r2, c2, i.value, style);
+                    book.mergeNumber(sheet, r1, c1, r2, c2, page.value(i), style);
                 else
-                    book.writeNumber(sheet, r1, c1, i.value, style);
+                    book.writeNumber(sheet, r1, c1, page.value(i), style);
             } else if (merged) {
-                book.mergeText(sheet, r1, c1, r2, c2, i.text, style);
+                book.mergeText(sheet, r1, c1, r2, c2, text, style);
             } else {
-                book.writeText(sheet, r1, c1, i.text, style);
+                book.writeText(sheet, r1, c1, text, style);
             }
         }
     }

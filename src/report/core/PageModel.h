@@ -4,27 +4,45 @@
 
 #include <QRectF>
 #include <QString>
+#include <QStringView>
 
 #include <vector>
 
 namespace jss::report {
 
-// One cell placed on a prepared page: where (millimetres from the page's top left corner),
-// the text it shows and the template cell that gives its font, alignment and frame.
+// One cell placed on a prepared page: how far down the page and how tall (millimetres), where
+// its text lies in the page's texts, and the template cell that gives its column, width, font,
+// alignment and frame. A large report places millions of cells: each stays this small.
 struct PageItem
 {
-    QRectF rect;
-    QString text;
-    int band = 0;
-    int cell = 0;
-    // Set when the text is one numeric value, so a workbook can hold the number itself.
-    bool numeric = false;
-    double value = 0;
+    double top = 0;
+    double height = 0;
+    quint32 textAt = 0;
+    quint32 textSize = 0;
+    quint16 band = 0;
+    quint16 cell = 0;
+    // The cell's value in the page's numbers when its text is one numeric value (a workbook
+    // then holds the number itself); -1 otherwise.
+    qint32 numberAt = -1;
 };
 
 struct PreparedPage
 {
     std::vector<PageItem> items;
+    // The texts of all items, one after another.
+    QString texts;
+    std::vector<double> numbers;
+
+    QStringView text(const PageItem &item) const
+    {
+        return QStringView(texts).mid(
+            static_cast<qsizetype>(item.textAt), static_cast<qsizetype>(item.textSize));
+    }
+    bool numeric(const PageItem &item) const { return item.numberAt >= 0; }
+    double value(const PageItem &item) const
+    {
+        return item.numberAt >= 0 ? numbers[static_cast<size_t>(item.numberAt)] : 0.0;
+    }
 };
 
 // The prepared pages: what preview, printer, PDF and workbook all draw from.
@@ -36,6 +54,12 @@ struct PreparedReport
     const ReportCell &cellOf(const PageItem &item) const
     {
         return tpl.bands[static_cast<size_t>(item.band)].cells[static_cast<size_t>(item.cell)];
+    }
+    // Where the item lies on its page, in millimetres from the page's top left corner.
+    QRectF rectOf(const PageItem &item) const
+    {
+        const ReportCell &cell = cellOf(item);
+        return QRectF(tpl.page.marginLeft + cell.x, item.top, cell.width, item.height);
     }
     double pageWidth() const { return tpl.page.width(); }
     double pageHeight() const { return tpl.page.height(); }

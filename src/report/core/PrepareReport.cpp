@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace jss::report {
 
@@ -368,7 +369,6 @@ private:
             for (size_t i = 0; i < band.cells.size(); ++i)
                 laid[i].text = cellText(band.cells[i], cc[i], laid[i].numeric, laid[i].number);
         }
-        const double left = m_out.tpl.page.marginLeft;
         PreparedPage &page = m_out.pages.back();
         for (size_t i = 0; i < band.cells.size(); ++i) {
             const ReportCell &cell = band.cells[i];
@@ -377,15 +377,20 @@ private:
             if (std::abs(cell.y + cell.height - band.height) < 0.01)
                 h = height - cell.y;
             PageItem item;
-            item.rect = QRectF(left + cell.x, m_y + cell.y, cell.width, h);
-            item.text = std::move(laid[i].text);
-            item.band = b;
-            item.cell = static_cast<int>(i);
-            item.numeric = laid[i].numeric;
-            item.value = laid[i].number;
+            item.top = m_y + cell.y;
+            item.height = h;
+            item.textAt = static_cast<quint32>(page.texts.size());
+            item.textSize = static_cast<quint32>(laid[i].text.size());
+            page.texts += laid[i].text;
+            item.band = static_cast<quint16>(b);
+            item.cell = static_cast<quint16>(i);
+            if (laid[i].numeric) {
+                item.numberAt = static_cast<qint32>(page.numbers.size());
+                page.numbers.push_back(laid[i].number);
+            }
             if (cc[i].hasTotalPages)
                 m_totalPending.emplace_back(m_out.pages.size() - 1, page.items.size());
-            page.items.push_back(std::move(item));
+            page.items.push_back(item);
         }
         m_y += height;
         if (!pageBand)
@@ -417,7 +422,14 @@ private:
     {
         ++m_pageStartDepth;
         finishPage();
-        m_out.pages.emplace_back();
+        // Pages of a report are much alike: the next one is made room for at once, so its
+        // items and texts are neither copied as they grow nor left with room to spare.
+        const PreparedPage &last = m_out.pages.back();
+        PreparedPage next;
+        next.items.reserve(last.items.size());
+        next.texts.reserve(last.texts.size() + last.texts.size() / 8);
+        next.numbers.reserve(last.numbers.size());
+        m_out.pages.push_back(std::move(next));
         m_y = m_out.tpl.page.marginTop;
         m_bodyOnPage = false;
         placeAll(BandKind::PageHeader);
@@ -430,13 +442,26 @@ private:
     {
         m_y = m_bodyBottom;
         placeAll(BandKind::PageFooter);
+        PreparedPage &page = m_out.pages.back();
+        page.items.shrink_to_fit();
+        page.texts.squeeze();
+        page.numbers.shrink_to_fit();
     }
 
+    // The page count goes in where it was marked; a text that grows moves to the end of its
+    // page's texts.
     void fillTotalPages()
     {
         const QString total = QString::number(m_out.pages.size());
-        for (const auto &[page, item] : m_totalPending)
-            m_out.pages[page].items[item].text.replace(totalPagesMark, total);
+        for (const auto &[at, index] : m_totalPending) {
+            PreparedPage &page = m_out.pages[at];
+            PageItem &item = page.items[index];
+            const QString text = page.text(item).toString().replace(totalPagesMark, total);
+            item.textAt = static_cast<quint32>(page.texts.size());
+            item.textSize = static_cast<quint32>(text.size());
+            page.texts += text;
+            page.texts.squeeze();
+        }
     }
 
     const PrepareOptions &m_options;
@@ -464,6 +489,12 @@ Expected<PreparedReport> prepareReport(const ReportTemplate &tpl, const PrepareO
     if (page.height() - page.marginTop - page.marginBottom < 10
         || page.width() - page.marginLeft - page.marginRight < 10)
         return fail(ErrorKind::Invalid, QStringLiteral("报表的页边距太大，页面上放不下内容。"));
+    // A placed cell names its band and cell in 16 bits.
+    const auto tooMany = [](size_t n) { return n > size_t { std::numeric_limits<quint16>::max() } + 1; };
+    if (tooMany(tpl.bands.size())
+        || std::any_of(
+            tpl.bands.begin(), tpl.bands.end(), [&](const ReportBand &b) { return tooMany(b.cells.size()); }))
+        return fail(ErrorKind::Invalid, QStringLiteral("报表的区域或单元格太多。"));
     return Preparer(tpl, options).run();
 }
 

@@ -63,11 +63,14 @@ void renderPage(QPainter &painter, const PreparedReport &report, int page, const
     QPen pen(Qt::black);
     pen.setWidthF(std::max(1.0, 0.2 * s));
     pen.setCapStyle(Qt::SquareCap);
-    for (const PageItem &item : report.pages[static_cast<size_t>(page)].items) {
+    const PreparedPage &shown = report.pages[static_cast<size_t>(page)];
+    for (const PageItem &item : shown.items) {
         const ReportCell &cell = report.cellOf(item);
-        const QRectF r(target.left() + item.rect.left() * s, target.top() + item.rect.top() * s,
-            item.rect.width() * s, item.rect.height() * s);
-        if (!item.text.isEmpty()) {
+        const QRectF at = report.rectOf(item);
+        const QRectF r(
+            target.left() + at.left() * s, target.top() + at.top() * s, at.width() * s, at.height() * s);
+        const QStringView text = shown.text(item);
+        if (!text.isEmpty()) {
             QFont f = cellFont(cell);
             // Point sizes are for the paper: scale them with the page.
             f.setPointSizeF(std::max(1.0, cell.fontSize * s * 25.4 / dpi));
@@ -75,7 +78,9 @@ void renderPage(QPainter &painter, const PreparedReport &report, int page, const
             painter.setPen(Qt::black);
             QTextOption o(alignmentOf(cell));
             o.setWrapMode(cell.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-            painter.drawText(r.adjusted(padding * s, 0, -padding * s, 0), item.text, o);
+            // The text is read where the page keeps it, not copied.
+            painter.drawText(r.adjusted(padding * s, 0, -padding * s, 0),
+                QString::fromRawData(text.data(), text.size()), o);
         }
         if (cell.framed()) {
             painter.setPen(pen);

@@ -471,6 +471,10 @@ void TfrmChild::pgcMainChange()
         return;
     }
     QWidget *active = pgcMain->currentWidget();
+    // The print page makes its report anew each time it comes up: the one made before is
+    // not shown again, and a large project's report is too big to keep for nothing.
+    if (active != tsPrint && printPage)
+        printPage->leavePage();
     try {
         if (active == tsGCL) {
             cmbDEMCList->clear();

@@ -120,6 +120,11 @@ void ReportPrintPage::refreshPage()
     ReportBusy = false;
 }
 
+void ReportPrintPage::leavePage()
+{
+    m_runner->releaseReport();
+}
+
 void ReportPrintPage::LoadPrintReportCombo()
 {
     jet::Query &plan = DM->qryPrintPlan;

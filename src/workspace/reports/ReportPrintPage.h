@@ -31,6 +31,9 @@ public:
     // Working database, variables and the report combo; the remembered report runs. Every
     // failure is swallowed and ReportBusy ends cleared.
     void refreshPage();
+    // The page is left: its report and the rows read for it go, to be made again when the
+    // page comes back.
+    void leavePage();
     void LoadPrintReportCombo();
     void cmbReportCloseUp();
 

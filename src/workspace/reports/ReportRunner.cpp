@@ -9,6 +9,7 @@
 #include "platform/fs/ProgramFolder.h"
 #include "platform/jet/JetSql.h"
 #include "platform/ui/DialogService.h"
+#include "platform/util/HeapArenas.h"
 #include "report/ui/ReportEngine.h"
 #include "report/ui/ReportPreview.h"
 #include "services/config/TSysConfig.h"
@@ -29,6 +30,8 @@
 #include <QTemporaryFile>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -46,11 +49,28 @@ QString missingFileMessage(const QString &path)
 constexpr int kReadStep = 4096;
 
 // Freeing the pages of a large report or the rows read for it takes long enough for the window
-// to stop answering: another thread frees them.
-template<class T> void freeElsewhere(T held)
+// to stop answering: another thread frees them. Memory freed for good (the page is left) goes
+// back to the system; freed for the next report, it is kept for that report to use.
+template<class T> void freeElsewhere(T held, bool giveBack = false)
 {
-    QThreadPool::globalInstance()->start(
-        [held = std::make_shared<T>(std::move(held))]() mutable { held.reset(); });
+    QThreadPool::globalInstance()->start([held = std::make_shared<T>(std::move(held)), giveBack]() mutable {
+        held.reset();
+        if (giveBack)
+            returnFreeHeap();
+    });
+}
+
+std::array<jet::Query *, 3> reportQueries()
+{
+    return { &DM->qryReportTotal, &DM->qryReportJSS, &DM->qryReportNoJSS };
+}
+
+std::vector<jet::RowStore> takeReportRows()
+{
+    std::vector<jet::RowStore> rows;
+    for (jet::Query *q : reportQueries())
+        rows.push_back(q->closeTakingRows());
+    return rows;
 }
 
 bool batchExcel()
@@ -96,10 +116,7 @@ Status ReportRunner::ResetReportData()
         return fail(QStringLiteral("数据模块没有创建。"));
     // Detached first: a working database that cannot be made anew must not be re-opened from
     // its old file, whose rows belong to another selection.
-    std::vector<jet::RowStore> rows;
-    for (jet::Query *q : { &DM->qryReportTotal, &DM->qryReportJSS, &DM->qryReportNoJSS })
-        rows.push_back(q->closeTakingRows());
-    freeElsewhere(std::move(rows));
+    freeElsewhere(takeReportRows());
     DM->ddReportData.close();
     DM->ddReportData.setDatabaseName(QString());
     const QString folder = GetReportPath();
@@ -184,6 +201,20 @@ void ReportRunner::clearReport()
     m_engine->showPreparedReport(m_preview);
     // The preview let go of the pages: this is the last hold on them.
     freeElsewhere(std::move(shown));
+}
+
+void ReportRunner::releaseReport()
+{
+    const auto hasRows = [](const jet::Query *q) { return q->recordCount() > 0; };
+    const bool rows = DM && std::ranges::any_of(reportQueries(), hasRows);
+    if (!m_engine->prepared() && !rows)
+        return;
+    std::shared_ptr<const report::PreparedReport> shown = m_engine->prepared();
+    m_engine->clearPrepared();
+    m_engine->showPreparedReport(m_preview);
+    // The preview let go of the pages: this is the last hold on them.
+    freeElsewhere(
+        std::make_pair(std::move(shown), rows ? takeReportRows() : std::vector<jet::RowStore>()), true);
 }
 
 Status ReportRunner::runReport(int action, int reportId)

@@ -69,6 +69,9 @@ public:
     QString exportBaseName(const QString &templatePath) const;
     // No prepared report, and nothing in the preview.
     void clearReport();
+    // No prepared report and no rows read for one: what a report took is freed until the
+    // next refresh makes it again.
+    void releaseReport();
     // Why the working database could not be made at the last refresh; empty when it was.
     const QString &dataFailure() const { return m_dataFailure; }
 

@@ -60,8 +60,9 @@ struct Sheet
 QStringList textsOf(const PreparedReport &r, int page)
 {
     QStringList out;
-    for (const PageItem &i : r.pages[static_cast<size_t>(page)].items)
-        out << i.text;
+    const PreparedPage &p = r.pages[static_cast<size_t>(page)];
+    for (const PageItem &i : p.items)
+        out << p.text(i).toString();
     return out;
 }
 
@@ -84,7 +85,7 @@ TEST(PrepareReport, ManyRowsBreakPagesWithHeadersAndFootersOnEach)
         for (const PageItem &i : r.pages[p].items) {
             if (i.band != 3)
                 continue;
-            EXPECT_LE(i.rect.bottom(), bottom + 1e-6);
+            EXPECT_LE(r.rectOf(i).bottom(), bottom + 1e-6);
             details += i.cell == 0;
         }
     }
@@ -123,11 +124,12 @@ TEST(PrepareReport, ValuesFollowTheCellsFormat)
     } expected[]
         = { { "2.000", "1", "2", 2.0 }, { "0.000", "2", "", 0.0 }, { "2.675", "3", "2.6745", 2.675 } };
     for (size_t k = 0; k < 3; ++k) {
-        EXPECT_EQ(qty[k]->text, expected[k].qty);
-        EXPECT_TRUE(qty[k]->numeric);
-        EXPECT_DOUBLE_EQ(qty[k]->value, expected[k].value);
-        EXPECT_EQ(line[k]->text, expected[k].line);
-        EXPECT_EQ(blank[k]->text, expected[k].blank);
+        const PreparedPage &p = r.pages[0];
+        EXPECT_EQ(p.text(*qty[k]).toString(), expected[k].qty);
+        EXPECT_TRUE(p.numeric(*qty[k]));
+        EXPECT_DOUBLE_EQ(p.value(*qty[k]), expected[k].value);
+        EXPECT_EQ(p.text(*line[k]).toString(), expected[k].line);
+        EXPECT_EQ(p.text(*blank[k]).toString(), expected[k].blank);
     }
 }
 
@@ -202,7 +204,7 @@ TEST(PrepareReport, WrappedTextStretchesTheBandAndItsFrames)
     std::vector<QRectF> code;
     for (const PageItem &i : r.pages[0].items)
         if (i.band == 3 && i.cell == 0)
-            code.push_back(i.rect);
+            code.push_back(r.rectOf(i));
     ASSERT_EQ(code.size(), 2u);
     EXPECT_GT(code[0].height(), 6.0);
     EXPECT_DOUBLE_EQ(code[1].top(), code[0].bottom());
@@ -264,6 +266,29 @@ TEST(PrepareReport, ACoverWithoutDataPrintsOnce)
     const PreparedReport r = s.prepare();
     ASSERT_EQ(r.pages.size(), 1u);
     EXPECT_EQ(textsOf(r, 0).count(QStringLiteral("教学楼")), 1);
+}
+
+// A placed cell names its band and cell in 16 bits: a template past that is refused, not drawn
+// with the wrong cells.
+TEST(PrepareReport, ATemplateWithTooManyCellsIsRefused)
+{
+    Sheet s;
+    s.addRows(1);
+    const struct
+    {
+        const char *name;
+        size_t cells;
+        bool ok;
+    } cases[] = { { "the most cells a band may have", 65536, true }, { "one cell more", 65537, false } };
+    for (const auto &c : cases) {
+        ReportTemplate tpl = s.tpl;
+        tpl.bands[3].cells.resize(c.cells, cell(0, 1, QString()));
+        const Expected<PreparedReport> r = prepareReport(tpl, s.options);
+        EXPECT_EQ(r.ok(), c.ok) << c.name;
+        if (!c.ok) {
+            EXPECT_EQ(r.kind(), ErrorKind::Invalid) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -208,8 +208,8 @@ TEST(RenderExport, WorkbookReadsBackWithTheSameTextsAndNumbers)
         QFile::copy(xlsx, QDir(out).filePath(QStringLiteral("calculation.xlsx")));
         QStringList texts;
         for (const PageItem &i : r->pages[0].items)
-            if (!i.text.isEmpty())
-                texts << i.text;
+            if (!r->pages[0].text(i).isEmpty())
+                texts << r->pages[0].text(i).toString();
         writeAll(QDir(out).filePath(QStringLiteral("calculation.expected")), texts.join(QLatin1Char('\n')).toUtf8());
     }
     // A failed export leaves nothing under the chosen name.

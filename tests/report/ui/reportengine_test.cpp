@@ -112,8 +112,9 @@ TEST_F(EngineTest, TheDesignerEditsPreviewsAndSaves)
     EXPECT_TRUE(designer.source()->toPlainText().contains(QStringLiteral(">No.[编号]</cell>")));
     designer.refreshPreview();
     bool seen = false;
-    for (const PageItem &i : designer.preview()->report()->pages[0].items)
-        seen = seen || i.text == QStringLiteral("No.B1");
+    const PreparedPage &first = designer.preview()->report()->pages[0];
+    for (const PageItem &i : first.items)
+        seen = seen || first.text(i) == QStringLiteral("No.B1");
     EXPECT_TRUE(seen);
 
     auto *wrap = designer.findChild<QCheckBox *>(QStringLiteral("cbWrap"));

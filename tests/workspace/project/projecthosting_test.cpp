@@ -7,7 +7,9 @@
 #include "model/tree/TGSItem.h"
 #include "model/tree/TQDItem.h"
 #include "platform/ui/StringGrid.h"
+#include "report/ui/ReportEngine.h"
 #include "report/ui/ReportPreview.h"
+#include "services/config/TSysConfig.h"
 #include "services/grid/TGridColProp.h"
 #include "services/ui/GridLayouts.h"
 #include "workspace/components/ComponentPanel.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -315,4 +318,58 @@ TEST_F(ProjectHostingTest, TheTreesExcelCommandWritesAWorkbookPerUnitProject)
         workbooks << it.next();
     EXPECT_EQ(workbooks.size(), child->project()->DWGCList()->childCount())
         << workbooks.join(u' ').toStdString();
+}
+
+// The print page makes its report each time it comes up: once the user leaves it, the report
+// and the rows read for it are let go, and coming back shows the report again.
+TEST_F(ProjectHostingTest, LeavingThePrintPageLetsGoOfItsReport)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("报表/报表文件")));
+    const struct
+    {
+        const char *file;
+        const char *script;
+    } databases[] = { { "报表/report.mdb", "report.sql" }, { "报表/系统.pl", "printplan.sql" },
+        { "报表/ReportData.rdt", "reportdata.sql" } };
+    for (const auto &d : databases)
+        test::runSql(path(QString::fromUtf8(d.file)),
+            test::readAll(test::dataPath(QStringLiteral("../../data/sql/") + QString::fromUtf8(d.script))));
+    const QDir shipped(test::dataPath(QStringLiteral("../../data/report")));
+    for (const QString &f : shipped.entryList({ QStringLiteral("*.rmf") }))
+        ASSERT_TRUE(QFile::copy(shipped.filePath(f), path(QStringLiteral("报表/报表文件/") + f)));
+
+    TfrmChild *child = open(writeProject());
+    ASSERT_NE(child, nullptr);
+    // A report over rows: the first of the plan is the cover.
+    SysConfig->SetCurrentReport(QStringLiteral("工程量汇总表"));
+    QTreeWidgetItem *project = child->tvGCStru->topLevelItem(0);
+    QTreeWidgetItem *division = project->child(0)->child(0);
+    const auto click = [child](QTreeWidgetItem *node) {
+        child->tvGCStru->scrollToItem(node);
+        QTest::mouseClick(
+            child->tvGCStru->viewport(), Qt::LeftButton, {}, child->tvGCStru->visualItemRect(node).center());
+        QCoreApplication::processEvents();
+    };
+    const auto reportRows = [] {
+        return DM->qryReportTotal.recordCount() + DM->qryReportJSS.recordCount()
+            + DM->qryReportNoJSS.recordCount();
+    };
+    click(project);
+    ReportPrintPage *page = child->printPage;
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(child->pgcMain->currentWidget(), child->tsPrint);
+    const int pages = page->RMPreview->pageCount();
+    ASSERT_GT(pages, 0);
+    EXPECT_GT(reportRows(), 0);
+
+    click(division);
+    EXPECT_EQ(child->pgcMain->currentWidget(), child->tsGCL);
+    EXPECT_EQ(page->RMPreview->pageCount(), 0);
+    EXPECT_EQ(page->RMPreview->report(), nullptr);
+    EXPECT_FALSE(page->runner()->engine()->prepared());
+    EXPECT_EQ(reportRows(), 0);
+
+    click(project);
+    EXPECT_EQ(child->pgcMain->currentWidget(), child->tsPrint);
+    EXPECT_EQ(page->RMPreview->pageCount(), pages);
 }

@@ -147,7 +147,7 @@ TEST_F(ReportOutputTest, TheProjectsSummaryGroupsByUnitProjectFirst)
         QStringList out;
         for (const report::PreparedPage &p : page->RMPreview->report()->pages)
             for (const report::PageItem &i : p.items)
-                out << i.text;
+                out << p.text(i).toString();
         return out.mid(out.indexOf(QStringLiteral("工程量")) + 1);
     };
     SysConfig->SetCurrentReport(QStringLiteral("工程量汇总表"));
