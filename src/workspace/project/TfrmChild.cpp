@@ -10,6 +10,7 @@
 #include "platform/base/Error.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/TextItemDelegate.h"
 #include "platform/util/FindFiles.h"
 #include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
@@ -182,6 +183,7 @@ void TfrmChild::buildLayout()
     sbRename = flatButton(pnStru, "sbRename", acReNameGC);
     tvGCStru = new QTreeWidget(pnStru);
     tvGCStru->setObjectName(QStringLiteral("tvGCStru"));
+    tvGCStru->setItemDelegate(new ui::TextItemDelegate(tvGCStru));
     tvGCStru->setHeaderHidden(true);
     // One line per node: the view need not measure each row.
     tvGCStru->setUniformRowHeights(true);
