@@ -11,6 +11,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/TextItemDelegate.h"
+#include "platform/ui/ViewColumnRepaint.h"
 #include "platform/util/FindFiles.h"
 #include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
@@ -184,6 +185,7 @@ void TfrmChild::buildLayout()
     tvGCStru = new QTreeWidget(pnStru);
     tvGCStru->setObjectName(QStringLiteral("tvGCStru"));
     tvGCStru->setItemDelegate(new ui::TextItemDelegate(tvGCStru));
+    ui::repaintColumnsOnlyOncePainted(tvGCStru);
     tvGCStru->setHeaderHidden(true);
     // One line per node: the view need not measure each row.
     tvGCStru->setUniformRowHeights(true);
