@@ -445,6 +445,9 @@ void TfrmChild::tvGCStruChange(QTreeWidgetItem *node, QTreeWidgetItem *previous)
 void TfrmChild::holdPageRefresh()
 {
     m_pageRefreshHeld = true;
+    // The library page in front waits for the first paint too, but its making need not: made
+    // now, while the project file loads, only its hosting is left for then.
+    makeShownLibraryPage();
 }
 
 void TfrmChild::releasePageRefreshAfterPaint()
