@@ -2,8 +2,10 @@
 
 #include "platform/ui/CheckCellPainter.h"
 #include "platform/ui/FocusReturn.h"
+#include "platform/ui/TextCellPainter.h"
 #include "platform/ui/TreeList.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -96,13 +98,13 @@ void TreeListDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) 
 void TreeListDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    if (m_list->column(index.column()).kind != TreeListColumn::Kind::CheckBox) {
-        QStyledItemDelegate::paint(painter, option, index);
-        return;
-    }
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    paintCheckCell(painter, opt, index.data(Qt::CheckStateRole).toInt() == Qt::Checked, m_list);
+    if (m_list->column(index.column()).kind == TreeListColumn::Kind::CheckBox)
+        paintCheckCell(painter, opt, index.data(Qt::CheckStateRole).toInt() == Qt::Checked, m_list);
+    else if (!paintTextCell(painter, opt, opt.widget))
+        (opt.widget ? opt.widget->style() : QApplication::style())
+            ->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 }
 
 void TreeListDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const

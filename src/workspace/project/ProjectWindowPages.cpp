@@ -215,13 +215,26 @@ void TfrmChild::ensureShownLibraryPage()
         (void)ensureKeyPad();
 }
 
-// A library page made into its tab: what it inserts goes to the window's target and shows at once.
-template<class Navigator> Navigator *TfrmChild::hostLibraryPage(QWidget *tab)
+// A library page made for its tab but not put in it, out of sight: its widgets, their looks
+// and its grids' column layouts.
+template<class Navigator> Navigator *TfrmChild::makeLibraryPage(QWidget *tab)
 {
     auto *page = new Navigator(tab);
+    page->hide();
+    loadGridLayouts(*page);
+    return page;
+}
+
+// A library page made into its tab (the one made beforehand, if any): what it inserts goes to
+// the window's target and shows at once.
+template<class Navigator> Navigator *TfrmChild::hostLibraryPage(QWidget *tab, Navigator *made)
+{
+    Navigator *page = made ? made : makeLibraryPage<Navigator>(tab);
     auto *layout = new QVBoxLayout(tab);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(page);
+    // Shown on the next pass of the event loop, as a widget laid out into a shown tab is.
+    QMetaObject::invokeMethod(page, &QWidget::show, Qt::QueuedConnection);
     page->setTarget(m_navigatorTarget);
     // The inserted item takes the sheet's focus, so the next one goes after it.
     connect(page, &Navigator::itemInserted, this, [this](xml::XmlNode *item) {
@@ -229,15 +242,20 @@ template<class Navigator> Navigator *TfrmChild::hostLibraryPage(QWidget *tab)
         if (const ui::TreeNodeId row = dxtlQD->nodeOf(item); row != ui::NoNode)
             dxtlQD->setFocusedNode(row);
     });
-    loadGridLayouts(*page);
     return page;
+}
+
+void TfrmChild::makeShownLibraryPage()
+{
+    if (pgcDE->currentWidget() == tsQD && !qdNavigator && !m_madeQDNavigator && !m_tornDown)
+        m_madeQDNavigator = makeLibraryPage<QDNavigator>(tsQD);
 }
 
 QDNavigator *TfrmChild::ensureQDNavigator()
 {
     if (qdNavigator || m_tornDown)
         return qdNavigator;
-    qdNavigator = hostLibraryPage<QDNavigator>(tsQD);
+    qdNavigator = hostLibraryPage<QDNavigator>(tsQD, std::exchange(m_madeQDNavigator, nullptr));
     tvQD = qdNavigator->tvQD;
     if (DM)
         ui::runGuarded([&] { qdNavigator->load(); }, this);

@@ -10,6 +10,8 @@
 #include "platform/base/Error.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/TextItemDelegate.h"
+#include "platform/ui/ViewColumnRepaint.h"
 #include "platform/util/FindFiles.h"
 #include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
@@ -182,6 +184,8 @@ void TfrmChild::buildLayout()
     sbRename = flatButton(pnStru, "sbRename", acReNameGC);
     tvGCStru = new QTreeWidget(pnStru);
     tvGCStru->setObjectName(QStringLiteral("tvGCStru"));
+    tvGCStru->setItemDelegate(new ui::TextItemDelegate(tvGCStru));
+    ui::repaintColumnsOnlyOncePainted(tvGCStru);
     tvGCStru->setHeaderHidden(true);
     // One line per node: the view need not measure each row.
     tvGCStru->setUniformRowHeights(true);
@@ -441,6 +445,9 @@ void TfrmChild::tvGCStruChange(QTreeWidgetItem *node, QTreeWidgetItem *previous)
 void TfrmChild::holdPageRefresh()
 {
     m_pageRefreshHeld = true;
+    // The library page in front waits for the first paint too, but its making need not: made
+    // now, while the project file loads, only its hosting is left for then.
+    makeShownLibraryPage();
 }
 
 void TfrmChild::releasePageRefreshAfterPaint()

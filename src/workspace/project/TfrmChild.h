@@ -173,11 +173,16 @@ private:
     void releasePageRefresh();
     // Makes the library page now behind pgcDE's current tab, if it is not made yet.
     void ensureShownLibraryPage();
-    template<class Navigator> Navigator *hostLibraryPage(QWidget *tab);
+    template<class Navigator> Navigator *makeLibraryPage(QWidget *tab);
+    template<class Navigator> Navigator *hostLibraryPage(QWidget *tab, Navigator *made = nullptr);
+    // Makes, out of sight, the library page behind pgcDE's current tab, for ensureShownLibraryPage
+    // to host later.
+    void makeShownLibraryPage();
     void showStatus(const QString &text);
 
     TDXGCItem *m_project;
     NavigatorTarget *m_navigatorTarget = nullptr;
+    QDNavigator *m_madeQDNavigator = nullptr; // made, not yet hosted
     QString m_projectFile;
     int m_catalogueKey = 0;
     bool m_creating = false;

@@ -151,6 +151,57 @@ TEST_F(TreeListTest, TabGoesFromCellToCellAndOnToTheNextRow)
     EXPECT_EQ(list.focusedColumn(), 4);
 }
 
+// What the user sees of the texts: a right-aligned amount at the cell's right edge, a long name
+// cut short within its own cell, the selected row's text in the highlighted-text colour.
+TEST_F(TreeListTest, CellTextsAreDrawnAlignedCutAndHighlightedWithinTheirCells)
+{
+    list.columnForWrite(3).alignment = Qt::AlignRight;
+    list.applyColumns();
+    list.setCellText(bills[0], 2, QStringLiteral("现浇混凝土矩形柱房屋建筑与装饰工程定额"));
+    list.setCellText(bills[1], 3, QStringLiteral("125.40"));
+    list.setCellText(bills[2], 2, QStringLiteral("平整场地"));
+    clickCell(bills[2], 0);
+    ASSERT_TRUE(list.selectionModel()->isRowSelected(list.treeModel()->indexOf(bills[2]).row(), {}));
+    QCoreApplication::processEvents();
+    const QImage shot = list.viewport()->grab().toImage();
+    // Columns of a cell's rectangle that hold dark ink.
+    const auto inkColumns = [&](TreeNodeId id, int col) {
+        const QRect cell = list.cellRect(id, col);
+        std::vector<int> xs;
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                if (qGray(shot.pixel(x, y)) < 100) {
+                    xs.push_back(x);
+                    break;
+                }
+        return xs;
+    };
+
+    const QRect name = list.cellRect(bills[0], 2);
+    const std::vector<int> cut = inkColumns(bills[0], 2);
+    ASSERT_FALSE(cut.empty());
+    EXPECT_GT(cut.back(), name.right() - 20) << "the cut name fills its cell";
+    EXPECT_LE(cut.back(), name.right()) << "and stays inside it";
+    EXPECT_TRUE(inkColumns(bills[0], 3).empty()) << "nothing of it spills into the next cell";
+
+    const QRect amount = list.cellRect(bills[1], 3);
+    const std::vector<int> right = inkColumns(bills[1], 3);
+    ASSERT_FALSE(right.empty());
+    EXPECT_GT(right.front(), amount.center().x()) << "the amount keeps to the right";
+    EXPECT_GE(right.back(), amount.right() - 8);
+
+    // The style shades the highlight; the text on it is light, as the highlighted-text colour.
+    const QRect selected = list.cellRect(bills[2], 2);
+    EXPECT_LT(qGray(shot.pixel(selected.bottomRight())), 200) << "the row is highlighted";
+    EXPECT_GT(qGray(list.palette().color(QPalette::HighlightedText).rgb()), 200);
+    int light = 0;
+    for (int x = selected.left(); x <= selected.right(); ++x)
+        for (int y = selected.top(); y <= selected.bottom(); ++y)
+            light += qGray(shot.pixel(x, y)) > 200;
+    EXPECT_GT(light, 20) << "its text is drawn in the highlighted-text colour";
+    EXPECT_TRUE(inkColumns(bills[2], 2).empty()) << "and not in the dark text colour";
+}
+
 TEST_F(TreeListTest, CheckBoxCellToggles)
 {
     QSignalSpy spy(&list, &TreeList::checkToggled);

@@ -4,6 +4,7 @@
 #include "model/tree/TDXGCItem.h"
 #include "services/config/TSysConfig.h"
 #include "workspace/dialogs/TfrmHintEveryDay.h"
+#include "workspace/navigator/DENavigator.h"
 #include "workspace/navigator/QDNavigator.h"
 #include "workspace/project/TfrmChild.h"
 #include "workspace/sheet/QDSheet.h"
@@ -165,6 +166,16 @@ TEST_F(FrameTest, TheFirstDivisionsSheetAndTheBillLibraryPageComeJustAfterTheWin
         ASSERT_NE(child->qdNavigator, nullptr);
         EXPECT_TRUE(child->tsQD->isAncestorOf(child->qdNavigator));
         EXPECT_EQ(child->pgcDE->currentWidget(), child->tsQD);
+        if (onScreen) {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(child->qdNavigator->isVisible()) << "the page is shown in its tab";
+            EXPECT_GT(child->qdNavigator->height(), child->tsQD->height() / 2);
+            // A page made when its tab is first chosen shows as well.
+            child->pgcDE->setCurrentWidget(child->tsDE);
+            QCoreApplication::processEvents();
+            ASSERT_NE(child->deNavigator, nullptr);
+            EXPECT_TRUE(child->deNavigator->isVisible()) << "the quota library page is shown in its tab";
+        }
 
         m_dialogs.service().enqueue(ui::DialogService::Answer::No);
         ASSERT_TRUE(frame.CloseAllChildren());
