@@ -32,7 +32,7 @@ using namespace jss;
 
 namespace {
 
-constexpr int kRounds = 9;
+constexpr int kRounds = 41;
 
 // Notes when the paint pass in which the tree first paints is over: the window is on the screen
 // then. Widgets are painted one after another in that pass; the first event after the tree's
