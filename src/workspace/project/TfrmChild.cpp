@@ -91,6 +91,28 @@ private:
     std::function<void()> m_onPaint;
 };
 
+// Calls `onShow` each time `watched` comes into view.
+class ShowWatch : public QObject
+{
+public:
+    ShowWatch(QWidget *watched, std::function<void()> onShow)
+        : QObject(watched)
+        , m_onShow(std::move(onShow))
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_onShow();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onShow;
+};
+
 QWidget *page(QTabWidget *tabs, const char *name, const QString &caption)
 {
     auto *w = new QWidget(tabs);
@@ -221,6 +243,7 @@ void TfrmChild::buildLayout()
     AdvPanel10->hide();
     cmbDEMCList = new QComboBox(AdvPanel10);
     cmbDEMCList->setObjectName(QStringLiteral("cmbDEMCList"));
+    new ShowWatch(cmbDEMCList, ui::guarded([this] { fillBillLocator(); }));
     cbChangeOnlyBH = new QCheckBox(QStringLiteral("仅改编号"), AdvPanel10);
     cbChangeOnlyBH->setObjectName(QStringLiteral("cbChangeOnlyBH"));
     auto *find = new QHBoxLayout(AdvPanel10);
@@ -471,6 +494,19 @@ void TfrmChild::releasePageRefresh()
     ensureShownLibraryPage();
 }
 
+void TfrmChild::fillBillLocator()
+{
+    if (!std::exchange(m_billLocatorStale, false))
+        return;
+    cmbDEMCList->clear();
+    if (!CurFBItem)
+        return;
+    QList<std::pair<QString, TQDItem *>> lines;
+    CurFBItem->FillQDStrings(lines);
+    for (const auto &[text, item] : lines)
+        cmbDEMCList->addItem(text, QVariant::fromValue(static_cast<void *>(item)));
+}
+
 void TfrmChild::pgcMainChange()
 {
     if (m_pageRefreshHeld) {
@@ -484,13 +520,11 @@ void TfrmChild::pgcMainChange()
         printPage->leavePage();
     try {
         if (active == tsGCL) {
-            cmbDEMCList->clear();
-            if (CurFBItem) {
-                QList<std::pair<QString, TQDItem *>> lines;
-                CurFBItem->FillQDStrings(lines);
-                for (const auto &[text, item] : lines)
-                    cmbDEMCList->addItem(text, QVariant::fromValue(static_cast<void *>(item)));
-            }
+            // The locating list waits until it is seen: the sheet is what the user waits for,
+            // and the list of a large division takes a while to make.
+            m_billLocatorStale = true;
+            if (cmbDEMCList->isVisible())
+                fillBillLocator();
             dxtlQD->ShowQDTree(CurFBItem ? CurFBItem->GetQDList() : nullptr);
         } else if (active == tsPrint) {
             // The print page's refresh ends the busy state it was brought up under.

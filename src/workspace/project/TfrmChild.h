@@ -179,6 +179,8 @@ private:
     // to host later.
     void makeShownLibraryPage();
     void showStatus(const QString &text);
+    // Fills cmbDEMCList with the current division's bills if they changed since it was filled.
+    void fillBillLocator();
 
     TDXGCItem *m_project;
     NavigatorTarget *m_navigatorTarget = nullptr;
@@ -190,6 +192,7 @@ private:
     bool m_hadProject = false;
     bool m_pageRefreshHeld = false;
     bool m_pageRefreshPending = false;
+    bool m_billLocatorStale = false;
     // The structure tree's selected level, for a print page made after the selection.
     int m_selectionLevel = 0;
 };

@@ -4,6 +4,7 @@
 #include "model/tree/TDEItem.h"
 #include "model/tree/TDWGCItem.h"
 #include "model/tree/TDXGCItem.h"
+#include "model/tree/TFBItem.h"
 #include "model/tree/TGSItem.h"
 #include "model/tree/TQDItem.h"
 #include "platform/ui/StringGrid.h"
@@ -14,6 +15,7 @@
 #include "services/ui/GridLayouts.h"
 #include "workspace/components/ComponentPanel.h"
 #include "workspace/dialogs/TfrmShowNativeXML.h"
+#include "workspace/frame/ProgramState.h"
 #include "workspace/keypad/KeyPad.h"
 #include "workspace/navigator/DENavigator.h"
 #include "workspace/navigator/QDNavigator.h"
@@ -27,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -372,4 +375,46 @@ TEST_F(ProjectHostingTest, LeavingThePrintPageLetsGoOfItsReport)
     click(project);
     EXPECT_EQ(child->pgcMain->currentWidget(), child->tsPrint);
     EXPECT_EQ(page->RMPreview->pageCount(), pages);
+}
+
+// The bill locating list is made when it comes into view, from the division shown then.
+TEST_F(ProjectHostingTest, TheBillLocatingListShowsTheBillsOfTheDivisionOnTheSheet)
+{
+    TfrmMain &frame = makeFrame();
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    TfrmChild *child = open(writeProject());
+    ASSERT_NE(child, nullptr);
+    QTreeWidgetItem *unit = child->tvGCStru->topLevelItem(0)->child(0);
+    ASSERT_GE(unit->childCount(), 2);
+    QTreeWidgetItem *second = unit->child(1);
+    child->tvGCStru->scrollToItem(second);
+    QTest::mouseClick(
+        child->tvGCStru->viewport(), Qt::LeftButton, {}, child->tvGCStru->visualItemRect(second).center());
+    ASSERT_EQ(child->pgcMain->currentWidget(), child->tsGCL);
+    TFBItem *division = CurFBItem;
+    ASSERT_NE(division, nullptr);
+    ASSERT_EQ(division->GetParentList()->GetItem(1), division);
+
+    child->AdvPanel10->show();
+    QCoreApplication::processEvents();
+    TQDList *bills = division->GetQDList();
+    ASSERT_EQ(child->cmbDEMCList->count(), bills->childCount());
+    for (int i = 0; i < bills->childCount(); ++i) {
+        SCOPED_TRACE(i);
+        TQDItem *bill = bills->GetItem(i);
+        EXPECT_EQ(child->cmbDEMCList->itemText(i),
+            QString::number(i + 1) + QStringLiteral(" | ") + bill->BH() + u'|' + bill->MC());
+        EXPECT_EQ(child->cmbDEMCList->itemData(i).value<void *>(), static_cast<void *>(bill));
+    }
+
+    // Back to the first division while the list is in view: it follows at once.
+    QTreeWidgetItem *first = unit->child(0);
+    QTest::mouseClick(
+        child->tvGCStru->viewport(), Qt::LeftButton, {}, child->tvGCStru->visualItemRect(first).center());
+    ASSERT_NE(CurFBItem, division);
+    ASSERT_EQ(child->cmbDEMCList->count(), CurFBItem->GetQDList()->childCount());
+    EXPECT_EQ(child->cmbDEMCList->itemData(0).value<void *>(),
+        static_cast<void *>(CurFBItem->GetQDList()->GetItem(0)));
 }
