@@ -148,13 +148,15 @@ void Database::open()
     requireDatabaseFile(path, m_path);
     refuseJetFile(path);
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(
-        uriFor(path, false).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    // A connection is only ever used by the thread that opened it: SQLite's own lock around every
+    // call (three per field of every row loaded) is pure cost.
+    int rc = sqlite3_open_v2(uriFor(path, false).constData(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         db = nullptr;
-        rc = sqlite3_open_v2(
-            uriFor(path, true).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        rc = sqlite3_open_v2(uriFor(path, true).constData(), &db,
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     }
     // The first read below already needs the file's lock: wait for another program that holds
     // it before giving up, as every later statement does.

@@ -173,21 +173,23 @@ void RowStore::setFloat(Cell &c, double value)
 void RowStore::setFromColumn(int row, int field, sqlite3_stmt *stmt, int column)
 {
     Cell &c = cell(row, field);
-    switch (sqlite3_column_type(stmt, column)) {
+    // The column's value once, then read through it: every column call looks the column up again.
+    sqlite3_value *v = sqlite3_column_value(stmt, column);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        setInteger(c, sqlite3_column_int64(stmt, column));
+        setInteger(c, sqlite3_value_int64(v));
         break;
     case SQLITE_FLOAT:
-        setFloat(c, sqlite3_column_double(stmt, column));
+        setFloat(c, sqlite3_value_double(v));
         break;
     case SQLITE_TEXT: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-        setText(c, TagText, text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        setText(c, TagText, text, static_cast<size_t>(sqlite3_value_bytes(v)));
         break;
     }
     case SQLITE_BLOB: {
-        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(stmt, column));
-        setText(c, TagBlob, bytes, static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+        const auto *bytes = static_cast<const char *>(sqlite3_value_blob(v));
+        setText(c, TagBlob, bytes, static_cast<size_t>(sqlite3_value_bytes(v)));
         break;
     }
     default:

@@ -139,8 +139,14 @@ void fillRecordCells(ui::StringGrid &grid, jet::Query &query, const std::vector<
             grid.addButton(s.col, r, text);
             break;
         default:
-            grid.setCellText(s.col, r,
-                s.prop->Decimal > 0 ? FormatNumber(s.prop->Decimal, false, SafeStrToFloat(text)) : text);
+            if (s.prop->Decimal <= 0) {
+                grid.setCellText(s.col, r, text);
+            } else if (QString shown; FormatPlainNumber(text, s.prop->Decimal, shown)) {
+                // Most amounts already have no more places than shown: no number read and written back.
+                grid.setCellText(s.col, r, shown);
+            } else {
+                grid.setCellText(s.col, r, FormatNumber(s.prop->Decimal, false, SafeStrToFloat(text)));
+            }
             break;
         }
     }
