@@ -53,6 +53,14 @@ protected:
         settle();
     }
 
+    // The first bill's number cell: a click there opens no editor.
+    void clickNumberCell()
+    {
+        TQDItem *bill = division()->GetQDList()->GetItem(0);
+        const QRect cell = sheet->cellRect(sheet->nodeOf(bill), sheet->columnById(QStringLiteral("xh")));
+        QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
     void clickTab(QWidget *page)
     {
         QTabBar *tabs = m_window->pgcDE->tabBar();
@@ -70,24 +78,8 @@ TEST_F(PopupHiding, ThePictureGoesWhenTheUserLeavesTheComponentPanel)
         std::function<void()> act;
         bool staysShown;
     } cases[] = {
-        { "a click in the sheet", false,
-            [this] {
-                TQDItem *bill = division()->GetQDList()->GetItem(0);
-                // The number cell: a click there opens no editor.
-                const QRect cell
-                    = sheet->cellRect(sheet->nodeOf(bill), sheet->columnById(QStringLiteral("xh")));
-                QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, cell.center());
-            },
-            false },
-        { "a click in the sheet, 一直显示 on", true,
-            [this] {
-                TQDItem *bill = division()->GetQDList()->GetItem(0);
-                // The number cell: a click there opens no editor.
-                const QRect cell
-                    = sheet->cellRect(sheet->nodeOf(bill), sheet->columnById(QStringLiteral("xh")));
-                QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, cell.center());
-            },
-            false },
+        { "a click in the sheet", false, [this] { clickNumberCell(); }, false },
+        { "a click in the sheet, 一直显示 on", true, [this] { clickNumberCell(); }, false },
         { "another library tab", false, [this] { clickTab(m_window->tsQD); }, false },
         { "the focus to the structure tree", false,
             [this] {

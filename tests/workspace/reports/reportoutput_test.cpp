@@ -1,8 +1,6 @@
 // What the print page puts out, read back by tools that are not ours: the PDF's text layer by
 // poppler's pdftotext, against the rows of the report tables; and where workbooks go.
-#include "workspace/reports/ReportPrintPage.h"
-
-#include "ReportFixture.h"
+#include "PrintPageFixture.h"
 #include "report/ui/ReportPreview.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/reports/ReportRunner.h"
@@ -19,34 +17,19 @@ using namespace jss::test;
 
 namespace {
 
-class ReportOutputTest : public ReportFixture
+class ReportOutputTest : public PrintPageFixture
 {
 protected:
     void SetUp() override
     {
-        ReportFixture::SetUp();
+        PrintPageFixture::SetUp();
         // A division of the same name in both unit projects, each with a bill of the same name.
         TFBItem *earth = unit2->GetFBList()->Add();
         earth->SetMC(QStringLiteral("土方"));
         bill(earth, QStringLiteral("010101001002"), QStringLiteral("平整场地"), QStringLiteral("m2"),
             QStringLiteral("7"));
         dx->CalculateAll();
-        page = std::make_unique<ReportPrintPage>();
-        page->resize(900, 700);
-        page->runner()->setProject(dx);
     }
-    void TearDown() override
-    {
-        page.reset();
-        ReportFixture::TearDown();
-    }
-
-    int reportId(const QString &name) const
-    {
-        const int i = page->cmbReport->findText(name);
-        return i < 0 ? 0 : page->cmbReport->itemData(i).toInt();
-    }
-    QStringList shown() const { return ui::DialogService::instance().shownTexts(); }
 
     static QString pdfText(const QString &pdf)
     {
@@ -86,8 +69,6 @@ protected:
         out.removeAll(QString());
         return out;
     }
-
-    std::unique_ptr<ReportPrintPage> page;
 };
 
 // Every shipped report of a project with two unit projects, printed to PDF and read back by

@@ -1,6 +1,4 @@
-#include "workspace/reports/ReportPrintPage.h"
-
-#include "ReportFixture.h"
+#include "PrintPageFixture.h"
 #include "report/ui/ReportPreview.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/reports/ReportRunner.h"
@@ -16,31 +14,10 @@ using namespace jss::test;
 
 namespace {
 
-class PrintPageTest : public ReportFixture
+class PrintPageTest : public PrintPageFixture
 {
 protected:
-    void SetUp() override
-    {
-        ReportFixture::SetUp();
-        page = std::make_unique<ReportPrintPage>();
-        page->resize(900, 700);
-        page->runner()->setProject(dx);
-    }
-    void TearDown() override
-    {
-        page.reset();
-        ReportFixture::TearDown();
-    }
-
-    int reportId(const QString &name) const
-    {
-        const int i = page->cmbReport->findText(name);
-        return i < 0 ? 0 : page->cmbReport->itemData(i).toInt();
-    }
     int rows(jet::Query &q) const { return q.isOpen() ? q.recordCount() : -1; }
-    QStringList shown() const { return ui::DialogService::instance().shownTexts(); }
-
-    std::unique_ptr<ReportPrintPage> page;
 };
 
 TEST_F(PrintPageTest, RefreshShowsTheRememberedReportOrTheFirst)

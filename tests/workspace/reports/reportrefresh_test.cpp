@@ -1,8 +1,6 @@
 // The print page shows the current report or nothing: never pages of an older report or of an
 // older working database, and what acts on the pages goes with them.
-#include "workspace/reports/ReportPrintPage.h"
-
-#include "ReportFixture.h"
+#include "PrintPageFixture.h"
 #include "report/ui/ReportPreview.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/reports/ReportRunner.h"
@@ -21,15 +19,12 @@ using namespace jss::test;
 
 namespace {
 
-class ReportRefreshTest : public ReportFixture
+class ReportRefreshTest : public PrintPageFixture
 {
 protected:
     void SetUp() override
     {
-        ReportFixture::SetUp();
-        page = std::make_unique<ReportPrintPage>();
-        page->resize(900, 700);
-        page->runner()->setProject(dx);
+        PrintPageFixture::SetUp();
         page->show();
         page->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
@@ -37,11 +32,8 @@ protected:
     void TearDown() override
     {
         report::ReportEngine::setProgressHook({});
-        page.reset();
-        ReportFixture::TearDown();
+        PrintPageFixture::TearDown();
     }
-
-    QStringList shown() const { return ui::DialogService::instance().shownTexts(); }
     QAction *previewAction(const char *name) const
     {
         return page->RMPreview->findChild<QAction *>(QString::fromUtf8(name));
@@ -68,8 +60,6 @@ protected:
             QTest::keyClick(page->cmbReport->view(), Qt::Key_Down);
         QTest::keyClick(page->cmbReport->view(), Qt::Key_Return);
     }
-
-    std::unique_ptr<ReportPrintPage> page;
 };
 
 // Without "ReportData.rdt" no working database is made: the page shows no report, with the
