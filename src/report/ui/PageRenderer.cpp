@@ -17,6 +17,9 @@
 #include <QTextOption>
 
 #include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace jss::report {
 
@@ -168,32 +171,103 @@ Status exportPdf(const PreparedReport &report, const QString &path)
     return {};
 }
 
+namespace {
+
+// Measures text in one look (family, size, weight) on a device of 72 dots per inch, where a point
+// is one dot. A report asks for every wrapped cell of every row, so the common case, a text that
+// plainly fits on one line, is answered from the advances of its characters without laying it out.
+class FaceMeasure
+{
+public:
+    explicit FaceMeasure(const ReportCell &cell)
+        : m_family(cell.fontFamily)
+        , m_size(cell.fontSize)
+        , m_bold(cell.bold)
+        , m_metrics(cellFont(cell), &device())
+        , m_advances(0x10000, -1.0f)
+    {
+        // Latin and CJK on one line: as tall as a single line of this look gets.
+        m_oneLine = m_metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::TextWrapAnywhere, QStringLiteral("Xg工"))
+                        .height();
+    }
+
+    bool isFor(const ReportCell &cell) const
+    {
+        return cell.fontSize == m_size && cell.bold == m_bold && cell.fontFamily == m_family;
+    }
+
+    // Height in dots of `text` wrapped to `width` dots.
+    double height(double width, const QString &text)
+    {
+        if (fitsOnOneLine(width, text))
+            return m_oneLine;
+        // Texts that wrap repeat (names of bills and quotas): each is laid out once per width.
+        QHash<QString, double> &known = m_wrapped[width];
+        if (const auto it = known.constFind(text); it != known.cend())
+            return it.value();
+        if (known.size() > 100000)
+            known.clear();
+        return known[text] = m_metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWrapAnywhere, text).height();
+    }
+
+private:
+    static const QImage &device()
+    {
+        static const QImage image = [] {
+            QImage i(1, 1, QImage::Format_RGB32);
+            i.setDotsPerMeterX(2835); // 72 dpi
+            i.setDotsPerMeterY(2835);
+            return i;
+        }();
+        return image;
+    }
+
+    // With shaping off a line is as wide as its characters' advances; a small margin keeps
+    // rounding from ever calling a text that just wraps a single line.
+    bool fitsOnOneLine(double width, const QString &text)
+    {
+        const double limit = width * 0.98 - 0.5;
+        double sum = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || c.isSurrogate())
+                return false;
+            float &a = m_advances[u];
+            if (a < 0)
+                a = static_cast<float>(m_metrics.horizontalAdvance(c));
+            sum += a;
+            if (sum > limit)
+                return false;
+        }
+        return true;
+    }
+
+    QString m_family;
+    double m_size;
+    bool m_bold;
+    QFontMetricsF m_metrics;
+    std::vector<float> m_advances; // by UTF-16 unit; negative until measured
+    double m_oneLine = 0;
+    std::map<double, QHash<QString, double>> m_wrapped;
+};
+
+} // namespace
+
 double fontTextHeight(const ReportCell &cell, const QString &text)
 {
-    // Measured on a device of 72 dots per inch, where a point is one dot.
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        image.setDotsPerMeterX(2835); // 72 dpi
-        image.setDotsPerMeterY(2835);
-        return image;
-    }();
-    // Long reports repeat their texts (units, codes, names): each is measured once per look.
-    static QHash<QString, double> measured;
-    const QString key = QStringLiteral("%1|%2|%3|%4|")
-                            .arg(cell.fontFamily)
-                            .arg(cell.fontSize)
-                            .arg(cell.bold)
-                            .arg(cell.width)
-        + text;
-    if (const auto it = measured.constFind(key); it != measured.cend())
-        return it.value();
-    const QFontMetricsF m(cellFont(cell), &device);
+    // Reports are prepared on the window's thread; a report uses a handful of looks.
+    static std::vector<std::unique_ptr<FaceMeasure>> faces;
+    FaceMeasure *face = nullptr;
+    for (const auto &f : faces)
+        if (f->isFor(cell)) {
+            face = f.get();
+            break;
+        }
+    if (!face)
+        face = faces.emplace_back(std::make_unique<FaceMeasure>(cell)).get();
     const double dotsPerMm = 72.0 / 25.4;
     const double width = std::max(1.0, (cell.width - 2 * padding) * dotsPerMm);
-    const QRectF r = m.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWrapAnywhere, text);
-    if (measured.size() > 100000)
-        measured.clear();
-    return measured[key] = r.height() / dotsPerMm + 1.0;
+    return face->height(width, text) / dotsPerMm + 1.0;
 }
 
 } // namespace jss::report

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -148,6 +149,49 @@ TEST(RenderExport, PdfTextReadsBackAsDrawn)
         EXPECT_TRUE(QString(joined).remove(QLatin1Char(' ')).contains(expected.remove(QLatin1Char(' '))))
             << t.toStdString() << " not in: " << joined.toStdString();
     }
+}
+
+// The height a wrapped cell asks for is the height of its text laid out in full, whether the
+// text fits on one line (answered without a layout), just fills it, or wraps.
+TEST(RenderExport, MeasuredHeightsAgreeWithAFullLayout)
+{
+    const auto laidOut = [](const ReportCell &cell, const QString &text) {
+        QImage device(1, 1, QImage::Format_RGB32);
+        device.setDotsPerMeterX(2835);
+        device.setDotsPerMeterY(2835);
+        const QFontMetricsF m(cellFont(cell), &device);
+        const double dotsPerMm = 72.0 / 25.4;
+        const double width = std::max(1.0, (cell.width - 1.0) * dotsPerMm);
+        return m.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWrapAnywhere, text).height() / dotsPerMm + 1.0;
+    };
+    // As many of `unit` as fit on one line of the cell, and one more.
+    const auto filling = [&](const ReportCell &cell, const QString &unit) {
+        QString text = unit;
+        while (laidOut(cell, text + unit) <= laidOut(cell, unit) + 1e-9)
+            text += unit;
+        return QStringList { text, text + unit };
+    };
+    for (const double size : { 9.0, 10.5 })
+        for (const bool bold : { false, true })
+            for (const double width : { 18.0, 31.0, 76.0 }) {
+                ReportCell cell;
+                cell.fontFamily = QStringLiteral("宋体");
+                cell.fontSize = size;
+                cell.bold = bold;
+                cell.width = width;
+                cell.wrap = true;
+                QStringList texts { QStringLiteral("m3"), QStringLiteral("100m3"), QStringLiteral("3.2*4.5"),
+                    QStringLiteral("挖一般土方"), QStringLiteral("C15混凝土垫层"),
+                    QStringLiteral("(12.5+0.3×2)×(8.4+0.3×2)×1.5"),
+                    QStringLiteral("挖一般土方，三类土，挖土深度2m以内，弃土运距1km"),
+                    QStringLiteral("第一行\n第二行"), QStringLiteral("ggggjjjj"), QStringLiteral("   ") };
+                texts += filling(cell, QStringLiteral("工"));
+                texts += filling(cell, QStringLiteral("8"));
+                texts += filling(cell, QStringLiteral("W"));
+                for (const QString &text : texts)
+                    EXPECT_NEAR(fontTextHeight(cell, text), laidOut(cell, text), 1e-6)
+                        << size << (bold ? " bold " : " ") << width << " mm: " << text.toStdString();
+            }
 }
 
 TEST(RenderExport, RadicalsMapToTheirIdeographs)
