@@ -161,7 +161,7 @@ void TreeList::applyExpansion()
 void TreeList::beginUpdate()
 {
     if (m_updateDepth++ == 0) {
-        setUpdatesEnabled(false);
+        viewport()->setUpdatesEnabled(false);
         m_model->beginUpdate();
     }
 }
@@ -173,7 +173,7 @@ void TreeList::endUpdate()
     m_model->endUpdate();
     applyColumns();
     applyExpansion();
-    setUpdatesEnabled(true);
+    viewport()->setUpdatesEnabled(true);
     // The rows are laid out and the scroll bars decided now rather than after the next paint:
     // a rebuild that brings or takes a scroll bar would otherwise be painted twice.
     if (isVisible()) {
