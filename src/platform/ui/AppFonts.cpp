@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace jss::ui {
@@ -34,6 +35,12 @@ void setUpFonts()
     if (!hei.isEmpty())
         for (const char *name : { "黑体", "SimHei", "微软雅黑", "Microsoft YaHei" })
             QFont::insertSubstitution(QString::fromUtf8(name), hei);
+    // Chinese, Latin letters and figures read the same unshaped: kerning and ligatures are
+    // only cosmetic there, and shaping was a third of the work of painting a sheet. Scripts
+    // that need shaping to be legible are still shaped.
+    QFont font = QGuiApplication::font();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    QGuiApplication::setFont(font);
 }
 
 } // namespace jss::ui
