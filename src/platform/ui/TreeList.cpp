@@ -238,7 +238,7 @@ QString TreeList::cellText(TreeNodeId id, int col) const
 {
     if (!m_model->isValid(id) || col < 0)
         return {};
-    const auto &texts = m_model->node(id).texts;
+    const auto &texts = m_model->texts(id);
     return col < int(texts.size()) ? texts[size_t(col)] : QString();
 }
 
@@ -246,7 +246,7 @@ void TreeList::setCellText(TreeNodeId id, int col, const QString &text)
 {
     if (!m_model->isValid(id) || col < 0)
         return;
-    auto &texts = m_model->node(id).texts;
+    auto &texts = m_model->textsToChange(id);
     if (int(texts.size()) <= col)
         texts.resize(size_t(qMax(col + 1, columnCount())));
     texts[size_t(col)] = text;

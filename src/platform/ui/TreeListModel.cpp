@@ -5,6 +5,8 @@
 #include <QBrush>
 #include <QFont>
 
+#include <utility>
+
 namespace jss::ui {
 
 namespace {
@@ -60,8 +62,47 @@ void TreeListModel::clear()
     m_used = 0;
     m_roots.clear();
     m_count = 0;
+    m_pending = 0;
+    for (Node &n : m_nodes)
+        n.textsPending = false;
     if (signal)
         endResetModel();
+}
+
+void TreeListModel::markTextsPending(TreeNodeId id)
+{
+    Node &n = m_nodes[size_t(id)];
+    if (!n.textsPending) {
+        n.textsPending = true;
+        ++m_pending;
+    }
+}
+
+void TreeListModel::makePendingTexts()
+{
+    for (TreeNodeId id = 0; m_pending > 0 && id < m_used; ++id)
+        if (m_nodes[size_t(id)].alive)
+            (void)texts(id);
+}
+
+const std::vector<QString> &TreeListModel::texts(TreeNodeId id) const
+{
+    const Node &n = m_nodes[size_t(id)];
+    if (n.textsPending) {
+        // Made on first need; the node itself is not const, only this view of it.
+        Node &made = const_cast<Node &>(n);
+        made.textsPending = false;
+        --m_pending;
+        if (m_textSource)
+            m_textSource(id, made.texts);
+    }
+    return n.texts;
+}
+
+std::vector<QString> &TreeListModel::textsToChange(TreeNodeId id)
+{
+    (void)texts(id);
+    return m_nodes[size_t(id)].texts;
 }
 
 const std::vector<TreeNodeId> &TreeListModel::children(TreeNodeId parent) const
@@ -100,6 +141,8 @@ TreeNodeId TreeListModel::insertNode(TreeNodeId parent, int position, xml::XmlNo
     n.children.clear();
     n.data = data;
     n.texts.clear();
+    if (std::exchange(n.textsPending, false))
+        --m_pending;
     n.style = {};
     n.expanded = false;
     n.alive = true;
@@ -122,6 +165,8 @@ void TreeListModel::markRemoved(TreeNodeId id)
         markRemoved(child);
     n.children.clear();
     n.texts.clear();
+    if (std::exchange(n.textsPending, false))
+        --m_pending;
 }
 
 void TreeListModel::removeNode(TreeNodeId id)
@@ -233,8 +278,8 @@ QVariant TreeListModel::data(const QModelIndex &index, int role) const
     if (id == NoNode || col >= m_list->columnCount())
         return {};
     const TreeListColumn &column = m_list->column(col);
-    const Node &n = m_nodes[size_t(id)];
-    const QString text = col < int(n.texts.size()) ? n.texts[size_t(col)] : QString();
+    const std::vector<QString> &texts = this->texts(id);
+    const QString text = col < int(texts.size()) ? texts[size_t(col)] : QString();
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -273,12 +318,12 @@ bool TreeListModel::setData(const QModelIndex &index, const QVariant &value, int
     if (id == NoNode || col >= m_list->columnCount() || !m_list->canEdit(id, col))
         return false;
     const TreeListColumn &column = m_list->column(col);
-    Node &n = m_nodes[size_t(id)];
-    if (int(n.texts.size()) <= col)
-        n.texts.resize(size_t(col) + 1);
+    std::vector<QString> &texts = textsToChange(id);
+    if (int(texts.size()) <= col)
+        texts.resize(size_t(col) + 1);
     if (role == Qt::CheckStateRole && column.kind == TreeListColumn::Kind::CheckBox) {
         const bool checked = value.toInt() == Qt::Checked;
-        n.texts[size_t(col)] = checked ? column.checkedText : column.uncheckedText;
+        texts[size_t(col)] = checked ? column.checkedText : column.uncheckedText;
         Q_EMIT m_list->checkToggled(id, col, checked);
         Q_EMIT m_list->edited(id, col);
         textChanged(id, col);
@@ -286,7 +331,7 @@ bool TreeListModel::setData(const QModelIndex &index, const QVariant &value, int
     }
     if (role != Qt::EditRole || column.kind == TreeListColumn::Kind::CheckBox)
         return false;
-    n.texts[size_t(col)] = value.toString();
+    texts[size_t(col)] = value.toString();
     // Views hear of an edit only after its listeners have taken it into the data behind the
     // rows, so a view that rebuilds on the news shows the edit, not what was there before.
     // The listeners may have removed the row meanwhile: textChanged looks it up afresh.

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,7 +63,12 @@ public:
         TreeCellStyle style;
         bool expanded = false;
         bool alive = true;
+        bool textsPending = false; // the texts are made by the text source when first read
     };
+
+    // Makes the texts of a node marked pending. A list of thousands of rows shows a few dozen:
+    // the rest are made only when something reads them.
+    using TextSource = std::function<void(TreeNodeId id, std::vector<QString> &texts)>;
 
     explicit TreeListModel(TreeList *list);
 
@@ -88,6 +94,14 @@ public:
     TreeNodeId idOf(const QModelIndex &index) const;
     void textChanged(TreeNodeId id, int column);
 
+    void setTextSource(TextSource source) { m_textSource = std::move(source); }
+    void markTextsPending(TreeNodeId id);
+    // Makes every pending text now, while what the text source reads is still there.
+    void makePendingTexts();
+    // The node's texts, made first when pending.
+    const std::vector<QString> &texts(TreeNodeId id) const;
+    std::vector<QString> &textsToChange(TreeNodeId id);
+
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -108,6 +122,8 @@ private:
     std::vector<TreeNodeId> m_roots;
     int m_count = 0;
     int m_updateDepth = 0;
+    TextSource m_textSource;
+    mutable int m_pending = 0; // nodes whose texts are pending, alive or not
 };
 
 } // namespace jss::ui

@@ -40,6 +40,8 @@ QDSheet::QDSheet(QWidget *parent)
     setDragDropMode(QAbstractItemView::DragDrop);
     setDropIndicatorShown(true);
     m_adapter.setChangeHandler([this] { modelChanged(); });
+    treeModel()->setTextSource(
+        [this](ui::TreeNodeId id, std::vector<QString> &texts) { makeTexts(id, texts); });
     onCanEdit = [this](ui::TreeNodeId id, int col, bool &can) { can = cellEditable(id, col); };
     onCellStyle = [this](ui::TreeNodeId id, int col, ui::TreeCellStyle &style) {
         // A quota item's number is italic; its other columns are not.
@@ -183,11 +185,12 @@ void QDSheet::ShowQDTree(TQDList *list)
     std::vector<const TGridColProp *> props(size_t(columnCount()), nullptr);
     for (int c = 0; c < columnCount(); ++c)
         props[size_t(c)] = colProp(c);
+    holdColumnsForTexts(props);
     if (!rows.empty() && sameRows(rows)) {
         // The same items in the same places: only texts and colours are renewed, and the
         // view keeps its layout, its scroll position and the focus.
         for (size_t r = 0; r < rows.size(); ++r)
-            fillNode(ui::TreeNodeId(r), int(r), rows[r], props);
+            fillNode(ui::TreeNodeId(r), rows[r]);
         m_stale = false;
         ++m_rebuilds;
         viewport()->update();
@@ -214,7 +217,7 @@ void QDSheet::ShowQDTree(TQDList *list)
         }
         m_kinds[size_t(id)] = row.kind;
         m_hasKind[size_t(id)] = true;
-        fillNode(id, int(r), row, props);
+        fillNode(id, row);
         treeModel()->node(id).expanded = row.expanded;
         // The search for the focus ends at the focused item: a top row after it is not restored.
         if (focusTo == ui::NoNode) {
@@ -253,11 +256,23 @@ bool QDSheet::sameRows(const std::vector<SheetRow> &rows) const
     return true;
 }
 
-void QDSheet::fillNode(
-    ui::TreeNodeId id, int row, const SheetRow &source, const std::vector<const TGridColProp *> &props)
+void QDSheet::holdColumnsForTexts(const std::vector<const TGridColProp *> &props)
 {
+    m_textColumns = props;
+    m_heldColumns.clear();
+    for (int c = 0; c < columnCount(); ++c)
+        m_heldColumns.push_back(column(c).object);
+}
+
+// A row's colours now, its texts when first shown: a division of thousands of rows shows a few
+// dozen of them, and the rebuild is what the user waits for.
+void QDSheet::fillNode(ui::TreeNodeId id, const SheetRow &source)
+{
+    if (size_t(id) >= m_textRows.size())
+        m_textRows.resize(size_t(id) + 1);
+    m_textRows[size_t(id)] = source;
+    treeModel()->markTextsPending(id);
     ui::TreeListModel::Node &node = treeModel()->node(id);
-    m_adapter.rowTexts(row, props, node.texts);
     switch (source.kind) {
     case SheetRowKind::Bill:
         node.style = { kBillBack, kBillFont, false };
@@ -273,6 +288,16 @@ void QDSheet::fillNode(
     }
 }
 
+void QDSheet::makeTexts(ui::TreeNodeId id, std::vector<QString> &texts)
+{
+    // A row whose item has gone (its texts were made before it went) or that no rebuild read.
+    if (!nodeData(id) || size_t(id) >= m_textRows.size()) {
+        texts.assign(size_t(columnCount()), QString());
+        return;
+    }
+    m_adapter.rowTexts(m_textRows[size_t(id)], m_textColumns, texts);
+}
+
 xml::XmlNode *QDSheet::itemOf(ui::TreeNodeId id)
 {
     return isValidNode(id) ? nodeData(id) : nullptr;
@@ -280,6 +305,8 @@ xml::XmlNode *QDSheet::itemOf(ui::TreeNodeId id)
 
 void QDSheet::Adapter::itemAboutToBeRemoved(xml::XmlNode *item)
 {
+    // Rows keep the texts they show: those not made yet are made while every item is there.
+    m_sheet->treeModel()->makePendingTexts();
     m_sheet->forgetItem(item);
     QDSheetAdapter::itemAboutToBeRemoved(item);
 }

@@ -8,6 +8,7 @@
 #include <QColor>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace jss {
@@ -107,8 +108,9 @@ private:
     void queueRefresh();
     void recordExpanded(ui::TreeNodeId id, bool expanded);
     bool sameRows(const std::vector<SheetRow> &rows) const;
-    void fillNode(
-        ui::TreeNodeId id, int row, const SheetRow &source, const std::vector<const TGridColProp *> &props);
+    void fillNode(ui::TreeNodeId id, const SheetRow &source);
+    void holdColumnsForTexts(const std::vector<const TGridColProp *> &props);
+    void makeTexts(ui::TreeNodeId id, std::vector<QString> &texts);
 
     // Rows let go of an item before it goes, so no row ever points at a freed item.
     class Adapter : public QDSheetAdapter
@@ -128,6 +130,11 @@ private:
     Adapter m_adapter { this };
     std::vector<SheetRowKind> m_kinds; // by node id
     std::vector<bool> m_hasKind;
+    // What a row's texts are made from when first shown: the row as the rebuild read it (by
+    // node id) and the columns of that rebuild, held so an edit of the columns cannot free them.
+    std::vector<SheetRow> m_textRows;
+    std::vector<const TGridColProp *> m_textColumns;
+    std::vector<std::shared_ptr<QObject>> m_heldColumns;
     QColor m_errorColor { Qt::red };
     bool m_stale = false;
     bool m_queued = false;

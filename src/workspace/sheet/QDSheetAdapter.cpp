@@ -262,15 +262,21 @@ void QDSheetAdapter::rowTexts(
     int row, const std::vector<const TGridColProp *> &columns, std::vector<QString> &texts)
 {
     const std::vector<SheetRow> &all = rows();
-    texts.resize(columns.size());
     if (row < 0 || size_t(row) >= all.size()) {
+        texts.resize(columns.size());
         std::fill(texts.begin(), texts.end(), QString());
         return;
     }
+    rowTexts(all[size_t(row)], columns, texts);
+}
+
+void QDSheetAdapter::rowTexts(
+    const SheetRow &r, const std::vector<const TGridColProp *> &columns, std::vector<QString> &texts)
+{
+    texts.resize(columns.size());
     // A plan is good until the columns are forgotten (their objects may be replaced then).
     if (m_plan.columns != columns || m_plan.readers.size() != columns.size())
         planRow(columns);
-    const SheetRow &r = all[size_t(row)];
     if (!m_plan.names.empty())
         prop::indexesOf(r.item, m_plan.names, m_plan.found);
     for (size_t c = 0; c < columns.size(); ++c) {

@@ -82,6 +82,9 @@ public:
     // Every cell of a row at once, one text per column (empty for a nil column), as cellText
     // gives them: what a rebuild reading each cell of a large sheet asks for.
     void rowTexts(int row, const std::vector<const TGridColProp *> &columns, std::vector<QString> &texts);
+    // The same for a row as it was read, whose item is still in the project.
+    void rowTexts(
+        const SheetRow &row, const std::vector<const TGridColProp *> &columns, std::vector<QString> &texts);
 
     void itemAdded(xml::XmlNode *item) override;
     void itemAboutToBeRemoved(xml::XmlNode *item) override;

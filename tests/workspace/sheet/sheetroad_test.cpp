@@ -239,3 +239,38 @@ TEST_F(SheetDecimals, QuantitiesShowTheConfiguredDecimals)
 }
 
 } // namespace
+
+// A rebuilt sheet makes the texts of a row when the row is first read or shown. A bill that
+// goes before its rows were ever read leaves them their texts until the sheet rebuilds,
+// without reading the freed bill; the rows left show their own texts when scrolled to.
+TEST_F(SheetRoad, RowsOutOfSightShowTheirOwnTextsAndOutliveTheirBill)
+{
+    TQDList *bills = division()->GetQDList();
+    for (int i = 0; i < 300; ++i) {
+        TQDItem *bill = bills->Add();
+        bill->SetBH(QStringLiteral("0101%1").arg(i, 5, 10, QLatin1Char('0')));
+        bill->SetMC(QStringLiteral("远处的清单%1").arg(i));
+        bill->SetDW(QStringLiteral("m3"));
+    }
+    settle();
+    const int n = bills->childCount();
+    TQDItem *going = bills->GetItem(n - 2);
+    const ui::TreeNodeId goingRow = sheet->nodeOf(going);
+    ASSERT_NE(goingRow, ui::NoNode);
+    const int nameColumn = sheet->columnById(QStringLiteral("MC"));
+    const int codeColumn = sheet->columnById(QStringLiteral("BH"));
+
+    bills->Delete(n - 2);
+    EXPECT_EQ(sheet->cellText(goingRow, nameColumn), QStringLiteral("远处的清单298"));
+    EXPECT_EQ(sheet->cellText(goingRow, codeColumn), QStringLiteral("010100298"));
+    settle();
+    EXPECT_EQ(sheet->nodeOf(going), ui::NoNode);
+
+    TQDItem *last = bills->GetItem(bills->childCount() - 1);
+    sheet->scrollTo(sheet->treeModel()->indexOf(sheet->nodeOf(last)));
+    settle();
+    EXPECT_EQ(cell(last, "MC"), QStringLiteral("远处的清单299"));
+    EXPECT_EQ(cell(last, "BH"), QStringLiteral("010100299"));
+    const QRect shown = sheet->visualRect(sheet->treeModel()->indexOf(sheet->nodeOf(last), nameColumn));
+    EXPECT_TRUE(sheet->viewport()->rect().intersects(shown));
+}
