@@ -6,13 +6,13 @@
 #include "model/tree/TDXGCItem.h"
 #include "platform/base/Error.h"
 #include "platform/crypto/AesContainer.h"
+#include "platform/util/HeapArenas.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
 
 #include <condition_variable>
-#include <malloc.h>
 #include <mutex>
 #include <new>
 
@@ -94,7 +94,7 @@ bool TXMLSaveThread::Start(
         // The save and its snapshot's helper threads freed a copy of the whole project, in
         // heaps of their own that glibc keeps for the next threads; without handing those
         // pages back every save would leave the program larger.
-        malloc_trim(0);
+        returnFreeHeap();
         const Status result = thread->m_result;
         thread->deleteLater();
         if (onEnd)

@@ -130,6 +130,15 @@ quint64 RowStore::keep(const char *bytes, size_t size)
     return ref;
 }
 
+qint64 RowStore::integerOf(quint64 bits) const
+{
+    if (tagOf(bits) == TagInteger)
+        return inPlaceInteger(bits);
+    qint64 v;
+    std::memcpy(&v, bytesOf(bits).data(), sizeof v);
+    return v;
+}
+
 QByteArrayView RowStore::bytesOf(quint64 ref) const
 {
     const quint64 payload = ref & PayloadMask;
@@ -235,12 +244,8 @@ QVariant RowStore::value(int row, int field) const
         return QVariant(toDouble(bits));
     switch (tagOf(bits)) {
     case TagInteger:
-        return QVariant(static_cast<qlonglong>(inPlaceInteger(bits)));
-    case TagLargeInteger: {
-        qint64 v;
-        std::memcpy(&v, bytesOf(bits).data(), sizeof v);
-        return QVariant(static_cast<qlonglong>(v));
-    }
+    case TagLargeInteger:
+        return QVariant(static_cast<qlonglong>(integerOf(bits)));
     case TagText:
         return QVariant(QString::fromUtf8(bytesOf(bits)));
     case TagBlob:
@@ -259,7 +264,7 @@ QString RowStore::text(int row, int field) const
     switch (tagOf(bits)) {
     case TagInteger:
     case TagLargeInteger:
-        return QString::number(value(row, field).toLongLong());
+        return QString::number(integerOf(bits));
     case TagText:
     case TagBlob: {
         const QByteArrayView bytes = bytesOf(bits);

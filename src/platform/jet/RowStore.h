@@ -80,6 +80,8 @@ private:
     }
     // The bytes a cell refers to, read back.
     QByteArrayView bytesOf(quint64 ref) const;
+    // The integer of a cell tagged as one, in place or in the blocks.
+    qint64 integerOf(quint64 bits) const;
     // A stable copy of the bytes, its length before it: blocks never move once made. Returns
     // where it lies, in the 48 bits a cell holds.
     quint64 keep(const char *bytes, size_t size);

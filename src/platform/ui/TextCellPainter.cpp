@@ -94,4 +94,11 @@ bool paintTextCell(QPainter *painter, const QStyleOptionViewItem &option, const 
     return true;
 }
 
+void paintViewItem(QPainter *painter, const QStyleOptionViewItem &option)
+{
+    if (!paintTextCell(painter, option, option.widget))
+        (option.widget ? option.widget->style() : QApplication::style())
+            ->drawControl(QStyle::CE_ItemViewItem, &option, painter, option.widget);
+}
+
 } // namespace jss::ui

@@ -15,4 +15,7 @@ namespace jss::ui {
 // more than one line, or right-to-left text.
 bool paintTextCell(QPainter *painter, const QStyleOptionViewItem &option, const QWidget *widget);
 
+// An item view cell: through paintTextCell, or by the style where it declines.
+void paintViewItem(QPainter *painter, const QStyleOptionViewItem &option);
+
 } // namespace jss::ui

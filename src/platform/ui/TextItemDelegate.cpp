@@ -2,8 +2,6 @@
 
 #include "platform/ui/TextCellPainter.h"
 
-#include <QApplication>
-
 namespace jss::ui {
 
 void TextItemDelegate::paint(
@@ -11,9 +9,7 @@ void TextItemDelegate::paint(
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    if (!paintTextCell(painter, opt, opt.widget))
-        (opt.widget ? opt.widget->style() : QApplication::style())
-            ->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    paintViewItem(painter, opt);
 }
 
 } // namespace jss::ui

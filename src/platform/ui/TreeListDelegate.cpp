@@ -5,7 +5,6 @@
 #include "platform/ui/TextCellPainter.h"
 #include "platform/ui/TreeList.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -102,9 +101,8 @@ void TreeListDelegate::paint(
     initStyleOption(&opt, index);
     if (m_list->column(index.column()).kind == TreeListColumn::Kind::CheckBox)
         paintCheckCell(painter, opt, index.data(Qt::CheckStateRole).toInt() == Qt::Checked, m_list);
-    else if (!paintTextCell(painter, opt, opt.widget))
-        (opt.widget ? opt.widget->style() : QApplication::style())
-            ->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    else
+        paintViewItem(painter, opt);
 }
 
 void TreeListDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const

@@ -3,6 +3,7 @@
 #include "platform/base/Error.h"
 #include "platform/xml/GbkCodec.h"
 
+#include <cstring>
 #include <vector>
 
 namespace jss::xml {
@@ -51,10 +52,8 @@ void XmlWriter::writeDeclaration(ByteSink &out, const QString &version, const QS
     out.put("\" encoding=\"");
     appendEscapedGbk(out, encoding);
     out.put("\"?>");
-    if (m_layout == XmlLayout::Readable)
-        out.put("\r\n");
-    else
-        out.put('\n');
+    const char *eol = lineBreak();
+    out.put(eol, qsizetype(std::strlen(eol)));
 }
 
 void XmlWriter::writeElement(

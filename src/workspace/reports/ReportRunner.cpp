@@ -145,7 +145,7 @@ Status ReportRunner::ResetReportData()
 
 void ReportRunner::ReopenReportDataSets()
 {
-    for (jet::Query *q : { &DM->qryReportTotal, &DM->qryReportJSS, &DM->qryReportNoJSS }) {
+    for (jet::Query *q : reportQueries()) {
         q->close();
         q->open();
     }
@@ -194,13 +194,17 @@ QString ReportRunner::exportedMessage(const QString &file)
     return QStringLiteral("文件已经导出,存放于") + QDir::toNativeSeparators(QFileInfo(file).absolutePath());
 }
 
-void ReportRunner::clearReport()
+std::shared_ptr<const report::PreparedReport> ReportRunner::takeShownReport()
 {
     std::shared_ptr<const report::PreparedReport> shown = m_engine->prepared();
     m_engine->clearPrepared();
     m_engine->showPreparedReport(m_preview);
-    // The preview let go of the pages: this is the last hold on them.
-    freeElsewhere(std::move(shown));
+    return shown;
+}
+
+void ReportRunner::clearReport()
+{
+    freeElsewhere(takeShownReport());
 }
 
 void ReportRunner::releaseReport()
@@ -209,10 +213,7 @@ void ReportRunner::releaseReport()
     const bool rows = DM && std::ranges::any_of(reportQueries(), hasRows);
     if (!m_engine->prepared() && !rows)
         return;
-    std::shared_ptr<const report::PreparedReport> shown = m_engine->prepared();
-    m_engine->clearPrepared();
-    m_engine->showPreparedReport(m_preview);
-    // The preview let go of the pages: this is the last hold on them.
+    std::shared_ptr<const report::PreparedReport> shown = takeShownReport();
     freeElsewhere(
         std::make_pair(std::move(shown), rows ? takeReportRows() : std::vector<jet::RowStore>()), true);
 }

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 
 namespace jss {
@@ -16,6 +18,7 @@ class TFBItem;
 namespace report {
 class ReportEngine;
 class ReportPreview;
+struct PreparedReport;
 } // namespace report
 
 // The report flow both report pages share: the working database re-created from its template,
@@ -76,6 +79,9 @@ public:
     const QString &dataFailure() const { return m_dataFailure; }
 
 private:
+    // The prepared report, let go of by the engine and the preview: the last hold on it.
+    std::shared_ptr<const report::PreparedReport> takeShownReport();
+
     QWidget *m_window;
     report::ReportEngine *m_engine;
     report::ReportPreview *m_preview = nullptr;

@@ -1,4 +1,4 @@
-// A text cell painted by paintTextCell (or, where it declines, by the style, as the delegates do)
+// A text cell painted as the delegates paint it (paintTextCell, or the style where it declines)
 // must look exactly as the style paints it: the same pixels for plain, selected, inactive,
 // coloured and italic cells, every alignment, texts that fit and texts that are elided, rows
 // lower than the text, and the cells it leaves to the style (focus frame, check box, two lines).
@@ -30,9 +30,10 @@ QImage render(const QStyleOptionViewItem &option, bool ours)
     QImage image(option.rect.right() + 4, option.rect.bottom() + 4, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    const QWidget *widget = option.widget;
-    if (!ours || !jss::ui::paintTextCell(&painter, option, widget))
-        widget->style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter, widget);
+    if (ours)
+        jss::ui::paintViewItem(&painter, option);
+    else
+        option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter, option.widget);
     return image;
 }
 
