@@ -9,6 +9,7 @@
 #include "platform/fs/ProgramFolder.h"
 #include "platform/ui/AppFonts.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/GuiThreadFills.h"
 #include "platform/util/HeapArenas.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/frame/TfrmMain.h"
@@ -183,6 +184,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::setUpFonts(); // as the program does: 宋体 is drawn with the installed CJK face
+    ui::keepFillsOnTheGuiThread(); // as the program does
     benchmark::Initialize(&argc, argv);
 
     QTemporaryDir home;

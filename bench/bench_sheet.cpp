@@ -11,6 +11,7 @@
 #include "model/tree/TGSItem.h"
 #include "model/tree/TQDItem.h"
 #include "platform/ui/AppFonts.h"
+#include "platform/ui/GuiThreadFills.h"
 #include "workspace/sheet/CommitQDCell.h"
 #include "workspace/sheet/QDSheet.h"
 
@@ -227,6 +228,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     jss::ui::setUpFonts(); // as the program does: 宋体 is drawn with the installed CJK face
+    jss::ui::keepFillsOnTheGuiThread(); // as the program does
     benchmark::Initialize(&argc, argv);
     project();
     Sheet sheet;
