@@ -36,7 +36,7 @@ XmlNode::~XmlNode()
 {
     // Free deep trees from the bottom without recursion: a file may nest elements
     // far deeper than the stack could follow.
-    std::vector<std::unique_ptr<XmlNode>> pending;
+    XmlChildren pending;
     pending.swap(m_children);
     while (!pending.empty()) {
         std::unique_ptr<XmlNode> node = std::move(pending.back());
@@ -156,7 +156,7 @@ std::unique_ptr<XmlNode> XmlNode::extractChild(const XmlNode *child)
 
 void XmlNode::deleteChildren()
 {
-    std::vector<std::unique_ptr<XmlNode>> gone;
+    XmlChildren gone;
     gone.swap(m_children);
     for (auto &c : gone)
         c->m_parent = nullptr;

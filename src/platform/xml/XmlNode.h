@@ -28,6 +28,13 @@ struct XmlAttribute
     QString value;
 };
 
+// An element's attributes, kept beside the elements themselves.
+using XmlAttributes = std::vector<XmlAttribute, ArenaAllocator<XmlAttribute>>;
+
+class XmlNode;
+// The children an element owns, in their order; kept beside the elements too.
+using XmlChildren = std::vector<std::unique_ptr<XmlNode>, ArenaAllocator<std::unique_ptr<XmlNode>>>;
+
 // One element of a document tree: a name, attributes in the order of their first
 // assignment, child elements it owns, and a text value. Names are compared without
 // regard to letter case everywhere, as project files and clipboard texts require.
@@ -73,8 +80,8 @@ public:
         m_attributes.clear();
         changedInTree();
     }
-    const std::vector<XmlAttribute> &attributes() const { return m_attributes; }
-    void setAttributes(std::vector<XmlAttribute> attributes)
+    const XmlAttributes &attributes() const { return m_attributes; }
+    void setAttributes(XmlAttributes attributes)
     {
         m_attributes = std::move(attributes);
         changedInTree();
@@ -85,7 +92,7 @@ public:
     // Children.
     int childCount() const { return static_cast<int>(m_children.size()); }
     XmlNode *childAt(int index) const; // nullptr outside 0..count-1
-    const std::vector<std::unique_ptr<XmlNode>> &children() const { return m_children; }
+    const XmlChildren &children() const { return m_children; }
     XmlNode *firstChild(QStringView name) const;
     int appendChild(std::unique_ptr<XmlNode> child); // returns its index
     // Several children appended at once, for a reader that builds a tree from the leaves up:
@@ -131,8 +138,8 @@ private:
 
     QString m_name;
     QString m_value;
-    std::vector<XmlAttribute> m_attributes;
-    std::vector<std::unique_ptr<XmlNode>> m_children;
+    XmlAttributes m_attributes;
+    XmlChildren m_children;
     XmlNode *m_parent = nullptr;
     XmlDocument *m_document = nullptr;
 };

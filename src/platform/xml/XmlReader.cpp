@@ -266,10 +266,10 @@ QString XmlReader::decodeValue(QByteArrayView raw)
     return s;
 }
 
-std::vector<XmlAttribute> XmlReader::takeAttributes()
+XmlAttributes XmlReader::takeAttributes()
 {
     // One allocation of the right size, each attribute built in its place.
-    std::vector<XmlAttribute> out;
+    XmlAttributes out;
     out.reserve(m_scratch.size());
     for (const RawAttribute &a : m_scratch)
         out.push_back({ internName(a.name), decodeValue(a.value) });

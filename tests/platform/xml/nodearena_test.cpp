@@ -42,6 +42,15 @@ bool intact(const std::vector<Block> &blocks)
     return true;
 }
 
+// An element with one to six attributes, added one by one.
+std::unique_ptr<XmlNode> childWithAttributes(int i)
+{
+    auto child = std::make_unique<XmlNode>(QStringLiteral("c%1").arg(i), nullptr);
+    for (int a = 0; a <= i % 6; ++a)
+        child->setAttribute(QStringLiteral("a%1").arg(a), QString::number(i * 10 + a));
+    return child;
+}
+
 } // namespace
 
 // Blocks never overlap, whatever their size (large ones come from the heap), and chunks go
@@ -64,23 +73,26 @@ TEST(NodeArena, BlocksOfEverySizeAreDistinctAndAllGoBack)
 }
 
 // A tree made on one thread (which then ends) and freed on another, as a project read in the
-// background and closed on the main thread would be; and the other way round.
+// background and closed on the main thread would be; and the other way round. The lists of
+// children and attributes live in the arena too, and grow as they are added to.
 TEST(NodeArena, TreesMadeAndFreedOnDifferentThreads)
 {
     std::unique_ptr<XmlNode> root;
     std::thread maker([&root] {
         root = std::make_unique<XmlNode>(QStringLiteral("r"), nullptr);
         for (int i = 0; i < 3000; ++i)
-            root->appendChild(std::make_unique<XmlNode>(QStringLiteral("c%1").arg(i), nullptr));
+            root->appendChild(childWithAttributes(i));
     });
     maker.join();
     ASSERT_EQ(root->childCount(), 3000);
     EXPECT_EQ(root->childAt(2999)->name(), QStringLiteral("c2999"));
+    EXPECT_EQ(root->childAt(2999)->attributeCount(), 6);
+    EXPECT_EQ(root->childAt(2999)->attribute(u"a5"), QStringLiteral("29995"));
     root.reset();
 
     auto mine = std::make_unique<XmlNode>(QStringLiteral("r"), nullptr);
     for (int i = 0; i < 3000; ++i)
-        mine->appendChild(std::make_unique<XmlNode>(QStringLiteral("c%1").arg(i), nullptr));
+        mine->appendChild(childWithAttributes(i));
     std::thread freer([&mine] { mine.reset(); });
     freer.join();
     EXPECT_EQ(mine, nullptr);
