@@ -117,7 +117,7 @@ int main(int argc, char **argv)
 {
     limitHeapArenas(); // as the program does
     benchmark::Initialize(&argc, argv);
-    int rounds = 9;
+    int rounds = 15; // a median over fewer moves with every busy moment of a shared machine
     for (int i = 1; i < argc; ++i)
         if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1 && rounds < 7)
             rounds = 7;
