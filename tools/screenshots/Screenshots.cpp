@@ -21,6 +21,7 @@
 #include "platform/ui/AppFonts.h"
 #include "platform/ui/DBTreeView.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/GuiThreadFills.h"
 #include "report/ui/ReportPreview.h"
 #include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
@@ -140,6 +141,7 @@ QString writeSample(const QString &name, const QString &number, const QString &p
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
+    ui::keepFillsOnTheGuiThread(); // as the program does
     const ChineseTranslations translations;
     QApplication::setApplicationVersion(QStringLiteral(JSS_VERSION));
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
