@@ -110,15 +110,21 @@ std::size_t rounded(std::size_t size)
     return (size + kBlockHeader - 1) / kBlockHeader * kBlockHeader;
 }
 
+thread_local bool t_reading = false;
+
 } // namespace
+
+void *allocateFromHeap(std::size_t size)
+{
+    char *base = static_cast<char *>(::operator new(kBlockHeader + size));
+    setOwner(base, nullptr);
+    return base + kBlockHeader;
+}
 
 void *allocate(std::size_t size)
 {
-    if (size > kLargest || t_gone) {
-        char *base = static_cast<char *>(::operator new(kBlockHeader + size));
-        setOwner(base, nullptr);
-        return base + kBlockHeader;
-    }
+    if (size > kLargest || t_gone)
+        return allocateFromHeap(size);
     const std::size_t need = kBlockHeader + rounded(size);
     Current &c = t_current;
     if (static_cast<std::size_t>(c.end - c.next) < need) {
@@ -135,6 +141,22 @@ void *allocate(std::size_t size)
     ASAN_UNPOISON_MEMORY_REGION(base, need);
     setOwner(base, c.chunk);
     return base + kBlockHeader;
+}
+
+ReadScope::ReadScope()
+    : m_outer(t_reading)
+{
+    t_reading = true;
+}
+
+ReadScope::~ReadScope()
+{
+    t_reading = m_outer;
+}
+
+bool reading()
+{
+    return t_reading;
 }
 
 void release(void *block, std::size_t size) noexcept

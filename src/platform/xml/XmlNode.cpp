@@ -9,18 +9,6 @@ namespace {
 // Relaxed: a cache is only read and checked on the thread that owns its tree; a change on
 // another thread can only make the count differ, never make it match again.
 std::atomic<std::uint64_t> g_changes { 0 };
-
-// A list that grows one by one (an element made by a command, a line added) starts with
-// room for what its kind usually holds, so that it is not moved block after block: the
-// blocks it would leave behind stay unused in the arena as long as their neighbours live.
-constexpr size_t kFirstAttributes = 4;
-constexpr size_t kFirstChildren = 8;
-
-template<class List> void makeRoom(List &list, size_t first)
-{
-    if (list.size() == list.capacity())
-        list.reserve(std::max(first, list.size() * 2));
-}
 } // namespace
 
 std::uint64_t changeCount()
@@ -75,7 +63,6 @@ QString XmlNode::attribute(QStringView name) const
 
 void XmlNode::addAttribute(const QString &name, const QString &value)
 {
-    makeRoom(m_attributes, kFirstAttributes);
     m_attributes.push_back({ name, value });
     changedInTree();
 }
@@ -119,7 +106,6 @@ int XmlNode::appendChild(std::unique_ptr<XmlNode> child)
     if (!child)
         return -1;
     child->m_parent = this;
-    makeRoom(m_children, kFirstChildren);
     m_children.push_back(std::move(child));
     noteChange();
     return childCount() - 1;
@@ -127,9 +113,7 @@ int XmlNode::appendChild(std::unique_ptr<XmlNode> child)
 
 void XmlNode::appendChildren(std::unique_ptr<XmlNode> *first, std::unique_ptr<XmlNode> *last)
 {
-    if (const size_t need = m_children.size() + static_cast<size_t>(last - first);
-        need > m_children.capacity())
-        m_children.reserve(std::max(need, m_children.size() * 2));
+    m_children.reserve(m_children.size() + static_cast<size_t>(last - first));
     for (; first != last; ++first) {
         if (!*first)
             continue;
@@ -145,7 +129,6 @@ void XmlNode::insertChild(int index, std::unique_ptr<XmlNode> child)
         return;
     index = std::clamp(index, 0, childCount());
     child->m_parent = this;
-    makeRoom(m_children, kFirstChildren);
     m_children.insert(m_children.begin() + index, std::move(child));
     noteChange();
 }

@@ -28,11 +28,10 @@ struct XmlAttribute
     QString value;
 };
 
-// An element's attributes, kept beside the elements themselves.
-using XmlAttributes = std::vector<XmlAttribute, ArenaAllocator<XmlAttribute>>;
+using XmlAttributes = std::vector<XmlAttribute>;
 
 class XmlNode;
-// The children an element owns, in their order; kept beside the elements too.
+// The children an element owns, in their order (see ArenaAllocator).
 using XmlChildren = std::vector<std::unique_ptr<XmlNode>, ArenaAllocator<std::unique_ptr<XmlNode>>>;
 
 // One element of a document tree: a name, attributes in the order of their first

@@ -388,6 +388,7 @@ bool XmlReader::readElement(XmlNode &into)
     };
     std::vector<Frame> stack;
     m_pending.clear();
+    const NodeArena::ReadScope reading;
 
     StartTag tag = readStartTag();
     into.setName(internName(tag.name));

@@ -1,5 +1,6 @@
 #include "platform/xml/NodeArena.h"
 #include "platform/xml/XmlNode.h"
+#include "platform/xml/XmlReader.h"
 
 #include <gtest/gtest.h>
 
@@ -42,15 +43,6 @@ bool intact(const std::vector<Block> &blocks)
     return true;
 }
 
-// An element with one to six attributes, added one by one.
-std::unique_ptr<XmlNode> childWithAttributes(int i)
-{
-    auto child = std::make_unique<XmlNode>(QStringLiteral("c%1").arg(i), nullptr);
-    for (int a = 0; a <= i % 6; ++a)
-        child->setAttribute(QStringLiteral("a%1").arg(a), QString::number(i * 10 + a));
-    return child;
-}
-
 } // namespace
 
 // Blocks never overlap, whatever their size (large ones come from the heap), and chunks go
@@ -73,27 +65,58 @@ TEST(NodeArena, BlocksOfEverySizeAreDistinctAndAllGoBack)
 }
 
 // A tree made on one thread (which then ends) and freed on another, as a project read in the
-// background and closed on the main thread would be; and the other way round. The lists of
-// children and attributes live in the arena too, and grow as they are added to.
+// background and closed on the main thread would be; and the other way round. A tree read
+// from a text keeps its lists of children in the arena too; one built by appending keeps
+// them on the heap. Either is freed whole wherever it goes.
 TEST(NodeArena, TreesMadeAndFreedOnDifferentThreads)
 {
+    QByteArray text = "<r>";
+    for (int i = 0; i < 3000; ++i)
+        text += "<c" + QByteArray::number(i) + " a=\"" + QByteArray::number(i) + "\"><d/><d/></c"
+            + QByteArray::number(i) + ">";
+    text += "</r>";
     std::unique_ptr<XmlNode> root;
-    std::thread maker([&root] {
-        root = std::make_unique<XmlNode>(QStringLiteral("r"), nullptr);
-        for (int i = 0; i < 3000; ++i)
-            root->appendChild(childWithAttributes(i));
+    std::thread reader([&] {
+        root = std::make_unique<XmlNode>();
+        XmlReader(text).readElement(*root);
     });
-    maker.join();
+    reader.join();
     ASSERT_EQ(root->childCount(), 3000);
     EXPECT_EQ(root->childAt(2999)->name(), QStringLiteral("c2999"));
-    EXPECT_EQ(root->childAt(2999)->attributeCount(), 6);
-    EXPECT_EQ(root->childAt(2999)->attribute(u"a5"), QStringLiteral("29995"));
+    EXPECT_EQ(root->childAt(2999)->attribute(u"a"), QStringLiteral("2999"));
+    EXPECT_EQ(root->childAt(2999)->childCount(), 2);
+    // A list read at its size grows on the heap.
+    root->childAt(0)->appendChild(std::make_unique<XmlNode>(QStringLiteral("d"), nullptr));
+    EXPECT_EQ(root->childAt(0)->childCount(), 3);
     root.reset();
 
     auto mine = std::make_unique<XmlNode>(QStringLiteral("r"), nullptr);
-    for (int i = 0; i < 3000; ++i)
-        mine->appendChild(childWithAttributes(i));
+    for (int i = 0; i < 3000; ++i) {
+        auto child = std::make_unique<XmlNode>(QStringLiteral("c%1").arg(i), nullptr);
+        child->appendChild(std::make_unique<XmlNode>(QStringLiteral("d"), nullptr));
+        mine->appendChild(std::move(child));
+    }
     std::thread freer([&mine] { mine.reset(); });
     freer.join();
     EXPECT_EQ(mine, nullptr);
+}
+
+// Lists go to the arena only while a text is read: a read that fails part-way ends its scope
+// too, or every list made after it would leave its outgrown blocks in the arena.
+TEST(NodeArena, OnlyAReadMakesItsListsInTheArena)
+{
+    EXPECT_FALSE(NodeArena::reading());
+    {
+        const NodeArena::ReadScope outer;
+        {
+            const NodeArena::ReadScope inner;
+            EXPECT_TRUE(NodeArena::reading());
+        }
+        EXPECT_TRUE(NodeArena::reading());
+    }
+    EXPECT_FALSE(NodeArena::reading());
+
+    XmlNode root;
+    EXPECT_ANY_THROW(XmlReader("<r><c><d/></c><e>").readElement(root));
+    EXPECT_FALSE(NodeArena::reading());
 }
