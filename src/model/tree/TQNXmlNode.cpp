@@ -56,7 +56,7 @@ void TQNXmlNode::Assign(const xml::XmlNode *source)
 
     const QString ownName = name();
     QString value = source->value();
-    xml::XmlAttributes attributes = source->attributes();
+    std::vector<xml::XmlAttribute> attributes = source->attributes();
     const QString sourceName = source->name();
     // The content is replaced as one change; whoever points into the old children lets go.
     ChangeBatch batch(this);

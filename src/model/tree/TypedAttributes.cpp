@@ -60,7 +60,7 @@ bool sameName(QStringView a, QStringView b)
 
 int indexOf(const xml::XmlNode *node, const QString &name)
 {
-    const xml::XmlAttributes &list = node->attributes();
+    const std::vector<xml::XmlAttribute> &list = node->attributes();
     for (size_t i = 0; i < list.size(); ++i) {
         const QString &a = list[i].name;
         // Names compared ignoring case have equal lengths; names written by the model share
@@ -74,7 +74,7 @@ int indexOf(const xml::XmlNode *node, const QString &name)
 void indexesOf(const xml::XmlNode *node, std::span<const QString *const> names, std::span<int> out)
 {
     std::fill(out.begin(), out.end(), -1);
-    const xml::XmlAttributes &list = node->attributes();
+    const std::vector<xml::XmlAttribute> &list = node->attributes();
     size_t missing = names.size();
     for (size_t i = 0; i < list.size() && missing > 0; ++i) {
         const QString &a = list[i].name;

@@ -28,8 +28,6 @@ struct XmlAttribute
     QString value;
 };
 
-using XmlAttributes = std::vector<XmlAttribute>;
-
 class XmlNode;
 // The children an element owns, in their order (see ArenaAllocator).
 using XmlChildren = std::vector<std::unique_ptr<XmlNode>, ArenaAllocator<std::unique_ptr<XmlNode>>>;
@@ -79,8 +77,8 @@ public:
         m_attributes.clear();
         changedInTree();
     }
-    const XmlAttributes &attributes() const { return m_attributes; }
-    void setAttributes(XmlAttributes attributes)
+    const std::vector<XmlAttribute> &attributes() const { return m_attributes; }
+    void setAttributes(std::vector<XmlAttribute> attributes)
     {
         m_attributes = std::move(attributes);
         changedInTree();
@@ -137,7 +135,7 @@ private:
 
     QString m_name;
     QString m_value;
-    XmlAttributes m_attributes;
+    std::vector<XmlAttribute> m_attributes;
     XmlChildren m_children;
     XmlNode *m_parent = nullptr;
     XmlDocument *m_document = nullptr;

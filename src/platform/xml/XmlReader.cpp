@@ -266,10 +266,10 @@ QString XmlReader::decodeValue(QByteArrayView raw)
     return s;
 }
 
-XmlAttributes XmlReader::takeAttributes()
+std::vector<XmlAttribute> XmlReader::takeAttributes()
 {
     // One allocation of the right size, each attribute built in its place.
-    XmlAttributes out;
+    std::vector<XmlAttribute> out;
     out.reserve(m_scratch.size());
     for (const RawAttribute &a : m_scratch)
         out.push_back({ internName(a.name), decodeValue(a.value) });

@@ -62,7 +62,7 @@ public:
     struct Declaration
     {
         bool present = false;
-        XmlAttributes attributes;
+        std::vector<XmlAttribute> attributes;
     };
     Declaration readDocument(XmlNode &root);
 
@@ -81,7 +81,7 @@ private:
     void skipDoctype();
     QString internName(QByteArrayView bytes);
     QString decodeValue(QByteArrayView raw);
-    XmlAttributes takeAttributes();
+    std::vector<XmlAttribute> takeAttributes();
     [[noreturn]] void fail(const QString &what) const;
     [[noreturn]] void fail(const QString &what, QByteArrayView element) const;
     bool startsWith(const char *literal) const;

@@ -101,7 +101,7 @@ void putText(char16_t *&p, const QString &s)
 // One element in one step: its whole room is asked for at once.
 void copyElement(Writer &buffer, const XmlNode &node, int depth)
 {
-    const XmlAttributes &attributes = node.attributes();
+    const std::vector<XmlAttribute> &attributes = node.attributes();
     size_t units = 8 + size_t(node.name().size()) + size_t(node.value().size());
     for (const XmlAttribute &a : attributes) {
         units += 4 + size_t(a.name.size()) + size_t(a.value.size());

@@ -568,7 +568,7 @@ TEST(Calculation, RecalculationAfterAChangeAgreesWithAFirstCalculation)
             [](SmallProject &p) { p.h->setAttribute(attr::err, QStringLiteral("-1")); } },
         { "attributes replaced",
             [](SmallProject &p) {
-                xml::XmlAttributes a = p.h->attributes();
+                std::vector<xml::XmlAttribute> a = p.h->attributes();
                 for (xml::XmlAttribute &x : a)
                     if (prop::sameName(x.name, attr::mc))
                         x.value = QStringLiteral("8");
