@@ -78,6 +78,14 @@ void TreeListModel::markTextsPending(TreeNodeId id)
     }
 }
 
+bool TreeListModel::unmarkTextsPending(Node &n) const
+{
+    if (!std::exchange(n.textsPending, false))
+        return false;
+    --m_pending;
+    return true;
+}
+
 void TreeListModel::makePendingTexts()
 {
     for (TreeNodeId id = 0; m_pending > 0 && id < m_used; ++id)
@@ -87,15 +95,10 @@ void TreeListModel::makePendingTexts()
 
 const std::vector<QString> &TreeListModel::texts(TreeNodeId id) const
 {
-    const Node &n = m_nodes[size_t(id)];
-    if (n.textsPending) {
-        // Made on first need; the node itself is not const, only this view of it.
-        Node &made = const_cast<Node &>(n);
-        made.textsPending = false;
-        --m_pending;
-        if (m_textSource)
-            m_textSource(id, made.texts);
-    }
+    // Made on first need; the node itself is not const, only this view of it.
+    Node &n = const_cast<Node &>(m_nodes[size_t(id)]);
+    if (unmarkTextsPending(n) && m_textSource)
+        m_textSource(id, n.texts);
     return n.texts;
 }
 
@@ -141,8 +144,7 @@ TreeNodeId TreeListModel::insertNode(TreeNodeId parent, int position, xml::XmlNo
     n.children.clear();
     n.data = data;
     n.texts.clear();
-    if (std::exchange(n.textsPending, false))
-        --m_pending;
+    (void)unmarkTextsPending(n);
     n.style = {};
     n.expanded = false;
     n.alive = true;
@@ -165,8 +167,7 @@ void TreeListModel::markRemoved(TreeNodeId id)
         markRemoved(child);
     n.children.clear();
     n.texts.clear();
-    if (std::exchange(n.textsPending, false))
-        --m_pending;
+    (void)unmarkTextsPending(n);
 }
 
 void TreeListModel::removeNode(TreeNodeId id)

@@ -115,6 +115,8 @@ private:
     std::vector<TreeNodeId> &childList(TreeNodeId parent);
     void renumber(std::vector<TreeNodeId> &list, int from);
     void markRemoved(TreeNodeId id);
+    // True when the node's texts were pending; they are not any more.
+    bool unmarkTextsPending(Node &n) const;
 
     TreeList *m_list;
     std::vector<Node> m_nodes; // the first m_used are the tree's; the rest wait to be reused
