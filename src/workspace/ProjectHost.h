@@ -42,6 +42,10 @@ public:
     // when confirmed; `stored` untouched otherwise. The new-project dialog uses it.
     [[nodiscard]] virtual bool askNewPassword(QString &stored) = 0;
 
+    // True, and the user told, while long work reads the open project: nothing may close or
+    // replace it then.
+    [[nodiscard]] virtual bool refusedWhileBusy() { return false; }
+
     // The open project's file, empty when none is open.
     virtual QString currentProjectFile() const = 0;
 
@@ -95,7 +99,8 @@ public:
 
     // The component-library maintenance window, one at a time like the two above.
     // `libraryChanged` hears of each library chosen there: from then on it is the program's.
-    virtual void showComponentLibrary(ProjectHost &host, std::function<void(const QString &name)> libraryChanged)
+    virtual void showComponentLibrary(
+        ProjectHost &host, std::function<void(const QString &name)> libraryChanged)
     {
         (void)host, (void)libraryChanged;
     }

@@ -23,6 +23,7 @@ private:
         s.setScripted(scripted);
         s.clearQueue();
         s.clearShown();
+        s.setWhileShown({});
     }
 };
 

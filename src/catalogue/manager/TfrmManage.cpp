@@ -272,7 +272,7 @@ qint64 TfrmManage::currentKey() const
 void TfrmManage::acOpenExecute()
 {
     const qint64 id = currentKey();
-    if (id == 0)
+    if (id == 0 || m_host.refusedWhileBusy())
         return;
     const Expected<QString> file = catalogue::catalogueProjectFile(id);
     if (!file || !fs::fileExists(*file)) {
@@ -292,6 +292,8 @@ void TfrmManage::acOpenExecute()
 
 void TfrmManage::acNewExecute()
 {
+    if (m_host.refusedWhileBusy())
+        return;
     m_followUp = FollowUp::New;
     hide();
     accept();

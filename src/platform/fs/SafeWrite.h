@@ -18,6 +18,10 @@
 // start-up.
 namespace jss::fs {
 
+// The longest name, in bytes, of a file replaced through here: its staging file's name adds
+// ".~" and ".XXXXXX" to it, and a file system takes 255 bytes per name.
+inline constexpr int kMaxReplacedNameBytes = 255 - 9;
+
 // Writes the staging file through the open `out`; a failure stops the replacement.
 using FileFiller = std::function<Status(QFile &out)>;
 

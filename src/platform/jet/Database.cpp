@@ -176,6 +176,18 @@ void Database::open()
     registerGbkCollation(db);
     m_db = db;
     m_openFailed = false;
+    if (m_scratch)
+        setScratch(true);
+}
+
+void Database::setScratch(bool scratch)
+{
+    m_scratch = scratch;
+    if (m_db)
+        sqlite3_exec(m_db,
+            scratch ? "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY"
+                    : "PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE",
+            nullptr, nullptr, nullptr);
 }
 
 void Database::setBusyTimeout(int milliseconds)

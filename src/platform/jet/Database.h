@@ -36,6 +36,9 @@ public:
     void open();
     // How long a statement waits for a lock another program holds before it fails (3 s).
     void setBusyTimeout(int milliseconds);
+    // A working file made anew from its blank before every use: what it holds is never worth a
+    // disk sync, so its transactions keep their journal in memory and never wait for the disk.
+    void setScratch(bool scratch);
     // Closes every query on this database first. Never raises.
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -83,6 +86,7 @@ private:
     sqlite3 *m_db = nullptr;
     int m_busyTimeoutMs = 3000;
     bool m_openFailed = false;
+    bool m_scratch = false;
     QHash<QString, AttachedFile> m_attached; // canonical file path -> where it is attached
     std::vector<Query *> m_queries;
 };

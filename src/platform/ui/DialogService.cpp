@@ -3,6 +3,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/FailureText.h"
 #include "platform/ui/InputPrompt.h"
+#include "platform/ui/ProgressWindow.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -97,6 +98,8 @@ void DialogService::record(
     Kind kind, const QString &caption, const QString &text, const QString &initial, const QString &start)
 {
     m_shown.append(Shown { kind, caption, text, initial, start });
+    if (m_scripted && m_whileShown)
+        m_whileShown(m_shown.constLast());
 }
 
 bool DialogService::take(Queued &out)
@@ -149,6 +152,7 @@ QStringList DialogService::shownTexts() const
 
 void DialogService::information(QWidget *parent, const QString &text)
 {
+    const AskingUser asking;
     // A library's text that reached a notice unexplained is said in Chinese, the text as detail.
     const QString shown = userMessage(ErrorKind::Failed, text);
     record(Kind::Information, messageCaption(), shown);
@@ -161,6 +165,7 @@ void DialogService::information(QWidget *parent, const QString &text)
 
 DialogService::Answer DialogService::question(QWidget *parent, const QString &text)
 {
+    const AskingUser asking;
     record(Kind::Question, messageCaption(), text);
     if (m_scripted) {
         Queued q;
@@ -174,6 +179,7 @@ DialogService::Answer DialogService::question(QWidget *parent, const QString &te
 
 DialogService::Answer DialogService::questionYesNoCancel(QWidget *parent, const QString &text)
 {
+    const AskingUser asking;
     record(Kind::QuestionCancel, messageCaption(), text);
     if (m_scripted) {
         Queued q;
@@ -187,6 +193,7 @@ DialogService::Answer DialogService::questionYesNoCancel(QWidget *parent, const 
 
 bool DialogService::input(const QString &caption, const QString &prompt, QString &value)
 {
+    const AskingUser asking;
     record(Kind::Input, caption, prompt, value);
     if (m_scripted) {
         Queued q;
@@ -212,6 +219,7 @@ QString DialogService::openFileName(
 QStringList DialogService::openFileNames(
     QWidget *parent, const QString &caption, const QString &requested, const QString &filter)
 {
+    const AskingUser asking;
     checkFilter(filter);
     const QString dir = startPath(requested);
     record(Kind::OpenFiles, caption, filter, requested, dir);
@@ -251,6 +259,7 @@ QString DialogService::askPath(
     checkFilter(filter);
     // Qt starts a dialog given no folder, or a bare file name, in the working folder.
     const QString dir = startPath(requested);
+    const AskingUser asking;
     record(kind, caption, filter, requested, dir);
     if (m_scripted) {
         Queued q;

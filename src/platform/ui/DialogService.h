@@ -74,6 +74,9 @@ public:
     const QList<Shown> &shown() const { return m_shown; }
     QStringList shownTexts() const;
     void clearShown() { m_shown.clear(); }
+    // Scripted mode: runs while each dialog would be on screen, before it is answered (a test
+    // lets time pass there, as a user takes time to read).
+    void setWhileShown(std::function<void(const Shown &)> hook) { m_whileShown = std::move(hook); }
 
 private:
     DialogService() = default;
@@ -97,6 +100,7 @@ private:
     bool m_scripted = false;
     std::deque<Queued> m_queue;
     QList<Shown> m_shown;
+    std::function<void(const Shown &)> m_whileShown;
 };
 
 // Whether `filter` is in the form Qt's file dialogs read: entries separated by ";;", each

@@ -376,6 +376,9 @@ private:
             // Cells reaching the band's foot stretch with it, so table frames stay closed.
             if (std::abs(cell.y + cell.height - band.height) < 0.01)
                 h = height - cell.y;
+            // A wrapped cell is as tall as its text, so no line of it is cut off.
+            if (cell.wrap && !laid[i].text.isEmpty())
+                h = std::max(h, std::min(m_options.measure(cell, laid[i].text), height - cell.y));
             PageItem item;
             item.top = m_y + cell.y;
             item.height = h;

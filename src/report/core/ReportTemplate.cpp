@@ -144,11 +144,8 @@ namespace {
 Expected<ReportTemplate> readTemplateFrom(const QByteArray &xml, const QString &path)
 {
     const auto notATemplate = [&path](const QString &why, const QString &detail = QString()) {
-        QString text = path.isEmpty()
-            ? QStringLiteral("报表文件格式不正确：%1").arg(why)
-            : QStringLiteral(
-                "报表文件格式不正确：“%1”%2。请在报表列表中选中它，用“恢复报表”恢复，或重新选择报表文件。")
-                  .arg(path, why);
+        QString text = path.isEmpty() ? QStringLiteral("报表文件格式不正确：%1").arg(why)
+                                      : QStringLiteral("报表文件格式不正确：“%1”%2。").arg(path, why);
         if (!detail.isEmpty())
             text += QStringLiteral("\n详细信息：") + detail;
         return fail(ErrorKind::Damaged, text);

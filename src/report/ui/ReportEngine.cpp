@@ -2,6 +2,7 @@
 
 #include "platform/ui/DialogService.h"
 #include "platform/ui/FileFilters.h"
+#include "platform/ui/ProgressWindow.h"
 #include "report/core/ExcelExport.h"
 #include "report/ui/PageRenderer.h"
 #include "report/ui/ReportDesigner.h"
@@ -87,7 +88,7 @@ Status ReportEngine::prepareReport(QWidget *parent)
     std::unique_ptr<QProgressDialog> progress;
     options.progress = [&](int done, int total) {
         if (!progress && total >= 2000) {
-            progress = std::make_unique<QProgressDialog>(
+            progress = std::make_unique<ui::ProgressWindow>(
                 QStringLiteral("正在准备报表......"), QStringLiteral("取消"), 0, total, parent);
             progress->setObjectName(QStringLiteral("dlgReportProgress"));
             progress->setWindowTitle(QStringLiteral("提示"));

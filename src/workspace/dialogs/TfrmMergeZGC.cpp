@@ -6,6 +6,7 @@
 #include "model/tree/TFBItem.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/ProgressWindow.h"
 #include "workspace/ProjectHost.h"
 #include "workspace/dialogs/StructureCheckTree.h"
 #include "workspace/structure/ShowGCStru.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidgetItemIterator>
@@ -98,7 +98,7 @@ int TfrmMergeZGC::mergeInto(TDXGCItem *project, TDWGCItem *currentUnit)
     for (const QTreeWidgetItem *node : checked)
         divisions += GCStruLevel(node) == 2 ? 1 : 0;
 
-    QProgressDialog busy(QStringLiteral("请稍候,正在合并工程数据......"), QString(), 0, divisions, this);
+    ui::ProgressWindow busy(QStringLiteral("请稍候,正在合并工程数据......"), QString(), 0, divisions, this);
     busy.setWindowTitle(windowTitle());
     busy.setWindowModality(Qt::WindowModal);
     busy.setMinimumDuration(500);

@@ -11,6 +11,7 @@
 #include "workspace/dialogs/TfrmSetPassword.h"
 #include "workspace/dialogs/TfrmSplash.h"
 #include "workspace/frame/ProgramState.h"
+#include "workspace/frame/ProjectWork.h"
 #include "workspace/project/TfrmChild.h"
 
 #include <QAction>
@@ -67,6 +68,15 @@ const QStringList &TfrmMain::projectActionNames()
         QStringLiteral("acTextCopy"), QStringLiteral("acTextPaste"), QStringLiteral("acTextCut"),
         QStringLiteral("acIsScriptFormat"), QStringLiteral("acSetGCGK") };
     return names;
+}
+
+bool TfrmMain::leavesProjectAlone(const QString &actionName)
+{
+    static const QStringList names = { QStringLiteral("acCalculater"), QStringLiteral("acHelp"),
+        QStringLiteral("acAbout"), QStringLiteral("acHintEveryDay"), QStringLiteral("acAccessWebSite"),
+        QStringLiteral("acCascade"), QStringLiteral("acHorizontal"), QStringLiteral("acVertical"),
+        QStringLiteral("acTextCopy"), QStringLiteral("acWHQDK"), QStringLiteral("acWHDEK") };
+    return names.contains(actionName);
 }
 
 void TfrmMain::EnableGCActions(bool value)
@@ -238,8 +248,13 @@ void TfrmMain::fillWindowMenu()
 void TfrmMain::connectCommands()
 {
     const auto on = [this](const char *name, auto handler) {
-        connect(
-            action(QString::fromLatin1(name)), &QAction::triggered, this, ui::guarded(std::move(handler)));
+        const QString command = QString::fromLatin1(name);
+        connect(action(command), &QAction::triggered, this,
+            ui::guarded([this, alone = leavesProjectAlone(command), handler = std::move(handler)] {
+                if (!alone && refusedWhileProjectWork(this))
+                    return;
+                handler();
+            }));
     };
     on("acNewGC", [this] {
         if (m_catalogue && CloseAllChildren())

@@ -17,6 +17,7 @@
 #include "workspace/dialogs/TfrmSetGridInfo.h"
 #include "workspace/dialogs/TfrmSymbol.h"
 #include "workspace/frame/ProgramState.h"
+#include "workspace/frame/ProjectWork.h"
 #include "workspace/frame/SystemCalculator.h"
 #include "workspace/frame/TextCommands.h"
 #include "workspace/project/TfrmChild.h"
@@ -77,8 +78,13 @@ void TfrmMain::connectToolCommands()
     openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     startProgram = [](const QString &program) { return QProcess::startDetached(program, {}); };
     const auto on = [this](const char *name, auto handler) {
-        connect(
-            action(QString::fromLatin1(name)), &QAction::triggered, this, ui::guarded(std::move(handler)));
+        const QString command = QString::fromLatin1(name);
+        connect(action(command), &QAction::triggered, this,
+            ui::guarded([this, alone = leavesProjectAlone(command), handler = std::move(handler)] {
+                if (!alone && refusedWhileProjectWork(this))
+                    return;
+                handler();
+            }));
     };
     on("acSetGCGK", [this] { acSetGCGKExecute(); });
     on("acImportGC", [this] {
@@ -121,7 +127,10 @@ void TfrmMain::connectToolCommands()
     on("acTextCopy", [text] { text(TextCommand::Copy); });
     on("acTextPaste", [text] { text(TextCommand::Paste); });
     on("acTextCut", [text] { text(TextCommand::Cut); });
-    connect(action(QStringLiteral("N22")), &QAction::triggered, this, ui::guarded([this] { N22Click(); }));
+    connect(action(QStringLiteral("N22")), &QAction::triggered, this, ui::guarded([this] {
+        if (!refusedWhileProjectWork(this))
+            N22Click();
+    }));
 }
 
 void TfrmMain::ApplySystemConfig()
@@ -156,6 +165,7 @@ void TfrmMain::acSetGCGKExecute()
     const QString name = overview->GCMC().isEmpty() ? w->project()->GCInfo().GCMC() : overview->GCMC();
     if (QTreeWidgetItem *root = w->tvGCStru->topLevelItem(0))
         root->setText(0, name);
+    w->refreshShownReport();
     // The overview changed in memory only: it goes to the file like any other change.
     if (const Status saved = w->SaveGC(true); !saved)
         ui::DialogService::instance().information(this, saved.message());

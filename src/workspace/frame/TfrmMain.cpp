@@ -19,6 +19,7 @@
 #include "workspace/dialogs/TfrmOpenGC.h"
 #include "workspace/dialogs/TfrmSetPassword.h"
 #include "workspace/frame/ProgramState.h"
+#include "workspace/frame/ProjectWork.h"
 #include "workspace/frame/PurgeDeletedFiles.h"
 #include "workspace/frame/TextLines.h"
 #include "workspace/project/TfrmChild.h"
@@ -209,6 +210,8 @@ bool TfrmMain::CloseAllChildren()
 
 bool TfrmMain::OpenGC(const QString &fileName, int GC_ID)
 {
+    if (refusedWhileProjectWork(this))
+        return false;
     // A project window that kept its project (its close was cancelled or its save failed)
     // still holds the one document: loading another would pull the project from under it.
     for (QMdiSubWindow *w : m_mdi->subWindowList())
@@ -276,6 +279,11 @@ bool TfrmMain::askNewPassword(QString &stored)
     return AskNewPassword(stored, this);
 }
 
+bool TfrmMain::refusedWhileBusy()
+{
+    return refusedWhileProjectWork(this);
+}
+
 QString TfrmMain::currentProjectFile() const
 {
     return frmChild && !frmChild->closing() ? frmChild->projectFile() : QString();
@@ -319,7 +327,7 @@ void TfrmMain::tmManageGCXMTimer()
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    if (!CloseAllChildren()) {
+    if (refusedWhileProjectWork(this) || !CloseAllChildren()) {
         event->ignore();
         return;
     }

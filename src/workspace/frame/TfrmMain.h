@@ -54,6 +54,9 @@ public:
     TfrmChild *activeProjectWindow() const;
     // The project commands EnableGCActions switches.
     static const QStringList &projectActionNames();
+    // Commands that neither close, replace nor change the open project: they run while long
+    // work reads it. Every other command is refused then.
+    static bool leavesProjectAlone(const QString &actionName);
 
     // After the settings dialog's OK: the project recalculated, every window's grid looks and
     // the project window's autosave interval from the settings, the tool bar.
@@ -76,6 +79,7 @@ public:
     TDXGCItem *loadProjectFile(const QString &file, TQNNativeXML &document) override;
     bool askNewPassword(QString &stored) override;
     QString currentProjectFile() const override;
+    bool refusedWhileBusy() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

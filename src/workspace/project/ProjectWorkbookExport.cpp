@@ -2,12 +2,12 @@
 
 #include "platform/fs/ProgramFolder.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ProgressWindow.h"
 #include "services/excel/ProjectWorkbooks.h"
 #include "services/store/Folders.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QProgressDialog>
 
 namespace jss {
 
@@ -22,7 +22,7 @@ Expected<QStringList> acExportExcelHYMakeExecute(QWidget *parent, TDXGCItem *pro
     if (folder.isEmpty())
         return fail(ErrorKind::Cancelled, QStringLiteral("导出Excel已取消。"));
 
-    QProgressDialog progress(QStringLiteral("正在导出Excel..."), QStringLiteral("取消"), 0, 1000, parent);
+    ui::ProgressWindow progress(QStringLiteral("正在导出Excel..."), QStringLiteral("取消"), 0, 1000, parent);
     progress.setObjectName(QStringLiteral("ExcelExportProgress"));
     progress.setWindowTitle(QStringLiteral("导出Excel"));
     progress.setWindowModality(Qt::WindowModal);

@@ -20,6 +20,7 @@
 #include "services/ui/GridWindowLayouts.h"
 #include "workspace/dialogs/MergeSameDE.h"
 #include "workspace/frame/ProgramState.h"
+#include "workspace/frame/ProjectWork.h"
 #include "workspace/frame/TfrmMain.h"
 #include "workspace/keypad/KeyPad.h"
 #include "workspace/navigator/DENavigator.h"
@@ -315,6 +316,9 @@ void TfrmChild::buildLayout()
     }));
     connect(tmSaveGC, &QTimer::timeout, this, ui::guarded([this] {
         // A save failure of the autosave goes to the status bar; the next tick tries again.
+        // Nor does it touch a project that long work is reading.
+        if (projectWorkRunning())
+            return;
         const Status saved = SaveGC(true, SaveReport::StatusBar);
         if (!saved)
             showStatus(saved.message());
@@ -417,7 +421,7 @@ void TfrmChild::tvGCStruChange(QTreeWidgetItem *node, QTreeWidgetItem *previous)
     // items change only with a selection that is taken. The tree shows the selection that
     // holds again, now and once the click that was refused is done with, so the refused item
     // is not left highlighted and a second click on it is a change again.
-    if (ReportBusy) {
+    if (ReportBusy || projectWorkRunning()) {
         if (!previous)
             return;
         const QPersistentModelIndex held(tvGCStru->indexFromItem(previous));
@@ -513,7 +517,17 @@ void TfrmChild::pgcMainChange()
         m_pageRefreshPending = true;
         return;
     }
+    // A report being made reads the project and its page's rows: the page stays, and no
+    // refresh starts inside the one running.
+    if (projectWorkRunning()) {
+        if (m_takenPage && pgcMain->currentWidget() != m_takenPage) {
+            const QSignalBlocker block(pgcMain);
+            pgcMain->setCurrentWidget(m_takenPage);
+        }
+        return;
+    }
     QWidget *active = pgcMain->currentWidget();
+    m_takenPage = active;
     // The print page makes its report anew each time it comes up: the one made before is
     // not shown again, and a large project's report is too big to keep for nothing.
     if (active != tsPrint && printPage)
@@ -554,6 +568,12 @@ void TfrmChild::pgcMainChange()
             ReportBusy = false;
         showStatus(QStringLiteral("页面刷新失败。"));
     }
+}
+
+void TfrmChild::refreshShownReport()
+{
+    if (pgcMain->currentWidget() == tsPrint)
+        pgcMainChange();
 }
 
 void TfrmChild::showStatus(const QString &text)
@@ -617,6 +637,12 @@ void TfrmChild::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    // Refused before the question: the user is not asked what cannot be done now.
+    if (refusedWhileProjectWork(this)) {
+        ChildCloseAccepted = false;
+        event->ignore();
+        return;
+    }
     switch (ui::DialogService::instance().questionYesNoCancel(
         this, QStringLiteral("您是否确定要退出并保存所做修改吗?"))) {
     case ui::DialogService::Answer::Yes: {
@@ -645,6 +671,8 @@ void TfrmChild::closeEvent(QCloseEvent *event)
 
 void TfrmChild::destroyWithoutSaving()
 {
+    if (refusedWhileProjectWork(this))
+        return;
     tearDown();
     QWidget *window = parentWidget() ? parentWidget() : this;
     window->close();

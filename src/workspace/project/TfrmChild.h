@@ -55,6 +55,9 @@ public:
     // The page refresh: rebuilds the active page from the model. Never raises; a failure
     // goes to the status bar and the page keeps what it had built.
     void pgcMainChange();
+    // A name the shown report prints changed (a unit project or the project renamed): the
+    // report on the print page is made again, so neither the page nor an export keeps the old.
+    void refreshShownReport();
 
     // While a project opens, the page refresh is held until the structure tree has first
     // painted: the window with its tree is on screen before a large division's sheet is built.
@@ -192,6 +195,8 @@ private:
     bool m_hadProject = false;
     bool m_pageRefreshHeld = false;
     bool m_pageRefreshPending = false;
+    // The page last brought up: while long work reads the project, the window stays on it.
+    QWidget *m_takenPage = nullptr;
     bool m_billLocatorStale = false;
     // The structure tree's selected level, for a print page made after the selection.
     int m_selectionLevel = 0;

@@ -2,12 +2,14 @@
 
 #include "platform/base/Error.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/util/OffGuiThread.h"
 #include "report/ui/ReportEngine.h"
 #include "report/ui/ReportPreview.h"
 #include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
 #include "services/grid/TRowSign.h"
 #include "workspace/frame/ProgramState.h"
+#include "workspace/frame/ProjectWork.h"
 #include "workspace/reports/ReportRunner.h"
 
 #include <QAction>
@@ -110,6 +112,7 @@ int ReportPrintPage::selectedReportId() const
 
 void ReportPrintPage::refreshPage()
 {
+    const ProjectWorkHold work;
     // The pages of the last refresh belong to another selection or older data.
     m_runner->clearReport();
     m_runner->refreshReportData();
@@ -149,8 +152,9 @@ void ReportPrintPage::cmbReportCloseUp()
     const int id = selectedReportId();
     if (!cmbReport->currentData().isValid())
         return;
-    if (SysConfig)
-        SysConfig->SetCurrentReport(cmbReport->currentText());
+    // The settings file is replaced and synced to disk: only for a change, and off the GUI thread.
+    if (const QString chosen = cmbReport->currentText(); SysConfig && SysConfig->GetCurrentReport() != chosen)
+        runOffGuiThread([&chosen] { SysConfig->SetCurrentReport(chosen); });
     m_runner->RunReport(ReportRunner::Preview, id);
 }
 

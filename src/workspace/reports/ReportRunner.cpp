@@ -9,7 +9,9 @@
 #include "platform/fs/ProgramFolder.h"
 #include "platform/jet/JetSql.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ProgressWindow.h"
 #include "platform/util/HeapArenas.h"
+#include "platform/util/OffGuiThread.h"
 #include "report/ui/ReportEngine.h"
 #include "report/ui/ReportPreview.h"
 #include "services/config/TSysConfig.h"
@@ -19,6 +21,8 @@
 #include "services/store/ProjectArchive.h"
 #include "services/store/ProjectNames.h"
 #include "workspace/frame/ProgramState.h"
+#include "workspace/frame/ProjectWork.h"
+#include "workspace/reports/ExportFileName.h"
 #include "workspace/reports/TfrmShowHint.h"
 
 #include <QApplication>
@@ -128,15 +132,24 @@ Status ReportRunner::ResetReportData()
     };
     if (!fs::fileExists(blank))
         return failed(Failure { ErrorKind::NotFound, QStringLiteral("报表数据模板%1不存在。").arg(blank) });
-    // A fill killed midway leaves its rollback journal; the engine would roll it into the
-    // fresh copy. It goes first, while the old working database is still the one it belongs to.
-    for (const char *suffix : { "-journal", "-wal", "-shm" }) {
-        const QString leftover = working + QLatin1String(suffix);
-        if (QFileInfo::exists(leftover) && !QFile::remove(leftover))
-            return failed(Failure { ErrorKind::Io, QStringLiteral("无法删除文件%1。").arg(leftover) });
-    }
-    if (Status s = replaceFileWithCopy(blank, working); !s)
-        return failed(s.failure());
+    // The copy syncs the disk: it runs on a thread of its own while the window paints.
+    Status copied;
+    runOffGuiThread([&] {
+        // A fill killed midway leaves its rollback journal; the engine would roll it into the
+        // fresh copy. It goes first, while the old working database is still the one it
+        // belongs to.
+        for (const char *suffix : { "-journal", "-wal", "-shm" }) {
+            const QString leftover = working + QLatin1String(suffix);
+            if (QFileInfo::exists(leftover) && !QFile::remove(leftover)) {
+                copied = fail(ErrorKind::Io, QStringLiteral("无法删除文件%1。").arg(leftover));
+                return;
+            }
+        }
+        copied = replaceFileWithCopy(blank, working);
+    });
+    if (!copied)
+        return failed(copied.failure());
+    DM->ddReportData.setScratch(true);
     if (!OpenDatabase(DM->ddReportData, working))
         return failed(Failure { ErrorKind::NotFound, QStringLiteral("报表数据库%1不存在。").arg(working) });
     m_dataFailure.clear();
@@ -169,6 +182,7 @@ void ReportRunner::SetReportVariables()
 
 void ReportRunner::refreshReportData()
 {
+    const ProjectWorkHold work;
     const auto swallow = [](const auto &step) {
         try {
             step();
@@ -224,6 +238,7 @@ Status ReportRunner::runReport(int action, int reportId)
     {
         ~ClearBusy() { ReportBusy = false; }
     } clearBusy;
+    const ProjectWorkHold work;
     jet::Query &plan = DM->qryPrintPlan;
     plan.close();
     plan.setSql(QStringLiteral("Select * from Report Where id=") + QString::number(reportId));
@@ -310,7 +325,7 @@ Status ReportRunner::PrepareReportData(int dataSetType)
     clock.start();
     const FillProgress told = [&](qint64 rows) {
         if (!progress) {
-            progress = std::make_unique<QProgressDialog>(
+            progress = std::make_unique<ui::ProgressWindow>(
                 QStringLiteral("正在准备报表数据......"), QStringLiteral("取消"), 0, 0, m_window);
             progress->setObjectName(QStringLiteral("dlgReportDataProgress"));
             progress->setWindowTitle(QStringLiteral("提示"));
@@ -355,8 +370,18 @@ Status ReportRunner::DoReportAction(int action, const QString &path)
 {
     if (!fs::fileExists(path))
         return fail(ErrorKind::NotFound, missingFileMessage(path));
-    if (Status s = m_engine->loadTemplate(path); !s)
-        return s;
+    if (Status s = m_engine->loadTemplate(path); !s) {
+        // Nothing of the report asked for can be shown, and the pages of the one before must
+        // not be printed or saved in its place.
+        clearReport();
+        if (s.kind() != ErrorKind::Damaged)
+            return s;
+        // The remedy goes before the reader's own words.
+        QString message = s.message();
+        const qsizetype detail = message.indexOf(QStringLiteral("\n详细信息："));
+        message.insert(detail < 0 ? message.size() : detail, damagedTemplateRemedy(path));
+        return fail(ErrorKind::Damaged, message);
+    }
     if (action == Design) {
         // Saved or not, the preview shows the report as its file now stands.
         (void)m_engine->designReport(m_window);
@@ -383,6 +408,18 @@ Status ReportRunner::DoReportAction(int action, const QString &path)
     }
 }
 
+QString ReportRunner::damagedTemplateRemedy(const QString &path)
+{
+    // The report list with its restore command is not on screen: name what the user can do.
+    const QString relative = QDir(GetReportPath()).relativeFilePath(path);
+    const QString backup = fs::resolve(GetReportBackupPath(), relative);
+    QString remedy = QStringLiteral("\n请在“报表:”列表中选择其他报表");
+    if (!relative.startsWith(QStringLiteral("..")) && fs::fileExists(backup))
+        remedy += QStringLiteral("；要恢复原来的报表，请把备份文件“%1”复制为“%2”")
+                      .arg(QDir::toNativeSeparators(backup), QDir::toNativeSeparators(path));
+    return remedy + QStringLiteral("。");
+}
+
 QString ReportRunner::exportBaseName(const QString &templatePath) const
 {
     // A report of one unit project or division must not replace the project's workbook of
@@ -392,14 +429,14 @@ QString ReportRunner::exportBaseName(const QString &templatePath) const
         part = m_unit->MC();
     else if (m_level == 2 && m_division)
         part = (m_unit ? m_unit->MC() + QLatin1Char('-') : QString()) + m_division->MC();
-    QString name = QFileInfo(templatePath).completeBaseName();
-    if (!part.isEmpty()) {
-        for (QChar &c : part)
-            if (c < QLatin1Char(' ') || QStringLiteral("\\/:*?\"<>|").contains(c))
-                c = QLatin1Char('_');
-        name += QLatin1Char('(') + part + QLatin1Char(')');
-    }
-    return name;
+    for (QChar &c : part)
+        if (c < QLatin1Char(' ') || QStringLiteral("\\/:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    // A long unit project name must not make a name the file system refuses; room is kept for
+    // the longest extension an export writes.
+    const QString extension = QStringLiteral(".xlsx");
+    return fitExportFileName(QFileInfo(templatePath).completeBaseName(), part, extension)
+        .chopped(extension.size());
 }
 
 Expected<QString> ReportRunner::ExcelExportFileName(const QString &name) const

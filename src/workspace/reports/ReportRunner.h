@@ -68,6 +68,9 @@ public:
     const QString &lastExportFile() const { return m_lastExport; }
     // "文件已经导出,存放于" and the folder of `file`.
     static QString exportedMessage(const QString &file);
+    // What the user can do about a template that does not read: another report, or the
+    // shipped copy of this one from the backup folder when there is one.
+    static QString damagedTemplateRemedy(const QString &path);
     // The workbook's base name: the template's, and below the project the part it shows.
     QString exportBaseName(const QString &templatePath) const;
     // No prepared report, and nothing in the preview.

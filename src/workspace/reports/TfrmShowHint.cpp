@@ -1,5 +1,8 @@
 #include "workspace/reports/TfrmShowHint.h"
 
+#include "platform/ui/ProgressWindow.h"
+#include "workspace/frame/ProjectWork.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -11,8 +14,9 @@ TfrmShowHint::TfrmShowHint(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmShowHint"));
+    ui::markProgressWindow(this);
     setFixedSize(446, 76);
-    lblHint = new QLabel(QStringLiteral("正在准备报表数据，请稍后......"), this);
+    lblHint = new QLabel(projectWorkMessage(), this);
     lblHint->setObjectName(QStringLiteral("lblHint"));
     QFont f(QStringLiteral("宋体"));
     f.setPixelSize(14);
@@ -22,6 +26,12 @@ TfrmShowHint::TfrmShowHint(QWidget *parent)
     lblHint->resize(430, 24);
     if (const QScreen *screen = QApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+}
+
+void TfrmShowHint::setVisible(bool visible)
+{
+    if (!ui::deferShowWhileAsking(this, visible))
+        QWidget::setVisible(visible);
 }
 
 void SetHintText(TfrmShowHint *window, const QString &text)

@@ -14,6 +14,9 @@ class TfrmShowHint : public QWidget
 public:
     explicit TfrmShowHint(QWidget *parent = nullptr);
 
+    // Kept on top of the window, but never over a question to the user.
+    void setVisible(bool visible) override;
+
     QLabel *lblHint = nullptr;
 };
 

@@ -21,6 +21,7 @@
 #include "services/ui/GridWindowLayouts.h"
 #include "workspace/WindowActions.h"
 #include "workspace/frame/ProgramState.h"
+#include "workspace/frame/ProjectWork.h"
 #include "workspace/project/TfrmChild.h"
 #include "workspace/structure/ShowGCStru.h"
 
@@ -72,7 +73,13 @@ GCStruCommands::GCStruCommands(TfrmChild *window)
 
     const auto on = [this](QAction *a, auto f) {
         a->setEnabled(true);
-        connect(a, &QAction::triggered, this, [this, f] { ui::runGuarded(f, m_window); });
+        // Copying and showing leave the project alone; everything else waits for long work.
+        const bool alone = a == acCopyDWGC || a == acCopyFB || a == acShowXM;
+        connect(a, &QAction::triggered, this, [this, f, alone] {
+            if (!alone && refusedWhileProjectWork(m_window))
+                return;
+            ui::runGuarded(f, m_window);
+        });
     };
     on(acNewDWGC, [this] { acNewDWGCExecute(); });
     on(acCopyDWGC, [this] { acCopyExecute(true); });
@@ -305,6 +312,7 @@ void GCStruCommands::tvGCStruEdited(QTreeWidgetItem *node, const QString &text)
             division->SetMC(text);
         break;
     }
+    m_window->refreshShownReport();
 }
 
 void GCStruCommands::renameProject(QTreeWidgetItem *node, const QString &text)

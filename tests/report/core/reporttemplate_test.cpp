@@ -75,7 +75,7 @@ TEST(ReportTemplate, DamagedInputGivesAMessage)
     }
 }
 
-TEST(ReportTemplate, ADamagedFileIsNamedAndTheUserToldHowToGetItBack)
+TEST(ReportTemplate, ADamagedFileIsNamedWithWhereAndWhy)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("工程量汇总表.rmf"));
@@ -98,7 +98,6 @@ TEST(ReportTemplate, ADamagedFileIsNamedAndTheUserToldHowToGetItBack)
             << r.message().toStdString();
         EXPECT_TRUE(r.message().contains(path)) << r.message().toStdString();
         EXPECT_TRUE(r.message().contains(QString::fromUtf8(c.reason))) << r.message().toStdString();
-        EXPECT_TRUE(r.message().contains(QStringLiteral("恢复报表"))) << r.message().toStdString();
     }
 }
 

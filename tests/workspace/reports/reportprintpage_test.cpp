@@ -154,14 +154,13 @@ TEST_F(PrintPageTest, FailuresGiveAMessageAndNoOutput)
     ASSERT_EQ(shown().size(), 1);
     EXPECT_TRUE(shown()[0].endsWith(QStringLiteral("不存在")));
 
-    // A template that is not one of ours: a message, no crash, the preview keeps its pages.
+    // A template that is not one of ours: a message, no crash, and no pages of another report.
     writeAll(file, "\x89PNG not a report");
-    const auto *before = page->RMPreview->report();
     dialogs.clearShown();
     page->runner()->RunReport(ReportRunner::Preview, total);
     ASSERT_EQ(shown().size(), 1);
     EXPECT_TRUE(shown()[0].startsWith(QStringLiteral("报表文件格式不正确")));
-    EXPECT_EQ(page->RMPreview->report(), before);
+    EXPECT_EQ(page->RMPreview->report(), nullptr);
 }
 
 TEST_F(PrintPageTest, RestoreBringsBackTheShippedTemplate)

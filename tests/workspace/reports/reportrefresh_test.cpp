@@ -129,6 +129,49 @@ TEST_F(ReportRefreshTest, ThePreviewShowsTheCurrentReportOrNothing)
     EXPECT_TRUE(shown().isEmpty()) << shown().join('\n').toStdString();
 }
 
+// A template cut short or not one at all: nothing of the report before stays to be printed or
+// saved, and the message names only what the user can do from here.
+TEST_F(ReportRefreshTest, ADamagedTemplateLeavesNothingToPrintAndSaysWhatToDo)
+{
+    const QString file = appPath(QStringLiteral("报表/报表文件/工程量汇总表.rmf"));
+    const QByteArray shipped = readAll(file);
+    page->refreshPage();
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        bool backedUp;
+    } cases[] = {
+        { "cut short", shipped.left(shipped.size() / 2), true },
+        { "not a template", QByteArray("\x89PNG not a report"), true },
+        { "cut short, no backup", shipped.left(shipped.size() / 3), false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString backup = appPath(QStringLiteral("报表/备份/报表文件/工程量汇总表.rmf"));
+        if (!c.backedUp)
+            QFile::remove(backup);
+        ASSERT_TRUE(writeAll(file, shipped));
+        choose(QStringLiteral("工程量汇总表"));
+        ASSERT_GT(page->RMPreview->pageCount(), 0);
+        ASSERT_TRUE(previewAction("acSavePdf")->isEnabled());
+
+        ASSERT_TRUE(writeAll(file, c.bytes));
+        ui::DialogService::instance().clearShown();
+        choose(QStringLiteral("工程量汇总表"));
+        expectEmpty(c.what);
+        ASSERT_EQ(shown().size(), 1);
+        const QString message = shown()[0];
+        EXPECT_TRUE(message.startsWith(QStringLiteral("报表文件格式不正确"))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("恢复报表"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("选择其他报表"))) << message.toStdString();
+        EXPECT_EQ(message.contains(QDir::toNativeSeparators(backup)), c.backedUp) << message.toStdString();
+        const int printed = report::ReportEngine::printedCount();
+        QTest::mouseClick(page->sbPrintReport, Qt::LeftButton);
+        EXPECT_EQ(report::ReportEngine::printedCount(), printed);
+    }
+}
+
 // Writing the report tables of a large project can be stopped from its progress bar: no row
 // stays behind, no report is shown, nothing is said; the next run writes the rows again.
 TEST_F(ReportRefreshTest, AStoppedFillTakesItsRowsBack)
