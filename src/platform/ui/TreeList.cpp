@@ -474,6 +474,14 @@ void TreeList::editorClosed(QWidget *editor, const QModelIndex &index)
     QTimer::singleShot(0, this, [this] { m_closedByPress = QPersistentModelIndex(); });
 }
 
+void TreeList::commitAndCloseEditor()
+{
+    if (QWidget *editor = m_editor) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void TreeList::showEditorMenu(const QPoint &globalPos)
 {
     QMenu *menu = nullptr;
@@ -494,9 +502,31 @@ bool TreeList::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
 {
     // Typing into a cell replaces its text, whatever its editor, as in every spreadsheet.
     m_openingByKey = trigger == AnyKeyPressed && event && event->type() == QEvent::KeyPress;
+    const QWidget *before = m_editor;
     const bool editing = QTreeView::edit(index, trigger, event);
+    const bool byKey = m_openingByKey;
     m_openingByKey = false;
+    if (editing && m_editor && m_editor != before && !byKey)
+        placeOpenedEditorCaret(trigger == EditKeyPressed);
     return editing;
+}
+
+void TreeList::placeOpenedEditorCaret(bool atEnd)
+{
+    // F2 edits the text; an editor opened any other way (a click on the focused cell, Tab or
+    // Enter from the cell before) holds the text the next key replaces, however long the user
+    // waits before typing.
+    if (QLineEdit *line = lineOf(m_editor)) {
+        if (atEnd)
+            line->end(false);
+        else
+            line->selectAll();
+    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(m_editor)) {
+        if (atEnd)
+            memo->moveCursor(QTextCursor::End);
+        else
+            memo->selectAll();
+    }
 }
 
 void TreeList::keyPressEvent(QKeyEvent *event)

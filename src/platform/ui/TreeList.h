@@ -87,6 +87,8 @@ public:
     bool editorModified() const;
     void setEditorModified(bool modified);
     QWidget *cellEditor() const { return m_editor; }
+    // Hands the open editor's text to the rows as leaving the cell would, then closes it.
+    void commitAndCloseEditor();
     // The pop-up menu of the cell editor at a screen point: its own edit commands in Chinese,
     // then what onEditorMenu adds.
     void showEditorMenu(const QPoint &globalPos);
@@ -130,6 +132,7 @@ private:
     void editorClosed(QWidget *editor, const QModelIndex &index);
     // The editor is being opened by a typed key, which replaces the cell's text.
     bool openingByKey() const { return m_openingByKey; }
+    void placeOpenedEditorCaret(bool atEnd);
     void editorChanged() { m_editorChanged = true; }
 
     TreeListModel *m_model;

@@ -138,6 +138,9 @@ QToolButton *flatButton(QWidget *owner, const char *name, QAction *action)
     b->setDefaultAction(action);
     b->setAutoRaise(true);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Like a tool bar's: a key meant for the tree never lands on 删除, where Space and Enter
+    // would delete a division.
+    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
@@ -183,6 +186,9 @@ void TfrmChild::setProject(TDXGCItem *project)
     m_project = project;
     m_hadProject = m_hadProject || project;
     struCommands->watchProject();
+    // The user's first keys go to the structure tree, also once the window is activated later.
+    if (project)
+        tvGCStru->setFocus(Qt::OtherFocusReason);
     if (printPage)
         printPage->runner()->setProject(project);
 }
@@ -251,7 +257,7 @@ void TfrmChild::buildLayout()
     find->addWidget(cmbDEMCList, 1);
     find->addWidget(cbChangeOnlyBH);
     dxtlQD = new QDSheet(tsGCL);
-    dxtlQD->onEdited = [this](ui::TreeNodeId node) { CommitQDCell(*dxtlQD, node); };
+    dxtlQD->onEdited = [this](ui::TreeNodeId node) { return CommitQDCell(*dxtlQD, node); };
     sheetCommands = new QDSheetCommands(this, dxtlQD, pnGCLTool);
     pnDE = new QWidget(tsGCL);
     pnDE->setObjectName(QStringLiteral("pnDE"));
@@ -609,6 +615,11 @@ void TfrmChild::settleBeforeFirstPaint()
         QCoreApplication::sendEvent(view, &settle);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+}
+
+bool TfrmChild::commitEditInHand()
+{
+    return dxtlQD->commitEdit();
 }
 
 void TfrmChild::closeEvent(QCloseEvent *event)

@@ -51,12 +51,14 @@ QDSheet::QDSheet(QWidget *parent)
     connect(this, &ui::TreeList::edited, this, [this](ui::TreeNodeId id, int) {
         ++m_commitDepth;
         // Raised inside the view's own commit: told here, never through the view.
-        ui::runGuarded(
+        const bool taken = ui::runGuarded(
             [&] {
-                if (onEdited)
-                    onEdited(id);
+                if (onEdited && !onEdited(id))
+                    m_commitFailed = true;
             },
             this);
+        if (!taken)
+            m_commitFailed = true;
         --m_commitDepth;
         // The page refresh after an edit runs also when nothing was committed; never inside
         // the editor's own commit, whose editor and row are still in use.
@@ -80,6 +82,21 @@ QDSheet::QDSheet(QWidget *parent)
 }
 
 QDSheet::~QDSheet() = default;
+
+bool QDSheet::commitEdit()
+{
+    QWidget *editor = cellEditor();
+    if (!editor)
+        return true;
+    m_commitFailed = false;
+    commitData(editor);
+    if (m_commitFailed) {
+        editor->setFocus();
+        return false;
+    }
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
 
 void QDSheet::LoadLayout()
 {

@@ -4,6 +4,7 @@
 // focus moves and editors close as they do for a user.
 #include "SheetFixture.h"
 
+#include "model/file/TXMLSaveThread.h"
 #include "workspace/dialogs/TfrmGCLGS.h"
 
 #include <QComboBox>
@@ -246,6 +247,95 @@ TEST_F(SheetHands, NoCellEditorIsLeftOpenWhenTheFormulaEditorCloses)
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     EXPECT_FALSE(sheet->hasCellEditor());
     EXPECT_EQ(bill()->MC(), name);
+}
+
+TEST_F(SheetHands, AnEditorOpenedByAClickOrTabHoldsTheTextTheKeysReplaceAndF2EditsAtTheEnd)
+{
+    const QString formula = line()->MC();
+    const QString position = line()->BW();
+    const struct
+    {
+        const char *name;
+        std::function<void()> open;
+        const char *typed;
+        std::function<void()> check;
+    } cases[] = {
+        { "a click on the focused row's formula, then a pause", [this] { clickAndWait(line(), "MC"); }, "5",
+            [this] { EXPECT_EQ(line()->MC(), QStringLiteral("5")); } },
+        { "a click on the focused row's quantity, then a pause", [this] { clickAndWait(bill(), "SL"); }, "7",
+            [this] { EXPECT_DOUBLE_EQ(bill()->SL(), 7); } },
+        { "Tab from the code's editor into the formula",
+            [this] {
+                clickAndWait(line(), "BH");
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                ASSERT_TRUE(sheet->hasCellEditor());
+            },
+            "9", [this] { EXPECT_EQ(line()->MC(), QStringLiteral("9")); } },
+        { "F2 on the formula",
+            [this, &formula] {
+                line()->SetMC(formula);
+                focusCell(line(), "MC");
+                QTest::keyClick(sheet, Qt::Key_F2);
+            },
+            "+1", [&] { EXPECT_EQ(line()->MC(), formula + QStringLiteral("+1")); } },
+        { "F2 on the position",
+            [this] {
+                focusCell(line(), "BW");
+                QTest::keyClick(sheet, Qt::Key_F2);
+            },
+            "2", [&] { EXPECT_EQ(line()->BW(), position + QStringLiteral("2")); } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.open());
+        ASSERT_TRUE(sheet->hasCellEditor());
+        // However long the user waits, the keys meet the same editor.
+        QTest::qWait(200);
+        test::typeIntoFocus(QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+        c.check();
+    }
+}
+
+TEST_F(SheetHands, SavingTakesTheOpenEditorsTextOrRefusesWhileItCannotGoIn)
+{
+    const auto savedBill = [this] {
+        EXPECT_TRUE(QTest::qWaitFor([] { return SaveThread.isNull(); }, 10000));
+        TQNNativeXML saved;
+        saved.ReadFromStream(TQNNativeXML::ReadFileToStream(m_file, true));
+        return saved.DXGCItem()
+            ->DWGCList()
+            ->GetItem(0)
+            ->GetFBList()
+            ->GetItem(0)
+            ->GetQDList()
+            ->GetItem(0)
+            ->SL();
+    };
+    const auto pressSave
+        = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier); };
+    ASSERT_NO_FATAL_FAILURE(clickAndWait(bill(), "SL"));
+    test::typeIntoFocus(QStringLiteral("88"));
+    pressSave();
+    EXPECT_DOUBLE_EQ(bill()->SL(), 88);
+    EXPECT_DOUBLE_EQ(savedBill(), 88);
+
+    // A quantity that does not evaluate: the user is told, the editor keeps the text, the file
+    // stays as it was.
+    const QByteArray before = test::readAll(m_file);
+    ASSERT_NO_FATAL_FAILURE(clickAndWait(bill(), "SL"));
+    test::typeIntoFocus(QStringLiteral("2*"));
+    m_dialogs.service().clearShown();
+    pressSave();
+    settle();
+    EXPECT_EQ(m_dialogs.service().shownTexts().size(), 1);
+    EXPECT_TRUE(SaveThread.isNull());
+    EXPECT_EQ(test::readAll(m_file), before);
+    ASSERT_TRUE(sheet->hasCellEditor());
+    EXPECT_EQ(sheet->editorText(), QStringLiteral("2*"));
+    EXPECT_DOUBLE_EQ(bill()->SL(), 88);
 }
 
 } // namespace
