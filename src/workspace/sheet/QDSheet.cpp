@@ -466,7 +466,14 @@ void QDSheet::mouseMoveEvent(QMouseEvent *event)
     auto *data = new QMimeData;
     data->setData(kRowMime, QByteArray::number(m_pressed));
     drag->setMimeData(data);
+    setState(DraggingState);
     drag->exec(Qt::MoveAction);
+    // The drag took the press's release: the view would otherwise still be selecting by
+    // dragging, and the next click would leave focus and selection on the dragged row, where
+    // delete and copy act.
+    setState(NoState);
+    stopAutoScroll();
+    m_pressed = ui::NoNode;
 }
 
 void QDSheet::dragEnterEvent(QDragEnterEvent *event)

@@ -11,6 +11,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -336,6 +338,48 @@ TEST_F(SheetHands, SavingTakesTheOpenEditorsTextOrRefusesWhileItCannotGoIn)
     ASSERT_TRUE(sheet->hasCellEditor());
     EXPECT_EQ(sheet->editorText(), QStringLiteral("2*"));
     EXPECT_DOUBLE_EQ(bill()->SL(), 88);
+}
+
+TEST_F(SheetHands, AfterARefusedDropTheNextClickChoosesWhatDeleteTakes)
+{
+    QWindow *window = sheet->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto at = [this](const xml::XmlNode *item, const char *column) {
+        return sheet->viewport()->mapTo(sheet->window(), cellCentre(item, column));
+    };
+    TQDItem *second = division()->GetQDList()->GetItem(1);
+    TGSItem *clicked = quota()->GetGSList()->GetItem(1);
+    const QPoint from = at(second, "BW");
+    const QPoint to = at(line(), "MC");
+    // Through the window, as the window system sends them: the drag runs its own loop, in which
+    // the hand moves on and lets go over a line, where a bill is never put.
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    QTest::mouseMove(window, from + QPoint(3, 2));
+    bool dropped = false;
+    QTimer::singleShot(50, sheet, [&] {
+        QTest::mouseMove(window, to);
+        QTest::mouseMove(window, to + QPoint(2, 0));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to + QPoint(2, 0));
+        dropped = true;
+    });
+    QTest::mouseMove(window, from + QPoint(30, 20));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dropped; }));
+    settle();
+    ASSERT_EQ(division()->GetQDList()->GetItem(1), second);
+
+    // A click at once on another row: it is the row delete acts on.
+    QTest::mouseClick(window, Qt::LeftButton, {}, at(clicked, "BW"));
+    settle();
+    EXPECT_EQ(sheet->focusedItem(), clicked);
+    const std::vector<ui::TreeNodeId> selected = sheet->selectedNodes();
+    ASSERT_EQ(selected.size(), 1U);
+    EXPECT_EQ(sheet->itemOf(selected.front()), clicked);
+    m_dialogs.service().enqueue(ui::DialogService::Answer::Yes);
+    QTest::mouseClick(m_window->findChild<QWidget *>(QStringLiteral("SpeedButton11")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(division()->GetQDList()->childCount(), 2);
+    EXPECT_EQ(quota()->GetGSList()->childCount(), 2);
+    EXPECT_NE(quota()->GetGSList()->GetItem(1), clicked);
 }
 
 } // namespace
