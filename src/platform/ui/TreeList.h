@@ -96,6 +96,8 @@ public:
 
     // Custom drawing of a cell that is neither selected nor focused.
     std::function<void(TreeNodeId id, int col, TreeCellStyle &style)> onCellStyle;
+    // The tool tip of a cell (default: none).
+    std::function<QString(TreeNodeId id, int col)> onToolTip;
     // Whether a cell may be edited (default: yes).
     std::function<void(TreeNodeId id, int col, bool &canEdit)> onCanEdit;
     bool canEdit(TreeNodeId id, int col) const;

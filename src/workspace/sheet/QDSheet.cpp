@@ -43,6 +43,15 @@ QDSheet::QDSheet(QWidget *parent)
     treeModel()->setTextSource(
         [this](ui::TreeNodeId id, std::vector<QString> &texts) { makeTexts(id, texts); });
     onCanEdit = [this](ui::TreeNodeId id, int col, bool &can) { can = cellEditable(id, col); };
+    // A row drawn in the error colour tells why when the mouse rests on it.
+    onToolTip = [this](ui::TreeNodeId id, int) {
+        const xml::XmlNode *item = itemOf(id);
+        if (const auto *line = nodeCast<TGSItem>(item))
+            return line->CalcErrorReason();
+        if (const auto *quota = nodeCast<TDEItem>(item))
+            return quota->CalcErrorReason();
+        return QString();
+    };
     onCellStyle = [this](ui::TreeNodeId id, int col, ui::TreeCellStyle &style) {
         // A quota item's number is italic; its other columns are not.
         if (hasKind(id) && kindOf(id) == SheetRowKind::Quota)
@@ -294,9 +303,12 @@ void QDSheet::fillNode(ui::TreeNodeId id, const SheetRow &source)
     case SheetRowKind::Bill:
         node.style = { kBillBack, kBillFont, false };
         break;
-    case SheetRowKind::Quota:
-        node.style = { kQuotaBack, QColor(), false };
+    case SheetRowKind::Quota: {
+        // A quota item fails only when its quantity is beyond what can be stored.
+        const bool failed = static_cast<const QuantityItem *>(source.item)->IsCalcError();
+        node.style = { kQuotaBack, failed ? m_errorColor : QColor(), false };
         break;
+    }
     case SheetRowKind::Line: {
         const bool failed = static_cast<const QuantityItem *>(source.item)->IsCalcError();
         node.style = { kLineBack, failed ? m_errorColor : kLineFont, false };
