@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTimer>
@@ -561,6 +562,21 @@ void TreeList::mouseDoubleClickEvent(QMouseEvent *event)
     m_clickEdit.stop();
     m_pressOnSelected = false;
     QTreeView::mouseDoubleClickEvent(event);
+}
+
+void TreeList::drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const
+{
+    // The indentation belongs to the row: a coloured row has no gap of the view's base colour
+    // where its tree column starts. Selected and focused rows keep the default look.
+    const bool marked = selectionModel()->isRowSelected(index.row(), index.parent())
+        || (currentIndex().row() == index.row() && currentIndex().parent() == index.parent());
+    if (!marked) {
+        const QVariant back
+            = index.siblingAtColumn(treePosition() < 0 ? 0 : treePosition()).data(Qt::BackgroundRole);
+        if (back.canConvert<QBrush>())
+            painter->fillRect(rect, back.value<QBrush>());
+    }
+    QTreeView::drawBranches(painter, rect, index);
 }
 
 void TreeList::timerEvent(QTimerEvent *event)

@@ -96,6 +96,26 @@ TEST_F(SheetHands, EveryRowShowsItsNumberAndItsQuantity)
     }
 }
 
+TEST_F(SheetHands, AColouredRowIsColouredUnderItsIndentationToo)
+{
+    // Rows neither focused nor selected, at each depth of the tree.
+    focusCell(bill(), "BW");
+    settle();
+    const QImage shot = sheet->viewport()->grab().toImage();
+    const int mc = sheet->columnById(QStringLiteral("MC"));
+    for (const xml::XmlNode *item :
+        { static_cast<const xml::XmlNode *>(quota()), static_cast<const xml::XmlNode *>(line()) }) {
+        const ui::TreeNodeId id = sheet->nodeOf(item);
+        const QColor back = sheet->cellStyle(id, mc).background;
+        ASSERT_TRUE(back.isValid());
+        const QRect cell = sheet->cellRect(id, mc);
+        // Left of the cell's text, inside the room the tree's indentation takes.
+        const QPoint inIndentation(sheet->columnViewportPosition(mc) + 3, cell.center().y());
+        ASSERT_LT(inIndentation.x(), cell.left());
+        EXPECT_EQ(QColor(shot.pixel(shot.devicePixelRatio() * inIndentation)).name(), back.name());
+    }
+}
+
 TEST_F(SheetHands, KeysRightAfterAClickGoIntoTheClickedCellAndReplaceItsText)
 {
     const struct
