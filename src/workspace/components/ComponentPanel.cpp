@@ -94,9 +94,11 @@ void ComponentPanel::addGridSettings(
     popup->setObjectName(QLatin1String(menu));
     popup->addAction(action);
     connect(action, &QAction::triggered, this, ui::guarded([this, &grid] {
-        if (EditGridColumns(grid, colorFromSettings(m_config.GetSelectedNodeColor(), QColor()), this))
-            dxdtGJKChange();
+        (void)EditGridColumns(grid, colorFromSettings(m_config.GetSelectedNodeColor(), QColor()), this);
     }));
+    // Values stand under their headings again after any edit of the columns, also one made
+    // through the frame's 表格 command.
+    connect(&grid, &ui::StringGrid::columnsEdited, this, ui::guarded([this] { dxdtGJKChange(); }));
 }
 
 ComponentPanel::~ComponentPanel()
