@@ -270,7 +270,12 @@ void ComponentPanel::imgGJClick()
 {
     if (m_current == 0)
         return;
-    ShowGJImage(m_library, m_config, m_current, m_tree->mapToGlobal(QPoint(0, 0)) - QPoint(0, 10));
+    // Inside the project window's client area: the frame's menus and tool bar stay in sight.
+    const QWidget *client = this;
+    while (client->parentWidget() && client->objectName() != QLatin1String("frmChild"))
+        client = client->parentWidget();
+    ShowGJImage(m_library, m_config, m_current, m_tree->mapToGlobal(QPoint(0, 0)) - QPoint(0, 10),
+        QRect(client->mapToGlobal(QPoint(0, 0)), client->size()));
 }
 
 } // namespace jss

@@ -264,6 +264,9 @@ void TfrmChild::buildLayout()
     pgcDE = new QTabWidget(pnDE);
     pgcDE->setDocumentMode(true);
     pgcDE->setObjectName(QStringLiteral("pgcDE"));
+    // Tabs at the bottom: the component picture strip comes down to the top of the component
+    // tree and leaves them in sight.
+    pgcDE->setTabPosition(QTabWidget::South);
     tsQD = page(pgcDE, "tsQD", QStringLiteral("清单导航"));
     tsDE = page(pgcDE, "tsDE", QStringLiteral("定额导航"));
     tsGJK = page(pgcDE, "tsGJK", QStringLiteral("构件库"));

@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QDir>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -235,4 +237,19 @@ TEST_F(ProjectWindowTest, TheFirstKeysAfterOpeningGoToTheStructureTreeAndNoButto
         const auto *push = qobject_cast<const QPushButton *>(b);
         EXPECT_FALSE(push && (push->isDefault() || push->autoDefault())) << b->objectName().toStdString();
     }
+}
+
+TEST_F(ProjectWindowTest, TheLibraryTabsLieBelowTheirPages)
+{
+    TfrmChild *window = open(writeProject());
+    ASSERT_NE(window, nullptr);
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("pgcDE"));
+    ASSERT_NE(tabs, nullptr);
+    // The component picture strip comes down to the top of the page: the tabs stay in sight.
+    const QWidget *page = tabs->currentWidget();
+    ASSERT_NE(page, nullptr);
+    EXPECT_GE(
+        tabs->tabBar()->mapToGlobal(QPoint(0, 0)).y(), page->mapToGlobal(QPoint(0, page->height())).y());
 }
