@@ -90,7 +90,7 @@ struct Sheet
     {
         sheet.resize(1000, 700);
         sheet.LoadLayout();
-        sheet.onEdited = [this](jss::ui::TreeNodeId id) { jss::CommitQDCell(sheet, id); };
+        sheet.onEdited = [this](jss::ui::TreeNodeId id) { return jss::CommitQDCell(sheet, id); };
         sheet.show();
         sheet.ShowQDTree(project().division->GetQDList());
         jss::TQDItem *qd = project().division->GetQDList()->GetItem(kBills / 2);

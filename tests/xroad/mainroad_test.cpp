@@ -12,7 +12,9 @@
 #include "model/tree/TGSItem.h"
 #include "model/tree/TQDItem.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -120,6 +122,10 @@ const Step road[] = {
             r.keys({ QStringLiteral("Return") });
             const QRect division = r.where(QStringLiteral("treeitem tvGCStru 分部1"), 30000);
             ASSERT_TRUE(division.isValid());
+            // The keys of a user who starts typing at once reach the tree, not its 删除 button:
+            // Space and Enter there would delete the division.
+            EXPECT_TRUE(r.waitState(QStringLiteral("focus=tvGCStru")))
+                << r.ask(QStringLiteral("state")).toStdString();
             r.click(division);
             ASSERT_TRUE(r.where(QStringLiteral("widget dxtlQD")).isValid());
         },
@@ -369,6 +375,96 @@ const Step byMouse[] = {
         [](const TFBItem *division) { expectFirstLine(division, QStringLiteral("2×(5+1)"), 12); } },
 };
 
+// Presses on one rectangle, moves as a hand does to the other and lets go there.
+void drag(Road &road, const QRect &from, const QRect &to)
+{
+    const auto x = [](const QRect &r, int dx = 0) { return QString::number(r.center().x() + dx); };
+    const auto y = [](const QRect &r, int dy = 0) { return QString::number(r.center().y() + dy); };
+    road.run({ QStringLiteral("mousemove"), x(from, 1), y(from), QStringLiteral("mousemove"),
+        QStringLiteral("--sync"), x(from), y(from), QStringLiteral("mousedown"), QStringLiteral("1"),
+        QStringLiteral("mousemove"), x(from, 6), y(from, 4), QStringLiteral("sleep"), QStringLiteral("0.1"),
+        QStringLiteral("mousemove"), x(from, 20), y(from, 12), QStringLiteral("sleep"), QStringLiteral("0.1"),
+        QStringLiteral("mousemove"), x(to), y(to), QStringLiteral("sleep"), QStringLiteral("0.2"),
+        QStringLiteral("mousemove"), x(to, 2), y(to), QStringLiteral("sleep"), QStringLiteral("0.2"),
+        QStringLiteral("mouseup"), QStringLiteral("1") });
+}
+
+QRect cellOf(Road &road, const char *path, const char *column)
+{
+    return road.where(QStringLiteral("sheetcell %1 %2").arg(QLatin1String(path), QLatin1String(column)));
+}
+
+// The waits a hand does not make: the click follows the drop, the keys the click.
+const Step byHand[] = {
+    { "a refused drop, then a click on a line: 删除项目 deletes the clicked line",
+        [](Road &r) {
+            ASSERT_NO_FATAL_FAILURE(clickOn(r, QStringLiteral("sheetcell 1.1 MC")));
+            ASSERT_NO_FATAL_FAILURE(clickWidget(r, "SpeedButton69"));
+            ASSERT_TRUE(cellOf(r, "1.1.2", "MC").isValid());
+            // A bill is never put among lines: the sheet refuses the drop.
+            drag(r, cellOf(r, "2", "MC"), cellOf(r, "1.1.1", "MC"));
+            const QRect clicked = cellOf(r, "1.1.2", "BW");
+            ASSERT_TRUE(clicked.isValid());
+            r.click(clicked);
+            ASSERT_NO_FATAL_FAILURE(clickWidget(r, "SpeedButton11"));
+            ASSERT_NO_FATAL_FAILURE(clickOn(r, QStringLiteral("button 是(Y)")));
+            // Without a window manager the closed question leaves no window active.
+            ASSERT_NO_FATAL_FAILURE(clickOn(r, QStringLiteral("sheetcell 1 BW")));
+            EXPECT_FALSE(cellOf(r, "1.1.2", "MC").isValid()) << "the line is gone";
+        },
+        [](const TFBItem *division) {
+            EXPECT_EQ(billNames(division),
+                (QStringList { QStringLiteral("平整场地"), QStringLiteral("实心砖墙") }));
+            EXPECT_EQ(const_cast<TDEItem *>(firstQuota(division))->GetGSList()->childCount(), 1);
+            expectFirstLine(division, QStringLiteral("2×(5+1)"), 12);
+        } },
+    { "a click on the formula cell of the focused row, keys a while later: they replace the formula",
+        [](Road &r) {
+            ASSERT_NO_FATAL_FAILURE(clickOn(r, QStringLiteral("sheetcell 1.1.1 BW")));
+            ASSERT_NO_FATAL_FAILURE(clickOn(r, QStringLiteral("sheetcell 1.1.1 MC")));
+            QThread::msleep(600);
+            r.type(QStringLiteral("3*4"));
+            ASSERT_NO_FATAL_FAILURE(commitAndLeave(r));
+        },
+        [](const TFBItem *division) { expectFirstLine(division, QStringLiteral("3×4"), 12); } },
+    { "Tab from the position over the code into the formula cell, keys at once: they replace the formula",
+        [](Road &r) {
+            ASSERT_NO_FATAL_FAILURE(openEditor(r, QStringLiteral("1.1.1"), "BW"));
+            r.keys({ QStringLiteral("ctrl+a"), QStringLiteral("BackSpace") });
+            r.type(QStringLiteral("Q1"));
+            r.keys({ QStringLiteral("Tab"), QStringLiteral("Tab") });
+            r.type(QStringLiteral("2*5"));
+            ASSERT_NO_FATAL_FAILURE(commitAndLeave(r));
+        },
+        [](const TFBItem *division) {
+            EXPECT_EQ(firstLine(division)->BW().toStdString(), "Q1");
+            expectFirstLine(division, QStringLiteral("2×5"), 10);
+        } },
+    { "Ctrl+S with the quantity still in its editor saves the quantity",
+        [](Road &r) {
+            ASSERT_NO_FATAL_FAILURE(openEditor(r, QStringLiteral("2"), "SL"));
+            r.keys({ QStringLiteral("ctrl+a"), QStringLiteral("BackSpace") });
+            r.type(QStringLiteral("88"));
+            // The walk saves with Ctrl+S.
+        },
+        [](const TFBItem *division) { EXPECT_DOUBLE_EQ(bill(division, 1)->SL(), 88); } },
+    { "保存 on the tool bar with the quantity still in its editor saves the quantity",
+        [](Road &r) {
+            ASSERT_NO_FATAL_FAILURE(openEditor(r, QStringLiteral("2"), "SL"));
+            r.keys({ QStringLiteral("ctrl+a"), QStringLiteral("BackSpace") });
+            r.type(QStringLiteral("77"));
+            const QDateTime before = QFileInfo(r.projectFile()).lastModified();
+            ASSERT_NO_FATAL_FAILURE(clickOn(r, QStringLiteral("toolbutton tbSaveAs")));
+            for (int i = 0; i < 500 && QFileInfo(r.projectFile()).lastModified() == before; ++i)
+                QThread::msleep(20);
+            ASSERT_NE(QFileInfo(r.projectFile()).lastModified(), before) << "保存 wrote nothing";
+            TQNNativeXML saved;
+            saved.ReadFromStream(TQNNativeXML::ReadFileToStream(r.projectFile(), true));
+            EXPECT_DOUBLE_EQ(bill(firstDivision(&saved), 1)->SL(), 77);
+        },
+        [](const TFBItem *division) { EXPECT_DOUBLE_EQ(bill(division, 1)->SL(), 77); } },
+};
+
 void walk(Road &r, const Step *steps, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
@@ -381,7 +477,10 @@ void walk(Road &r, const Step *steps, size_t count)
                 + QStringLiteral("/xroad-failed.png"));
         ASSERT_FALSE(testing::Test::HasFatalFailure());
         const TQNNativeXML *saved = r.save();
-        ASSERT_NE(saved, nullptr) << "nothing saved";
+        if (!saved)
+            r.ask(QStringLiteral("shot ") + qEnvironmentVariable("JSS_BUILD_DIR")
+                + QStringLiteral("/xroad-failed.png"));
+        ASSERT_NE(saved, nullptr) << "nothing saved; " << r.ask(QStringLiteral("state")).toStdString();
         step.check(firstDivision(saved));
         if (testing::Test::HasFailure()) {
             QFile dump(qEnvironmentVariable("JSS_BUILD_DIR") + QStringLiteral("/xroad-saved.xml"));
@@ -403,4 +502,6 @@ TEST(MainRoad, AnEstimatorsDayInTheRealProgram)
         walk(r, afterSheetMends, std::size(afterSheetMends));
     if (!HasFatalFailure())
         walk(r, byMouse, std::size(byMouse));
+    if (!HasFatalFailure())
+        walk(r, byHand, std::size(byHand));
 }

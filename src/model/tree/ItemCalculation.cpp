@@ -8,6 +8,7 @@
 #include "model/tree/TQDItem.h"
 #include "platform/util/Conversions.h"
 
+#include <cmath>
 #include <iterator>
 #include <limits>
 
@@ -127,13 +128,20 @@ double calculateLine(TDXGCItem *dx, LineCalculation &line)
     // Without an evaluator, or when nothing is left of the formula, the line is 0 and sound.
     const Expected<double> r
         = dx && dx->prepareFormula(line.formula()) ? dx->evaluateFor(item) : Expected<double>(0.0);
-    storeFlag(item, line.flag, !r.ok());
-    return storeQuantity(dx, item, line.sl, r.valueOr(0.0));
+    // A quantity the stored text cannot carry back is an error, stored as 0, not one that
+    // silently comes back as 0.
+    const double value = r.valueOr(0.0);
+    storeFlag(item, line.flag, !r.ok() || !prop::storableQuantity(value));
+    return storeQuantity(dx, item, line.sl, prop::storableQuantity(value) ? value : 0.0);
 }
 
 void finishQuota(TDXGCItem *dx, QuotaCalculation &quota, double sum)
 {
-    storeQuantity(dx, quota.item, quota.sl, (quota.hasTyped ? quota.typed : sum) / quota.factor);
+    const double value = (quota.hasTyped ? quota.typed : sum) / quota.factor;
+    // Quota items carry the flag only while it is set: files keep their layout.
+    if (!prop::storableQuantity(value) || quota.item->IsCalcError())
+        quota.item->SetIsCalcError(!prop::storableQuantity(value));
+    storeQuantity(dx, quota.item, quota.sl, prop::storableQuantity(value) ? value : 0.0);
 }
 
 void calculateBill(TDXGCItem *dx, BillCalculation &bill)
@@ -146,8 +154,9 @@ void calculateBill(TDXGCItem *dx, BillCalculation &bill)
     // shows as failed, unlike an empty line.
     dx->prepareFormula(bill.formula());
     const Expected<double> r = dx->evaluateFor(item);
-    storeFlag(item, bill.flag, !r.ok());
-    storeQuantity(dx, item, bill.sl, r.valueOr(0.0) / bill.factor);
+    const double value = r.valueOr(0.0) / bill.factor;
+    storeFlag(item, bill.flag, !r.ok() || !prop::storableQuantity(value));
+    storeQuantity(dx, item, bill.sl, prop::storableQuantity(value) ? value : 0.0);
 }
 
 } // namespace jss

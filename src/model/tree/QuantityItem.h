@@ -40,6 +40,8 @@ public:
     // Value of any formula through the project's evaluator; 0 after a failure or without
     // an evaluator. Changes nothing.
     double Evaluate(const QString &text) const;
+    // Why the last calculation flagged the item, in the user's words; empty when it did not.
+    QString CalcErrorReason() const;
 
 protected:
     QuantityItem(const QString &name, xml::XmlDocument *document);

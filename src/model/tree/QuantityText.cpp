@@ -70,6 +70,11 @@ double toDouble(const util::DecimalDigits &d)
 
 } // namespace
 
+bool storableQuantity(double value)
+{
+    return std::isfinite(value) && std::fabs(value) < 1e15;
+}
+
 bool formatQuantity(double value, int decimals, QuantityText &q)
 {
     if (!std::isfinite(value))

@@ -16,6 +16,10 @@ struct QuantityText
     QStringView view() const { return QStringView(text, size); }
 };
 
+// A quantity its stored text carries back: FloatToText writes 1E15 and beyond in exponent
+// form, which reads back as 0, and infinity or NaN as words.
+bool storableQuantity(double value);
+
 // False for a value that is not finite (FloatToText writes those as words).
 bool formatQuantity(double value, int decimals, QuantityText &q);
 

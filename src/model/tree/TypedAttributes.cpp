@@ -208,6 +208,9 @@ namespace {
 
 bool writeQuantity(xml::XmlNode *node, int i, const QString &name, double value, double &read)
 {
+    // Infinity and NaN are never stored: their words read back as 0 anyway.
+    if (!std::isfinite(value))
+        value = 0;
     // Most recalculations give the quantity already stored: tell that from the stored text.
     double stored = 0;
     if (i >= 0 && readStoredQuantity(node->attributeAt(i).value, QuantityDecimal(), stored, read)

@@ -137,6 +137,8 @@ Q_SIGNALS:
     void checkBoxClicked(int col, int row, bool checked);
     void buttonClicked(int col, int row);
     void columnsResized(); // once, when the user lets go of a column border
+    // The columns were edited (added, deleted, moved): their cells need filling again.
+    void columnsEdited();
     void popupRequested(const QPoint &globalPos, int col, int row);
 
 protected:

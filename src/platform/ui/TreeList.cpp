@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTimer>
@@ -474,6 +475,14 @@ void TreeList::editorClosed(QWidget *editor, const QModelIndex &index)
     QTimer::singleShot(0, this, [this] { m_closedByPress = QPersistentModelIndex(); });
 }
 
+void TreeList::commitAndCloseEditor()
+{
+    if (QWidget *editor = m_editor) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void TreeList::showEditorMenu(const QPoint &globalPos)
 {
     QMenu *menu = nullptr;
@@ -494,9 +503,31 @@ bool TreeList::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
 {
     // Typing into a cell replaces its text, whatever its editor, as in every spreadsheet.
     m_openingByKey = trigger == AnyKeyPressed && event && event->type() == QEvent::KeyPress;
+    const QWidget *before = m_editor;
     const bool editing = QTreeView::edit(index, trigger, event);
+    const bool byKey = m_openingByKey;
     m_openingByKey = false;
+    if (editing && m_editor && m_editor != before && !byKey)
+        placeOpenedEditorCaret(trigger == EditKeyPressed);
     return editing;
+}
+
+void TreeList::placeOpenedEditorCaret(bool atEnd)
+{
+    // F2 edits the text; an editor opened any other way (a click on the focused cell, Tab or
+    // Enter from the cell before) holds the text the next key replaces, however long the user
+    // waits before typing.
+    if (QLineEdit *line = lineOf(m_editor)) {
+        if (atEnd)
+            line->end(false);
+        else
+            line->selectAll();
+    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(m_editor)) {
+        if (atEnd)
+            memo->moveCursor(QTextCursor::End);
+        else
+            memo->selectAll();
+    }
 }
 
 void TreeList::keyPressEvent(QKeyEvent *event)
@@ -531,6 +562,21 @@ void TreeList::mouseDoubleClickEvent(QMouseEvent *event)
     m_clickEdit.stop();
     m_pressOnSelected = false;
     QTreeView::mouseDoubleClickEvent(event);
+}
+
+void TreeList::drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const
+{
+    // The indentation belongs to the row: a coloured row has no gap of the view's base colour
+    // where its tree column starts. Selected and focused rows keep the default look.
+    const bool marked = selectionModel()->isRowSelected(index.row(), index.parent())
+        || (currentIndex().row() == index.row() && currentIndex().parent() == index.parent());
+    if (!marked) {
+        const QVariant back
+            = index.siblingAtColumn(treePosition() < 0 ? 0 : treePosition()).data(Qt::BackgroundRole);
+        if (back.canConvert<QBrush>())
+            painter->fillRect(rect, back.value<QBrush>());
+    }
+    QTreeView::drawBranches(painter, rect, index);
 }
 
 void TreeList::timerEvent(QTimerEvent *event)

@@ -87,6 +87,8 @@ public:
     bool editorModified() const;
     void setEditorModified(bool modified);
     QWidget *cellEditor() const { return m_editor; }
+    // Hands the open editor's text to the rows as leaving the cell would, then closes it.
+    void commitAndCloseEditor();
     // The pop-up menu of the cell editor at a screen point: its own edit commands in Chinese,
     // then what onEditorMenu adds.
     void showEditorMenu(const QPoint &globalPos);
@@ -94,6 +96,8 @@ public:
 
     // Custom drawing of a cell that is neither selected nor focused.
     std::function<void(TreeNodeId id, int col, TreeCellStyle &style)> onCellStyle;
+    // The tool tip of a cell (default: none).
+    std::function<QString(TreeNodeId id, int col)> onToolTip;
     // Whether a cell may be edited (default: yes).
     std::function<void(TreeNodeId id, int col, bool &canEdit)> onCanEdit;
     bool canEdit(TreeNodeId id, int col) const;
@@ -120,6 +124,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
     void timerEvent(QTimerEvent *event) override;
 
 private:
@@ -130,6 +135,7 @@ private:
     void editorClosed(QWidget *editor, const QModelIndex &index);
     // The editor is being opened by a typed key, which replaces the cell's text.
     bool openingByKey() const { return m_openingByKey; }
+    void placeOpenedEditorCaret(bool atEnd);
     void editorChanged() { m_editorChanged = true; }
 
     TreeListModel *m_model;

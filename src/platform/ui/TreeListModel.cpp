@@ -299,6 +299,10 @@ QVariant TreeListModel::data(const QModelIndex &index, int role) const
         const TreeCellStyle s = m_list->cellStyle(id, col);
         return s.fontColor.isValid() ? QVariant(QBrush(s.fontColor)) : QVariant();
     }
+    case Qt::ToolTipRole: {
+        const QString tip = m_list->onToolTip ? m_list->onToolTip(id, col) : QString();
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     case Qt::FontRole: {
         const TreeCellStyle s = m_list->cellStyle(id, col);
         if (!s.italic)

@@ -94,9 +94,11 @@ void ComponentPanel::addGridSettings(
     popup->setObjectName(QLatin1String(menu));
     popup->addAction(action);
     connect(action, &QAction::triggered, this, ui::guarded([this, &grid] {
-        if (EditGridColumns(grid, colorFromSettings(m_config.GetSelectedNodeColor(), QColor()), this))
-            dxdtGJKChange();
+        (void)EditGridColumns(grid, colorFromSettings(m_config.GetSelectedNodeColor(), QColor()), this);
     }));
+    // Values stand under their headings again after any edit of the columns, also one made
+    // through the frame's 表格 command.
+    connect(&grid, &ui::StringGrid::columnsEdited, this, ui::guarded([this] { dxdtGJKChange(); }));
 }
 
 ComponentPanel::~ComponentPanel()
@@ -268,7 +270,12 @@ void ComponentPanel::imgGJClick()
 {
     if (m_current == 0)
         return;
-    ShowGJImage(m_library, m_config, m_current, m_tree->mapToGlobal(QPoint(0, 0)) - QPoint(0, 10));
+    // Inside the project window's client area: the frame's menus and tool bar stay in sight.
+    const QWidget *client = this;
+    while (client->parentWidget() && client->objectName() != QLatin1String("frmChild"))
+        client = client->parentWidget();
+    ShowGJImage(m_library, m_config, m_current, m_tree->mapToGlobal(QPoint(0, 0)) - QPoint(0, 10),
+        QRect(client->mapToGlobal(QPoint(0, 0)), client->size()));
 }
 
 } // namespace jss

@@ -110,7 +110,8 @@ TfrmGJImage *GJImageForm()
     return popup();
 }
 
-void ShowGJImage(jet::Database &library, TSysConfig &config, qint64 componentId, const QPoint &screenPoint)
+void ShowGJImage(jet::Database &library, TSysConfig &config, qint64 componentId, const QPoint &screenPoint,
+    const QRect &room)
 {
     if (!popup())
         popup() = new TfrmGJImage(library, config);
@@ -126,13 +127,20 @@ void ShowGJImage(jet::Database &library, TSysConfig &config, qint64 componentId,
     const QScreen *screen = QGuiApplication::screenAt(screenPoint);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect room = screen->availableGeometry();
-        width = std::min(width, std::max(room.width() / 2, 200));
-        width = std::min(width, room.width());
-        height = std::min(height, room.height());
-        left = std::clamp(left, room.left(), room.right() + 1 - width);
-        top = std::max(top, room.top());
+    QRect bounds = screen ? screen->availableGeometry() : QRect();
+    if (room.isValid()) {
+        const int bottom = std::min(room.bottom(), screenPoint.y());
+        bounds = bounds.isValid() ? bounds.intersected(room) : room;
+        bounds.setBottom(std::min(bounds.bottom(), bottom));
+        top = bounds.top();
+        height = std::max(1, bounds.height());
+    }
+    if (bounds.isValid()) {
+        width = std::min(width, std::max(bounds.width() / 2, 200));
+        width = std::min(width, bounds.width());
+        height = std::min(height, bounds.height());
+        left = std::clamp(left, bounds.left(), bounds.right() + 1 - width);
+        top = std::max(top, bounds.top());
     }
     form->setGeometry(left, top, width, height);
     form->show();

@@ -50,8 +50,11 @@ private:
 TfrmGJImage *GJImageForm();
 
 // Shows the popup for a component: left edge at the point's x, top at the top of the screen,
-// as high as the point's y (never below the minimum), picture reloaded.
-void ShowGJImage(jet::Database &library, TSysConfig &config, qint64 componentId, const QPoint &screenPoint);
+// as high as the point's y (never below the minimum), picture reloaded. With a room (screen
+// coordinates) the strip stays inside it instead: from its top down to the point, never over
+// what lies outside it (the frame's menus and tool bar, the library tabs below the point).
+void ShowGJImage(jet::Database &library, TSysConfig &config, qint64 componentId, const QPoint &screenPoint,
+    const QRect &room = {});
 
 // Hides the popup unless "一直显示" is on and the user works in the component panel (its tree
 // dxdtGJK or the grids asgGJCS, asgGJGS hold the focus). Nothing happens when it is not shown.

@@ -395,6 +395,9 @@ bool EditGridColumns(ui::StringGrid &grid, QColor selectedNodeColor, QWidget *pa
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dialog.applyTo(grid);
+    // Whoever opened the dialog (a page's own command or the frame's 表格), the grid's owner
+    // fills it again.
+    Q_EMIT grid.columnsEdited();
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -229,18 +230,25 @@ QTableWidget *TfrmSymbol::addGroupTab(const QString &title)
 void TfrmSymbol::fillGrid(QTableWidget *grid, const QString &title)
 {
     const QStringList chars = groupChars(title);
+    // Refilling changes nothing the user typed into the character box: the cells it empties on
+    // the way are never shown there.
+    const QSignalBlocker quiet(grid);
     grid->clearContents();
     grid->setRowCount(gridRows(int(chars.size())));
     for (int n = 0; n < chars.size(); ++n) {
         auto *item = new QTableWidgetItem(chars[n]);
         item->setTextAlignment(Qt::AlignCenter);
+        // A symbol of two or more characters (m², km) takes a smaller font, not an ellipsis.
+        QFont font = grid->font();
+        const int room = grid->columnWidth(n % GridColumns) - 4;
+        while (QFontMetrics(font).horizontalAdvance(chars[n]) > room && font.pointSizeF() > 6)
+            font.setPointSizeF(font.pointSizeF() - 1);
+        if (font != grid->font())
+            item->setFont(font);
         grid->setItem(n / GridColumns, n % GridColumns, item);
     }
-    // Refilling changes nothing the user typed into the character box.
-    if (grid->currentRow() < 0) {
-        const QSignalBlocker quiet(grid);
+    if (grid->currentRow() < 0)
         grid->setCurrentCell(0, 0);
-    }
 }
 
 void TfrmSymbol::showCell(QTableWidget *grid)
@@ -304,7 +312,8 @@ void TfrmSymbol::addChar()
 {
     const QString ch = edtChar->text();
     QString title = cmbTitle->currentText().trimmed();
-    if (title.isEmpty())
+    // An empty entry would be a key without a character in the file.
+    if (title.isEmpty() || ch.isEmpty())
         return;
     if (!findSection(title, &title)) {
         addTitle();

@@ -278,6 +278,9 @@ void TfrmMain::connectCommands()
     });
     on("acSaveGC", [this] {
         if (TfrmChild *w = activeProjectWindow()) {
+            // A shortcut or a tool button leaves the cell editor open: its text is saved too.
+            if (!w->commitEditInHand())
+                return;
             const Status saved = w->SaveGC(true);
             if (!saved)
                 ui::DialogService::instance().information(this, saved.message());

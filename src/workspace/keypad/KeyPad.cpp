@@ -9,17 +9,64 @@
 #include "workspace/sheet/QDSheet.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace jss {
 
 namespace {
+
+// A key whose caption takes a smaller font until it fits the key's measured width: the panels
+// keep their fixed sizes whatever the window's font, and a caption counted in characters
+// ("PgDown") is still wider than its key.
+class FittingKey : public QToolButton
+{
+public:
+    explicit FittingKey(QWidget *parent)
+        : QToolButton(parent)
+        , m_base(font())
+    {
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QToolButton::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+        const int room = width() - 2 * frame - 2;
+        QFont f = m_base;
+        for (int i = 0; i < 40 && QFontMetrics(f).horizontalAdvance(text()) > room; ++i) {
+            // The window's font may be set in pixels or in points.
+            if (f.pixelSize() > 0) {
+                if (f.pixelSize() <= 6)
+                    break;
+                f.setPixelSize(f.pixelSize() - 1);
+            } else {
+                if (f.pointSizeF() <= 5)
+                    break;
+                f.setPointSizeF(f.pointSizeF() - 0.5);
+            }
+        }
+        if (f != font())
+            setFont(f);
+    }
+
+    QFont m_base;
+};
 
 struct KeyButton
 {
@@ -156,7 +203,7 @@ KeyPad::KeyPad(QWidget *window, QWidget *host, QDSheet *sheet)
 
 QAbstractButton *KeyPad::textButton(QWidget *parent, const QString &caption, const QString &name)
 {
-    auto *b = new QToolButton(parent);
+    auto *b = new FittingKey(parent);
     b->setText(caption);
     if (!name.isEmpty())
         b->setObjectName(name);
@@ -165,17 +212,6 @@ QAbstractButton *KeyPad::textButton(QWidget *parent, const QString &caption, con
     b->setAutoRaise(false);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     b->setMinimumSize(1, 1);
-    // The panels keep their fixed sizes: long captions take a smaller font to fit their key.
-    if (caption.size() > 3) {
-        // The window's font may be set in pixels or in points.
-        const qreal scale = caption.size() > 5 ? 0.7 : 0.8;
-        QFont small = b->font();
-        if (small.pixelSize() > 0)
-            small.setPixelSize(qMax(1, qRound(small.pixelSize() * scale)));
-        else
-            small.setPointSizeF(small.pointSizeF() * scale);
-        b->setFont(small);
-    }
     return b;
 }
 

@@ -139,6 +139,9 @@ QToolButton *flatButton(QWidget *owner, const char *name, QAction *action)
     b->setDefaultAction(action);
     b->setAutoRaise(true);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Like a tool bar's: a key meant for the tree never lands on 删除, where Space and Enter
+    // would delete a division.
+    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
@@ -184,6 +187,9 @@ void TfrmChild::setProject(TDXGCItem *project)
     m_project = project;
     m_hadProject = m_hadProject || project;
     struCommands->watchProject();
+    // The user's first keys go to the structure tree, also once the window is activated later.
+    if (project)
+        tvGCStru->setFocus(Qt::OtherFocusReason);
     if (printPage)
         printPage->runner()->setProject(project);
 }
@@ -252,13 +258,16 @@ void TfrmChild::buildLayout()
     find->addWidget(cmbDEMCList, 1);
     find->addWidget(cbChangeOnlyBH);
     dxtlQD = new QDSheet(tsGCL);
-    dxtlQD->onEdited = [this](ui::TreeNodeId node) { CommitQDCell(*dxtlQD, node); };
+    dxtlQD->onEdited = [this](ui::TreeNodeId node) { return CommitQDCell(*dxtlQD, node); };
     sheetCommands = new QDSheetCommands(this, dxtlQD, pnGCLTool);
     pnDE = new QWidget(tsGCL);
     pnDE->setObjectName(QStringLiteral("pnDE"));
     pgcDE = new QTabWidget(pnDE);
     pgcDE->setDocumentMode(true);
     pgcDE->setObjectName(QStringLiteral("pgcDE"));
+    // Tabs at the bottom: the component picture strip comes down to the top of the component
+    // tree and leaves them in sight.
+    pgcDE->setTabPosition(QTabWidget::South);
     tsQD = page(pgcDE, "tsQD", QStringLiteral("清单导航"));
     tsDE = page(pgcDE, "tsDE", QStringLiteral("定额导航"));
     tsGJK = page(pgcDE, "tsGJK", QStringLiteral("构件库"));
@@ -629,6 +638,11 @@ void TfrmChild::settleBeforeFirstPaint()
         QCoreApplication::sendEvent(view, &settle);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+}
+
+bool TfrmChild::commitEditInHand()
+{
+    return dxtlQD->commitEdit();
 }
 
 void TfrmChild::closeEvent(QCloseEvent *event)

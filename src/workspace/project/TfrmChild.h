@@ -51,6 +51,10 @@ public:
     // as `report` says. Synchronous: waits for a running background save, then writes the
     // compact layout; the failure is returned.
     [[nodiscard]] Status SaveGC(bool asynchronous, SaveReport report = SaveReport::Box);
+    // What the user typed into the open cell of the sheet goes into the project before a
+    // command acts on it; false when it cannot (the user has been told why, and the editor
+    // stays open with the text).
+    [[nodiscard]] bool commitEditInHand();
 
     // The page refresh: rebuilds the active page from the model. Never raises; a failure
     // goes to the status bar and the page keeps what it had built.

@@ -146,17 +146,17 @@ Expected<xml::XmlNode *> CommitCellText(
     return item;
 }
 
-void CommitQDCell(QDSheet &sheet, ui::TreeNodeId node)
+bool CommitQDCell(QDSheet &sheet, ui::TreeNodeId node)
 {
     if (!sheet.hasCellEditor() || !sheet.editorModified())
-        return;
+        return true;
     const int col = sheet.focusedColumn();
     if (!sheet.colProp(col))
-        return;
+        return true;
     const ui::TreeNodeId focused = sheet.focusedNode();
     xml::XmlNode *item = sheet.itemOf(focused);
     if (!item)
-        return;
+        return true;
     QString text = sheet.cellText(node, col);
     const QString colId = sheet.columnId(col);
     if (nodeCast<TGSItem>(item) && isId(colId, "MC")) {
@@ -169,10 +169,11 @@ void CommitQDCell(QDSheet &sheet, ui::TreeNodeId node)
     });
     if (!now) {
         dialogs.information(&sheet, now.message());
-        return;
+        return false;
     }
     if (now.value() != item)
         sheet.setNodeItem(focused, now.value());
+    return true;
 }
 
 } // namespace jss

@@ -32,7 +32,7 @@ QString StoredFormulaText(const QString &text);
 // The sheet's end of an edit: when the cell editor reports a change, the focused column's text
 // of `node` goes into the focused row's item (CommitCellText, questions through the dialog
 // service). A line's formula is shown as stored; a replaced item is carried by the row; a
-// failure is told in a message box and the row keeps its item.
-void CommitQDCell(QDSheet &sheet, ui::TreeNodeId node);
+// failure is told in a message box and the row keeps its item. False after such a failure.
+bool CommitQDCell(QDSheet &sheet, ui::TreeNodeId node);
 
 } // namespace jss

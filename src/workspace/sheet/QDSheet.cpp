@@ -43,6 +43,15 @@ QDSheet::QDSheet(QWidget *parent)
     treeModel()->setTextSource(
         [this](ui::TreeNodeId id, std::vector<QString> &texts) { makeTexts(id, texts); });
     onCanEdit = [this](ui::TreeNodeId id, int col, bool &can) { can = cellEditable(id, col); };
+    // A row drawn in the error colour tells why when the mouse rests on it.
+    onToolTip = [this](ui::TreeNodeId id, int) {
+        const xml::XmlNode *item = itemOf(id);
+        if (const auto *line = nodeCast<TGSItem>(item))
+            return line->CalcErrorReason();
+        if (const auto *quota = nodeCast<TDEItem>(item))
+            return quota->CalcErrorReason();
+        return QString();
+    };
     onCellStyle = [this](ui::TreeNodeId id, int col, ui::TreeCellStyle &style) {
         // A quota item's number is italic; its other columns are not.
         if (hasKind(id) && kindOf(id) == SheetRowKind::Quota)
@@ -51,12 +60,14 @@ QDSheet::QDSheet(QWidget *parent)
     connect(this, &ui::TreeList::edited, this, [this](ui::TreeNodeId id, int) {
         ++m_commitDepth;
         // Raised inside the view's own commit: told here, never through the view.
-        ui::runGuarded(
+        const bool taken = ui::runGuarded(
             [&] {
-                if (onEdited)
-                    onEdited(id);
+                if (onEdited && !onEdited(id))
+                    m_commitFailed = true;
             },
             this);
+        if (!taken)
+            m_commitFailed = true;
         --m_commitDepth;
         // The page refresh after an edit runs also when nothing was committed; never inside
         // the editor's own commit, whose editor and row are still in use.
@@ -80,6 +91,21 @@ QDSheet::QDSheet(QWidget *parent)
 }
 
 QDSheet::~QDSheet() = default;
+
+bool QDSheet::commitEdit()
+{
+    QWidget *editor = cellEditor();
+    if (!editor)
+        return true;
+    m_commitFailed = false;
+    commitData(editor);
+    if (m_commitFailed) {
+        editor->setFocus();
+        return false;
+    }
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
 
 void QDSheet::LoadLayout()
 {
@@ -277,9 +303,12 @@ void QDSheet::fillNode(ui::TreeNodeId id, const SheetRow &source)
     case SheetRowKind::Bill:
         node.style = { kBillBack, kBillFont, false };
         break;
-    case SheetRowKind::Quota:
-        node.style = { kQuotaBack, QColor(), false };
+    case SheetRowKind::Quota: {
+        // A quota item fails only when its quantity is beyond what can be stored.
+        const bool failed = static_cast<const QuantityItem *>(source.item)->IsCalcError();
+        node.style = { kQuotaBack, failed ? m_errorColor : QColor(), false };
         break;
+    }
     case SheetRowKind::Line: {
         const bool failed = static_cast<const QuantityItem *>(source.item)->IsCalcError();
         node.style = { kLineBack, failed ? m_errorColor : kLineFont, false };
@@ -449,7 +478,14 @@ void QDSheet::mouseMoveEvent(QMouseEvent *event)
     auto *data = new QMimeData;
     data->setData(kRowMime, QByteArray::number(m_pressed));
     drag->setMimeData(data);
+    setState(DraggingState);
     drag->exec(Qt::MoveAction);
+    // The drag took the press's release: the view would otherwise still be selecting by
+    // dragging, and the next click would leave focus and selection on the dragged row, where
+    // delete and copy act.
+    setState(NoState);
+    stopAutoScroll();
+    m_pressed = ui::NoNode;
 }
 
 void QDSheet::dragEnterEvent(QDragEnterEvent *event)

@@ -77,8 +77,12 @@ public:
     void setErrorColor(const QColor &color) { m_errorColor = color; }
     QColor errorColor() const { return m_errorColor; }
 
-    // The end of an edit in a cell: the window commits the text into the model.
-    std::function<void(ui::TreeNodeId id)> onEdited;
+    // The end of an edit in a cell: the window commits the text into the model; false when
+    // the text could not go in (the user has been told why).
+    std::function<bool(ui::TreeNodeId id)> onEdited;
+    // Commits the open cell editor, as leaving the cell does; true when there was none or its
+    // text went into the model. An editor whose text cannot go in stays open with that text.
+    bool commitEdit();
     // A double click on a row: the formula editor for its item, wired by the window.
     std::function<void(xml::XmlNode *item)> onOpenFormulaEditor;
     // Number of rebuilds so far (for tests and the benchmark).
@@ -141,6 +145,7 @@ private:
     bool m_refreshAsked = false;
     bool m_waitingForEditor = false;
     int m_commitDepth = 0;
+    bool m_commitFailed = false;
     int m_rebuilds = 0;
     ui::TreeNodeId m_pressed = ui::NoNode;
     QPoint m_pressPos;

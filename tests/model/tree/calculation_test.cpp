@@ -628,3 +628,55 @@ TEST(Calculation, WhatARecalculationKeepsFollowsTheDivisions)
     p.dx->CalculateAll();
     EXPECT_EQ(p.dx->calculation().plans.size(), 2u);
 }
+
+TEST(Calculation, AQuantityItsStoredTextCannotCarryBackIsACalculationError)
+{
+    ProjectFixture p;
+    TFBItem *fb = addDivision(addUnit(p.dx));
+    // A unit whose factor is so small that the quantity in it is beyond any double.
+    const QString tiny = QStringLiteral("0.") + QString(299, u'0') + QStringLiteral("1m3");
+    const struct
+    {
+        const char *name;
+        QString lineFormula;
+        QString quotaUnit;
+        QString billFormula;
+        bool lineFails, quotaFails, billFails;
+    } cases[] = {
+        { "a line whose quota item stays just below 1E15", QStringLiteral("999999999999997"), {}, QStringLiteral("1"), false, false,
+            false },
+        { "a line of 1E15", QStringLiteral("1000000000000000"), {}, QStringLiteral("1"), true, false, false },
+        { "a line far beyond", QStringLiteral("1E300×10"), {}, QStringLiteral("1"), true, false, false },
+        { "a quota item in a unit of a tiny factor", QStringLiteral("10000000000"), tiny, QStringLiteral("1"),
+            false, true, false },
+        { "a bill of 1E15", QStringLiteral("1"), {}, QStringLiteral("1000000000000000"), false, false, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TQDItem *bill = addBill(fb, c.billFormula);
+        TDEItem *quota = addQuota(bill, QStringLiteral("1-1"), c.quotaUnit);
+        TGSItem *line = addLine(quota, c.lineFormula);
+        addLine(quota, QStringLiteral("2"));
+        p.dx->CalculateAll();
+        EXPECT_EQ(line->IsCalcError(), c.lineFails);
+        EXPECT_EQ(quota->IsCalcError(), c.quotaFails);
+        EXPECT_EQ(bill->IsCalcError(), c.billFails);
+        for (const QuantityItem *item : std::initializer_list<const QuantityItem *> { bill, quota, line }) {
+            const QString stored = item->attribute(u"SL");
+            // Never a text that reads back as another quantity.
+            EXPECT_FALSE(stored.contains(u'E') || stored.contains(u'N') || stored.contains(u'I'))
+                << stored.toStdString();
+        }
+        if (c.lineFails) {
+            EXPECT_EQ(line->SL(), 0);
+            EXPECT_DOUBLE_EQ(quota->SL(), 2);
+        }
+        if (c.quotaFails) {
+            EXPECT_EQ(quota->SL(), 0);
+        }
+        if (!c.lineFails && !c.quotaFails && c.lineFormula.size() == 15) {
+            EXPECT_DOUBLE_EQ(line->SL(), 999999999999997.0);
+            EXPECT_DOUBLE_EQ(quota->SL(), 999999999999999.0);
+        }
+    }
+}

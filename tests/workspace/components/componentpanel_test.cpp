@@ -11,10 +11,12 @@
 #include "platform/ui/DBTreeView.h"
 #include "platform/ui/StringGrid.h"
 #include "services/config/TSysConfig.h"
+#include "services/ui/GridLayouts.h"
 #include "workspace/components/ComponentPanel.h"
 #include "workspace/components/ComponentPictureView.h"
 #include "workspace/components/TfrmGJImage.h"
 #include "workspace/dialogs/GridSettingsDriver.h"
+#include "workspace/dialogs/TfrmSetGridInfo.h"
 #include "workspace/dialogs/TfrmSymbol.h"
 
 #include <QCheckBox>
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace jss;
@@ -162,8 +165,8 @@ TEST_F(PanelTest, ASymbolInsertedIntoATypedValueWaitsForTheUsersCommit)
         test::typeIntoFocus(QStringLiteral("2"));
         ASSERT_TRUE(test::showActive(palette));
         QTableWidget *group = palette.groupGrid(QStringLiteral("运算"));
-        QTest::mouseClick(
-            group->viewport(), Qt::LeftButton, {}, group->visualRect(group->model()->index(0, c.symbol)).center());
+        QTest::mouseClick(group->viewport(), Qt::LeftButton, {},
+            group->visualRect(group->model()->index(0, c.symbol)).center());
         QTest::mouseClick(palette.btnInsert, Qt::LeftButton);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -221,6 +224,31 @@ TEST_F(PanelTest, GridSettingsCommandsEditTheirOwnGrid)
         EXPECT_EQ(test::shownCaptions(*grid), c.shown);
         EXPECT_EQ(grid->cellText(c.col, 1), QString::fromUtf8(c.text));
     }
+}
+
+TEST_F(PanelTest, AColumnDeletedThroughTheFramesGridCommandLeavesValuesUnderTheirHeadings)
+{
+    ComponentPanel panel(ddGJK, qryGJK, *config);
+    panel.resize(1000, 320);
+    ASSERT_TRUE(test::showActive(panel));
+    auto *grid = panel.findChild<ui::StringGrid *>(QStringLiteral("asgGJCS"));
+    ASSERT_NE(grid, nullptr);
+    const int value = ColumnIndexByID(QStringLiteral("Value"), *grid);
+    ASSERT_GE(value, 0);
+    const QString shown = grid->cellText(value, 1);
+    ASSERT_FALSE(shown.isEmpty());
+    // The frame's 表格 (F4) opens the dialog on the focused grid, not through the panel.
+    dialogs.service().enqueue(ui::DialogService::Answer::Yes);
+    test::whenModal<TfrmSetGridInfo>([](TfrmSetGridInfo *dialog) {
+        QTreeWidget *tree = dialog->tvGridInfo;
+        tree->setCurrentItem(tree->topLevelItem(1));
+        QTest::mouseClick(dialog->sbDel, Qt::LeftButton);
+        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    });
+    ASSERT_TRUE(EditGridColumns(*grid, QColor(), &panel));
+    const int after = ColumnIndexByID(QStringLiteral("Value"), *grid);
+    ASSERT_GE(after, 0);
+    EXPECT_EQ(grid->cellText(after, 1), shown);
 }
 
 TEST_F(PanelTest, AFormulaBecomesALineOfTheFocusedQuotaItem)

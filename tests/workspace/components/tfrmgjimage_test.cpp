@@ -57,6 +57,21 @@ TEST_F(PopupTest, StripEndsAtThePointButNeverBelowTheMinimum)
     EXPECT_FALSE(GJImageForm()->pictureView()->hasPicture());
 }
 
+TEST_F(PopupTest, InsideARoomTheStripStaysInItAndEndsAtThePoint)
+{
+    // The project window's client area below the frame's menus; the point above the component
+    // tree, whose tabs lie below it.
+    const QRect room(30, 120, 900, 600);
+    for (const QPoint &at : { QPoint(40, 500), QPoint(900, 300), QPoint(10, 130) }) {
+        ShowGJImage(db, *config, 2, at, room);
+        const QRect strip = GJImageForm()->geometry();
+        EXPECT_TRUE(room.contains(strip))
+            << strip.x() << "," << strip.y() << " " << strip.width() << "x" << strip.height();
+        EXPECT_EQ(strip.top(), room.top());
+        EXPECT_LE(strip.bottom(), at.y());
+    }
+}
+
 TEST_F(PopupTest, AlwaysShowFollowsAndStoresTheSetting)
 {
     config->SetShowBigImage(true);

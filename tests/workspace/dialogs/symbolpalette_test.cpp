@@ -13,6 +13,7 @@
 #include "workspace/dialogs/TfrmSymbol.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +113,30 @@ TEST_F(SymbolPaletteTest, AMissingFileIsAnEmptyPaletteUntilAGroupIsAdded)
     EXPECT_EQ(key(QStringLiteral("常用"), QStringLiteral("1")), QStringLiteral("±"));
     EXPECT_EQ(p->groupGrid(QStringLiteral("常用"))->item(0, 0)->text(), QStringLiteral("±"));
     EXPECT_TRUE(test::readAll(file()).contains(test::gbk(QStringLiteral("1=±"))));
+}
+
+TEST_F(SymbolPaletteTest, AddKeepsTheCharacterBoxRefusesAnEmptyOneAndShowsLongSymbolsWhole)
+{
+    writeFile(QStringLiteral("[单位]\r\nCount=1\r\n1=m\r\n"));
+    auto p = palette();
+    choose(*p, QStringLiteral("单位"), QStringLiteral("m²"));
+    QTest::mouseClick(p->btnAddChar, Qt::LeftButton);
+    EXPECT_EQ(p->edtChar->text(), QStringLiteral("m²"));
+    p->edtChar->clear();
+    QTest::mouseClick(p->btnAddChar, Qt::LeftButton);
+    EXPECT_EQ(key(QStringLiteral("单位"), QStringLiteral("Count")), QStringLiteral("2"));
+    EXPECT_EQ(key(QStringLiteral("单位"), QStringLiteral("2")), QStringLiteral("m²"));
+    EXPECT_EQ(key(QStringLiteral("单位"), QStringLiteral("3")), QStringLiteral("<none>"));
+    choose(*p, QStringLiteral("单位"), QStringLiteral("km²"));
+    QTest::mouseClick(p->btnAddChar, Qt::LeftButton);
+    const QTableWidget *grid = p->groupGrid(QStringLiteral("单位"));
+    for (int n = 1; n < 3; ++n) {
+        const QTableWidgetItem *item = grid->item(0, n);
+        ASSERT_NE(item, nullptr);
+        // Drawn whole in its cell, not cut to an ellipsis.
+        EXPECT_LE(QFontMetrics(item->font()).horizontalAdvance(item->text()) + 4, grid->columnWidth(n))
+            << item->text().toStdString();
+    }
 }
 
 TEST_F(SymbolPaletteTest, AGroupDifferingOnlyInLetterCaseIsNotAddedAgain)

@@ -7,7 +7,9 @@
 #include "workspace/keypad/KeyPad.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QStyle>
 #include <QTabBar>
 
 using namespace jss;
@@ -244,8 +246,8 @@ TEST_F(KeyPadTest, TitleBarsFloatAndDockThePanels)
 
 TEST_F(KeyPadTest, LongCaptionsTakeASmallerFontWhetherTheWindowsFontIsInPixelsOrPoints)
 {
-    // The frame sets its font in pixels; a font in points is Qt's default. Either way the
-    // keys keep their fixed sizes, so the longest captions must be drawn smaller to fit.
+    // The frame sets its font in pixels; a font in points is Qt's default. Either way the keys
+    // keep their fixed sizes, and every caption fits its key as measured ("PgDown" too).
     for (const bool inPixels : { true, false }) {
         SCOPED_TRACE(inPixels ? "pixels" : "points");
         QWidget window;
@@ -257,14 +259,25 @@ TEST_F(KeyPadTest, LongCaptionsTakeASmallerFontWhetherTheWindowsFontIsInPixelsOr
         window.setFont(font);
         auto *host = new QWidget(&window);
         KeyPad keys(&window, host, sheet);
-        const auto size = [host](const char *caption) {
+        window.resize(400, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        const auto key = [host](const char *caption) -> QAbstractButton * {
             for (QAbstractButton *b : host->findChildren<QAbstractButton *>())
-                if (b->text() == QLatin1String(caption))
-                    return QFontInfo(b->font()).pixelSize();
+                if (b->text() == QString::fromUtf8(caption))
+                    return b;
             ADD_FAILURE() << caption;
-            return 0;
+            return nullptr;
         };
-        EXPECT_LT(size("PgUp"), size("7"));
-        EXPECT_LT(size("PgDown"), size("PgUp"));
+        for (const char *caption : { "PgDown", "Delete", "Enter", "Home", "PgUp", "ESC", "7" }) {
+            SCOPED_TRACE(caption);
+            const QAbstractButton *b = key(caption);
+            ASSERT_NE(b, nullptr);
+            const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+            EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->width() - 2 * frame);
+        }
+        EXPECT_EQ(QFontInfo(key("7")->font()).pixelSize(), QFontInfo(font).pixelSize());
+        EXPECT_LT(QFontInfo(key("PgDown")->font()).pixelSize(), QFontInfo(font).pixelSize());
     }
 }

@@ -4,10 +4,16 @@
 #include "model/tree/TDXGCItem.h"
 #include "workspace/project/TfrmChild.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 using namespace jss;
 using Answer = ui::DialogService::Answer;
@@ -201,4 +207,49 @@ TEST_F(ProjectWindowTest, AutosaveIntervalFromTheSettingsAndZeroMeansOff)
         ASSERT_TRUE(m_frame->CloseAllChildren());
         m_frame.reset();
     }
+}
+
+TEST_F(ProjectWindowTest, TheFirstKeysAfterOpeningGoToTheStructureTreeAndNoButtonDeletesOnThem)
+{
+    TfrmChild *window = open(writeProject());
+    ASSERT_NE(window, nullptr);
+    m_frame->show();
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(window->tvGCStru));
+    // Space, then Enter for the question that would come: nothing is asked, nothing goes.
+    const auto nodes = [window] {
+        int n = 0;
+        for (QTreeWidgetItemIterator it(window->tvGCStru); *it; ++it)
+            ++n;
+        return n;
+    };
+    const int before = nodes();
+    m_dialogs.service().clearShown();
+    m_dialogs.service().enqueue(Answer::Yes);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(m_dialogs.service().shownTexts().isEmpty());
+    EXPECT_EQ(nodes(), before);
+    EXPECT_FALSE(window->findChild<QWidget *>(QStringLiteral("sbDel"))->focusPolicy() & Qt::TabFocus);
+    for (const QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        const auto *push = qobject_cast<const QPushButton *>(b);
+        EXPECT_FALSE(push && (push->isDefault() || push->autoDefault())) << b->objectName().toStdString();
+    }
+}
+
+TEST_F(ProjectWindowTest, TheLibraryTabsLieBelowTheirPages)
+{
+    TfrmChild *window = open(writeProject());
+    ASSERT_NE(window, nullptr);
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("pgcDE"));
+    ASSERT_NE(tabs, nullptr);
+    // The component picture strip comes down to the top of the page: the tabs stay in sight.
+    const QWidget *page = tabs->currentWidget();
+    ASSERT_NE(page, nullptr);
+    EXPECT_GE(
+        tabs->tabBar()->mapToGlobal(QPoint(0, 0)).y(), page->mapToGlobal(QPoint(0, page->height())).y());
 }

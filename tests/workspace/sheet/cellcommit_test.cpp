@@ -203,3 +203,33 @@ TEST_F(CellCommit, AFailedQuantityIsToldInABox)
 }
 
 } // namespace
+
+TEST_F(CellCommit, AQuantityTooLargeToStoreIsDrawnAsAFailureThatSaysWhy)
+{
+    action("acQDFullExpand")->trigger();
+    settle();
+    TDEItem *de = quota();
+    TGSItem *line = de->GetGSList()->GetItem(0);
+    const int mc = sheet->columnById(QStringLiteral("MC"));
+    const auto tip = [&](const xml::XmlNode *item) {
+        return sheet->model()
+            ->data(sheet->treeModel()->indexOf(sheet->nodeOf(item), mc), Qt::ToolTipRole)
+            .toString();
+    };
+    EXPECT_TRUE(tip(line).isEmpty());
+    typeInto(line, "MC", QStringLiteral("1000000000000000"));
+    settle();
+    EXPECT_TRUE(line->IsCalcError());
+    EXPECT_EQ(sheet->cellStyle(sheet->nodeOf(line), mc).fontColor, sheet->errorColor());
+    EXPECT_TRUE(tip(line).contains(QStringLiteral("1E15"))) << tip(line).toStdString();
+
+    // In a unit of a tiny factor the sum of sound lines is beyond any number: the quota item fails.
+    typeInto(line, "MC", QStringLiteral("10"));
+    typeInto(de, "DW", QStringLiteral("0.") + QString(299, u'0') + QStringLiteral("1m3"));
+    settle();
+    EXPECT_FALSE(line->IsCalcError());
+    EXPECT_TRUE(de->IsCalcError());
+    EXPECT_EQ(de->attribute(u"SL"), QStringLiteral("0"));
+    EXPECT_EQ(sheet->cellStyle(sheet->nodeOf(de), mc).fontColor, sheet->errorColor());
+    EXPECT_FALSE(tip(de).isEmpty());
+}

@@ -4,12 +4,15 @@
 // focus moves and editors close as they do for a user.
 #include "SheetFixture.h"
 
+#include "model/file/TXMLSaveThread.h"
 #include "workspace/dialogs/TfrmGCLGS.h"
 
 #include <QComboBox>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -90,6 +93,26 @@ TEST_F(SheetHands, EveryRowShowsItsNumberAndItsQuantity)
         if (c.quantity) {
             EXPECT_EQ(cell(c.item(), "SL"), QString::fromLatin1(c.quantity));
         }
+    }
+}
+
+TEST_F(SheetHands, AColouredRowIsColouredUnderItsIndentationToo)
+{
+    // Rows neither focused nor selected, at each depth of the tree.
+    focusCell(bill(), "BW");
+    settle();
+    const QImage shot = sheet->viewport()->grab().toImage();
+    const int mc = sheet->columnById(QStringLiteral("MC"));
+    for (const xml::XmlNode *item :
+        { static_cast<const xml::XmlNode *>(quota()), static_cast<const xml::XmlNode *>(line()) }) {
+        const ui::TreeNodeId id = sheet->nodeOf(item);
+        const QColor back = sheet->cellStyle(id, mc).background;
+        ASSERT_TRUE(back.isValid());
+        const QRect cell = sheet->cellRect(id, mc);
+        // Left of the cell's text, inside the room the tree's indentation takes.
+        const QPoint inIndentation(sheet->columnViewportPosition(mc) + 3, cell.center().y());
+        ASSERT_LT(inIndentation.x(), cell.left());
+        EXPECT_EQ(QColor(shot.pixel(shot.devicePixelRatio() * inIndentation)).name(), back.name());
     }
 }
 
@@ -246,6 +269,137 @@ TEST_F(SheetHands, NoCellEditorIsLeftOpenWhenTheFormulaEditorCloses)
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     EXPECT_FALSE(sheet->hasCellEditor());
     EXPECT_EQ(bill()->MC(), name);
+}
+
+TEST_F(SheetHands, AnEditorOpenedByAClickOrTabHoldsTheTextTheKeysReplaceAndF2EditsAtTheEnd)
+{
+    const QString formula = line()->MC();
+    const QString position = line()->BW();
+    const struct
+    {
+        const char *name;
+        std::function<void()> open;
+        const char *typed;
+        std::function<void()> check;
+    } cases[] = {
+        { "a click on the focused row's formula, then a pause", [this] { clickAndWait(line(), "MC"); }, "5",
+            [this] { EXPECT_EQ(line()->MC(), QStringLiteral("5")); } },
+        { "a click on the focused row's quantity, then a pause", [this] { clickAndWait(bill(), "SL"); }, "7",
+            [this] { EXPECT_DOUBLE_EQ(bill()->SL(), 7); } },
+        { "Tab from the code's editor into the formula",
+            [this] {
+                clickAndWait(line(), "BH");
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                ASSERT_TRUE(sheet->hasCellEditor());
+            },
+            "9", [this] { EXPECT_EQ(line()->MC(), QStringLiteral("9")); } },
+        { "F2 on the formula",
+            [this, &formula] {
+                line()->SetMC(formula);
+                focusCell(line(), "MC");
+                QTest::keyClick(sheet, Qt::Key_F2);
+            },
+            "+1", [&] { EXPECT_EQ(line()->MC(), formula + QStringLiteral("+1")); } },
+        { "F2 on the position",
+            [this] {
+                focusCell(line(), "BW");
+                QTest::keyClick(sheet, Qt::Key_F2);
+            },
+            "2", [&] { EXPECT_EQ(line()->BW(), position + QStringLiteral("2")); } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.open());
+        ASSERT_TRUE(sheet->hasCellEditor());
+        // However long the user waits, the keys meet the same editor.
+        QTest::qWait(200);
+        test::typeIntoFocus(QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+        c.check();
+    }
+}
+
+TEST_F(SheetHands, SavingTakesTheOpenEditorsTextOrRefusesWhileItCannotGoIn)
+{
+    const auto savedBill = [this] {
+        EXPECT_TRUE(QTest::qWaitFor([] { return SaveThread.isNull(); }, 10000));
+        TQNNativeXML saved;
+        saved.ReadFromStream(TQNNativeXML::ReadFileToStream(m_file, true));
+        return saved.DXGCItem()
+            ->DWGCList()
+            ->GetItem(0)
+            ->GetFBList()
+            ->GetItem(0)
+            ->GetQDList()
+            ->GetItem(0)
+            ->SL();
+    };
+    const auto pressSave
+        = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier); };
+    ASSERT_NO_FATAL_FAILURE(clickAndWait(bill(), "SL"));
+    test::typeIntoFocus(QStringLiteral("88"));
+    pressSave();
+    EXPECT_DOUBLE_EQ(bill()->SL(), 88);
+    EXPECT_DOUBLE_EQ(savedBill(), 88);
+
+    // A quantity that does not evaluate: the user is told, the editor keeps the text, the file
+    // stays as it was.
+    const QByteArray before = test::readAll(m_file);
+    ASSERT_NO_FATAL_FAILURE(clickAndWait(bill(), "SL"));
+    test::typeIntoFocus(QStringLiteral("2*"));
+    m_dialogs.service().clearShown();
+    pressSave();
+    settle();
+    EXPECT_EQ(m_dialogs.service().shownTexts().size(), 1);
+    EXPECT_TRUE(SaveThread.isNull());
+    EXPECT_EQ(test::readAll(m_file), before);
+    ASSERT_TRUE(sheet->hasCellEditor());
+    EXPECT_EQ(sheet->editorText(), QStringLiteral("2*"));
+    EXPECT_DOUBLE_EQ(bill()->SL(), 88);
+}
+
+TEST_F(SheetHands, AfterARefusedDropTheNextClickChoosesWhatDeleteTakes)
+{
+    QWindow *window = sheet->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto at = [this](const xml::XmlNode *item, const char *column) {
+        return sheet->viewport()->mapTo(sheet->window(), cellCentre(item, column));
+    };
+    TQDItem *second = division()->GetQDList()->GetItem(1);
+    TGSItem *clicked = quota()->GetGSList()->GetItem(1);
+    const QPoint from = at(second, "BW");
+    const QPoint to = at(line(), "MC");
+    // Through the window, as the window system sends them: the drag runs its own loop, in which
+    // the hand moves on and lets go over a line, where a bill is never put.
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    QTest::mouseMove(window, from + QPoint(3, 2));
+    bool dropped = false;
+    QTimer::singleShot(50, sheet, [&] {
+        QTest::mouseMove(window, to);
+        QTest::mouseMove(window, to + QPoint(2, 0));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to + QPoint(2, 0));
+        dropped = true;
+    });
+    QTest::mouseMove(window, from + QPoint(30, 20));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dropped; }));
+    settle();
+    ASSERT_EQ(division()->GetQDList()->GetItem(1), second);
+
+    // A click at once on another row: it is the row delete acts on.
+    QTest::mouseClick(window, Qt::LeftButton, {}, at(clicked, "BW"));
+    settle();
+    EXPECT_EQ(sheet->focusedItem(), clicked);
+    const std::vector<ui::TreeNodeId> selected = sheet->selectedNodes();
+    ASSERT_EQ(selected.size(), 1U);
+    EXPECT_EQ(sheet->itemOf(selected.front()), clicked);
+    m_dialogs.service().enqueue(ui::DialogService::Answer::Yes);
+    QTest::mouseClick(m_window->findChild<QWidget *>(QStringLiteral("SpeedButton11")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(division()->GetQDList()->childCount(), 2);
+    EXPECT_EQ(quota()->GetGSList()->childCount(), 2);
+    EXPECT_NE(quota()->GetGSList()->GetItem(1), clicked);
 }
 
 } // namespace

@@ -150,11 +150,12 @@ TEST_F(SheetRoad, TheRebuildWaitsUntilTheEditorsOwnCommitHasEnded)
     const auto commit = sheet->onEdited;
     sheet->onEdited = [&](ui::TreeNodeId id) {
         const int before = sheet->rebuildCount();
-        commit(id);
+        const bool taken = commit(id);
         rebuildsInside = sheet->rebuildCount() - before;
         // The row and its editor are still the ones the user typed into.
         EXPECT_TRUE(sheet->hasCellEditor());
         EXPECT_EQ(sheet->itemOf(id), line);
+        return taken;
     };
     const int before = sheet->rebuildCount();
     typeInto(line, "MC", QStringLiteral("7"));
