@@ -12,8 +12,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
+#include <unistd.h>
 
 namespace jss::report {
 
@@ -84,16 +86,21 @@ Status exportPdf(const PreparedReport &report, const QString &path, TaskProgress
         const QByteArray bytes = mendPdfTextLayer(*drawn);
         drawn = QByteArray();
         return fs::replaceFileWith(path, [&](QFile &out) -> Status {
-            for (qint64 at = 0; at < bytes.size(); at += kWriteStep) {
+            // Written straight to the file, so a failed write leaves its reason in errno.
+            for (qint64 at = 0; at < bytes.size();) {
                 if (progress && !progress->step(at, bytes.size()))
                     return stopped();
                 const qint64 n = std::min(kWriteStep, bytes.size() - at);
-                if (out.write(bytes.constData() + at, n) != n)
-                    return fail(ErrorKind::Io, failedPdf(path, systemErrorText(out.errorString())));
+                const ssize_t wrote = ::write(out.handle(), bytes.constData() + at, static_cast<size_t>(n));
+                if (wrote < 0 && errno == EINTR)
+                    continue;
+                if (wrote <= 0)
+                    return fail(ErrorKind::Io, failedPdf(path, systemErrorText(wrote < 0 ? errno : ENOSPC)));
+                at += wrote;
             }
             // Every byte must be in the staged file before it may take the target's place.
-            if (!out.flush() || out.size() != bytes.size())
-                return fail(ErrorKind::Io, failedPdf(path, systemErrorText(out.errorString())));
+            if (out.size() != bytes.size())
+                return fail(ErrorKind::Io, failedPdf(path, systemErrorText(ENOSPC)));
             return {};
         });
     } catch (const std::bad_alloc &) {
