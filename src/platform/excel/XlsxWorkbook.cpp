@@ -1,11 +1,14 @@
 #include "platform/excel/XlsxWorkbook.h"
 
+#include "platform/base/FailureText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace jss::excel {
@@ -28,31 +31,34 @@ QString CellStyle::key() const
 
 XlsxWorkbook::~XlsxWorkbook()
 {
-    if (m_book) {
-        // Never closed: the staging file, removed with m_staged, is all there is of it.
-        workbook_close(m_book);
-    }
+    // Never closed: nothing was written, and the staging file goes with m_staged. Closing
+    // would pack the whole workbook only to throw it away.
+    if (m_book)
+        lxw_workbook_free(m_book);
 }
 
 Expected<std::unique_ptr<XlsxWorkbook>> XlsxWorkbook::create(const QString &path)
 {
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.dir().exists())
-        return fail(ErrorKind::NotFound, QStringLiteral("导出Excel文件的文件夹不存在：%1").arg(path));
+    if (path.isEmpty())
+        return fail(ErrorKind::Invalid, QStringLiteral("没有导出Excel文件的文件名。"));
+    if (!info.dir().exists())
+        return fail(ErrorKind::NotFound,
+            QStringLiteral("无法导出Excel文件“%1”：文件夹“%2”不存在，请检查路径是否正确。")
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(info.absolutePath())));
     std::unique_ptr<XlsxWorkbook> book(new XlsxWorkbook);
     book->m_path = path;
     // The library writes a staging file beside the target; an old workbook stays whole until
     // the new one is complete.
     Expected<std::unique_ptr<fs::StagedFile>> staged = fs::StagedFile::create(path);
     if (!staged)
-        return fail(
-            ErrorKind::Io, QStringLiteral("无法写入文件夹%1：%2").arg(info.dir().path(), staged.message()));
+        return staged.failure();
     book->m_staged = std::move(*staged);
     lxw_workbook_options options {};
     options.constant_memory = LXW_FALSE;
     book->m_book = workbook_new_opt(QFile::encodeName(book->m_staged->path()).constData(), &options);
     if (!book->m_book)
-        return fail(ErrorKind::Io, QStringLiteral("无法创建Excel文件%1").arg(path));
+        return fail(ErrorKind::Io, workbookFailure(path, LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
     return book;
 }
 
@@ -225,25 +231,52 @@ void XlsxWorkbook::mergeNumber(int s, int r1, int c1, int r2, int c2, double val
     writeNumber(s, r1, c1, value, style);
 }
 
-Status XlsxWorkbook::close()
+Status XlsxWorkbook::close(const std::function<bool()> &stillWanted)
 {
     if (!m_book)
         return fail(ErrorKind::Failed, QStringLiteral("Excel文件已经关闭。"));
     if (m_sheets.empty())
         addSheet(QStringLiteral("Sheet1"));
+    errno = 0;
     const lxw_error closed = workbook_close(m_book);
+    // The library's zip and file errors leave the system's reason in errno.
+    const int systemError = errno;
     m_book = nullptr;
     if (m_firstError != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
         m_staged->discard();
-        const int e = m_firstError != LXW_NO_ERROR ? m_firstError : closed;
-        return fail(ErrorKind::Io,
-            QStringLiteral("写入Excel文件%1失败：%2")
-                .arg(m_path, QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(e)))));
+        const lxw_error e = static_cast<lxw_error>(m_firstError != LXW_NO_ERROR ? m_firstError : closed);
+        return fail(ErrorKind::Io, workbookFailure(m_path, e, closed != LXW_NO_ERROR ? systemError : 0));
+    }
+    if (stillWanted && !stillWanted()) {
+        m_staged->discard();
+        return fail(ErrorKind::Cancelled, QStringLiteral("导出Excel已取消。"));
     }
     if (const Status committed = m_staged->commit(); !committed)
-        return fail(
-            ErrorKind::Io, QStringLiteral("无法写入Excel文件%1：%2").arg(m_path, committed.message()));
+        return fail(ErrorKind::Io, committed.message());
     return {};
+}
+
+void XlsxWorkbook::discard()
+{
+    if (m_book)
+        lxw_workbook_free(m_book);
+    m_book = nullptr;
+    if (m_staged)
+        m_staged->discard();
+}
+
+QString workbookFailure(const QString &path, int libraryError, int systemError)
+{
+    QString reason;
+    if (systemError != 0)
+        reason = systemErrorText(systemError);
+    else if (libraryError == LXW_ERROR_MEMORY_MALLOC_FAILED)
+        reason = systemErrorText(ENOMEM);
+    else
+        reason = QStringLiteral("表格的内容超出了Excel文件的限制，或者文件无法生成，请检查后再试。");
+    return QStringLiteral("无法导出Excel文件“%1”：%2\n详细信息：%3")
+        .arg(QDir::toNativeSeparators(path), reason,
+            QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(libraryError))));
 }
 
 } // namespace jss::excel

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct lxw_workbook;
@@ -70,8 +71,11 @@ public:
     void mergeNumber(int sheet, int firstRow, int firstColumn, int lastRow, int lastColumn, double value,
         const CellStyle &style);
 
-    // Writes the workbook and puts it in place.
-    Status close();
+    // Writes the workbook and puts it in place. When `stillWanted` says no once the file is
+    // written, the target stays as it was and the result is a failure of kind Cancelled.
+    Status close(const std::function<bool()> &stillWanted = {});
+    // Gives the workbook up unwritten: the target stays as it was.
+    void discard();
 
 private:
     XlsxWorkbook() = default;
@@ -89,5 +93,9 @@ private:
     QHash<lxw_format *, int> m_styleIds;
     int m_firstError = 0;
 };
+
+// The message of a workbook that could not be written: the user's file and the reason in
+// Chinese (from the system's error when there is one), the library's own text as detail.
+QString workbookFailure(const QString &path, int libraryError, int systemError);
 
 } // namespace jss::excel

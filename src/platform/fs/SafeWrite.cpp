@@ -32,6 +32,12 @@ Failure writeFailure(const QString &target, const QString &reason)
             .arg(QDir::toNativeSeparators(target), isChineseText(reason) ? reason : systemErrorText(reason)));
 }
 
+std::function<void(const QString &)> &stagingRecorder()
+{
+    static std::function<void(const QString &)> recorder;
+    return recorder;
+}
+
 struct Staging
 {
     int fd = -1;
@@ -51,6 +57,8 @@ Expected<Staging> createStaging(const QString &target)
     struct stat old;
     const bool exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
     const mode_t mode = exists && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : newFileMode();
+    if (const auto &record = stagingRecorder())
+        record(folder);
     const QByteArray pattern
         = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".~%1.XXXXXX").arg(info.fileName())));
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -84,6 +92,11 @@ Status renameOver(const QByteArray &staged, const QString &target)
 }
 
 } // namespace
+
+void setStagingFolderRecorder(std::function<void(const QString &folder)> recorder)
+{
+    stagingRecorder() = std::move(recorder);
+}
 
 bool stillNamed(int fd, const QByteArray &path)
 {

@@ -73,6 +73,11 @@ int removeLeftoverStagingFiles(const QString &folder);
 // between its creation and its lock).
 bool stillNamed(int fd, const QByteArray &path);
 
+// Told the folder of every staging file before the file is made there, on the writer's
+// thread, so that a writer killed midway leaves nothing a start-up clean-up cannot find, in
+// whatever folder the user chose. Set once at start-up; an empty recorder records nothing.
+void setStagingFolderRecorder(std::function<void(const QString &folder)> recorder);
+
 // Makes a rename or removal in `folder` survive a power loss.
 void syncFolder(const QString &folder);
 

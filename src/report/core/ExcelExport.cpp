@@ -53,13 +53,20 @@ excel::CellStyle styleOf(const ReportCell &c, bool numeric)
 
 } // namespace
 
-Status exportWorkbook(const PreparedReport &report, const QString &path)
+Status exportWorkbook(const PreparedReport &report, const QString &path, TaskProgress *progress)
 {
     Expected<std::unique_ptr<excel::XlsxWorkbook>> created = excel::XlsxWorkbook::create(path);
     if (!created)
         return created.failure();
     excel::XlsxWorkbook &book = **created;
+    const auto pages = static_cast<qint64>(report.pages.size());
+    const auto stopped = [&] {
+        book.discard();
+        return fail(ErrorKind::Cancelled, QStringLiteral("导出Excel已取消。"));
+    };
     for (size_t p = 0; p < report.pages.size(); ++p) {
+        if (progress && !progress->step(static_cast<qint64>(p), pages))
+            return stopped();
         const PreparedPage &page = report.pages[p];
         const int sheet = book.addSheet(QStringLiteral("第%1页").arg(p + 1));
         const ReportPageSetup &setup = report.tpl.page;
@@ -119,7 +126,13 @@ Status exportWorkbook(const PreparedReport &report, const QString &path)
             }
         }
     }
-    return book.close();
+    // Packing the sheets into the file is the library's, and cannot be stopped midway; a stop
+    // asked meanwhile still leaves the target as it was.
+    if (progress && !progress->stage(QStringLiteral("正在写入Excel文件......")))
+        return stopped();
+    if (!progress)
+        return book.close();
+    return book.close([progress] { return !progress->stopRequested(); });
 }
 
 } // namespace jss::report

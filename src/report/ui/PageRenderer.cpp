@@ -1,19 +1,11 @@
 #include "report/ui/PageRenderer.h"
 
-#include "model/file/FileReplace.h"
-#include "platform/base/Error.h"
-#include "report/core/PdfTextLayer.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
-#include <QTemporaryFile>
 #include <QTextOption>
 
 #include <cmath>
@@ -124,12 +116,19 @@ void setupPrinter(QPrinter &printer, const PreparedReport &report)
     printer.setFullPage(true);
 }
 
-Status printReport(const PreparedReport &report, QPrinter &printer)
+Status printReport(const PreparedReport &report, QPrinter &printer, TaskProgress *progress)
 {
     QPainter p;
     if (!p.begin(&printer))
-        return fail(ErrorKind::Io, QStringLiteral("无法开始打印。"));
-    for (int i = 0; i < static_cast<int>(report.pages.size()); ++i) {
+        return fail(ErrorKind::Io, QStringLiteral("无法开始打印，请检查打印机是否可用后再试。"));
+    const auto pages = static_cast<qint64>(report.pages.size());
+    for (int i = 0; i < static_cast<int>(pages); ++i) {
+        if (progress && !progress->step(i, pages)) {
+            // Nothing of a stopped job reaches the printer.
+            printer.abort();
+            p.end();
+            return fail(ErrorKind::Cancelled, QStringLiteral("打印已取消。"));
+        }
         if (i > 0 && !printer.newPage()) {
             p.end();
             return fail(ErrorKind::Io, QStringLiteral("打印第%1页失败。").arg(i + 1));
@@ -139,35 +138,6 @@ Status printReport(const PreparedReport &report, QPrinter &printer)
     }
     if (!p.end())
         return fail(ErrorKind::Io, QStringLiteral("打印失败。"));
-    return {};
-}
-
-Status exportPdf(const PreparedReport &report, const QString &path)
-{
-    const auto failed
-        = [&path] { return fail(ErrorKind::Io, QStringLiteral("保存PDF文件%1失败。").arg(path)); };
-    const QFileInfo target(path);
-    // The pages go to a file beside the target, then the mended bytes replace the target whole.
-    QTemporaryFile drawn(target.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    if (!drawn.open())
-        return failed();
-    drawn.close();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(drawn.fileName());
-    setupPrinter(printer, report);
-    if (Status s = printReport(report, printer); !s)
-        return failed();
-    QFile in(drawn.fileName());
-    if (!in.open(QIODevice::ReadOnly))
-        return failed();
-    const QByteArray bytes = in.readAll();
-    in.close();
-    try {
-        replaceFileThroughTemp(mendPdfTextLayer(bytes), path, target.absolutePath());
-    } catch (const Error &) {
-        return failed();
-    }
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/Expected.h"
 #include "report/core/PageModel.h"
+#include "report/core/TaskProgress.h"
 #include "report/core/TextMeasure.h"
 
 #include <QFont>
@@ -23,11 +24,11 @@ void renderPage(QPainter &painter, const PreparedReport &report, int page, const
 // One page as an image, `dpi` dots per inch, white paper.
 QImage renderPageImage(const PreparedReport &report, int page, double dpi = 96);
 
-// Every page on the printer (or PDF writer), one after the other.
-Status printReport(const PreparedReport &report, QPrinter &printer);
+// Every page on the printer, one after the other; safe on any thread. With `progress`, each
+// page is a step and a request to stop abandons the job.
+Status printReport(const PreparedReport &report, QPrinter &printer, TaskProgress *progress = nullptr);
 // The printer's paper and orientation made those of the template.
 void setupPrinter(QPrinter &printer, const PreparedReport &report);
-Status exportPdf(const PreparedReport &report, const QString &path);
 
 // Measures wrapped text with the fonts that will draw it. GUI thread only (it keeps a cache).
 double fontTextHeight(const ReportCell &cell, const QString &text);

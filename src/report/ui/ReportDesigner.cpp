@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -95,6 +96,7 @@ ReportDesigner::ReportDesigner(const ReportTemplate &tpl, const QString &path, Q
     m_tabs = new QTabWidget(split);
     m_preview = new ReportPreview(m_tabs);
     m_preview->setObjectName(QStringLiteral("pvDesign"));
+    m_preview->setDocumentName(QFileInfo(path).completeBaseName());
     m_source = new QPlainTextEdit(m_tabs);
     m_source->setObjectName(QStringLiteral("edtSource"));
     m_source->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -3,12 +3,12 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/FileFilters.h"
 #include "platform/ui/ProgressWindow.h"
-#include "report/core/ExcelExport.h"
 #include "report/ui/PageRenderer.h"
 #include "report/ui/ReportDesigner.h"
+#include "report/ui/ReportExport.h"
 #include "report/ui/ReportPreview.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QPrintDialog>
@@ -117,14 +117,14 @@ void ReportEngine::showPreparedReport(ReportPreview *preview) const
         preview->setReport(m_prepared);
 }
 
-Status ReportEngine::printPreparedReport(int copies)
+Status ReportEngine::printPreparedReport(int copies, QWidget *parent)
 {
     if (!m_prepared)
         return fail(ErrorKind::Failed, QStringLiteral("没有准备好的报表。"));
     for (int c = 0; c < std::max(1, copies); ++c) {
         if (!g_printStem.isEmpty()) {
-            if (Status s = report::exportPdf(
-                    *m_prepared, QStringLiteral("%1-%2.pdf").arg(g_printStem).arg(g_printed + 1));
+            if (Status s = savePdfFile(
+                    parent, m_prepared, QStringLiteral("%1-%2.pdf").arg(g_printStem).arg(g_printed + 1));
                 !s)
                 return s;
             ++g_printed;
@@ -132,7 +132,7 @@ Status ReportEngine::printPreparedReport(int copies)
         }
         QPrinter printer(QPrinter::HighResolution);
         setupPrinter(printer, *m_prepared);
-        if (Status s = printReport(*m_prepared, printer); !s)
+        if (Status s = printPages(parent, m_prepared, printer); !s)
             return s;
         ++g_printed;
     }
@@ -144,13 +144,13 @@ Status ReportEngine::printWithDialog(QWidget *parent)
     if (!m_prepared || m_prepared->pages.empty())
         return {};
     if (!g_printStem.isEmpty())
-        return printPreparedReport(1);
+        return printPreparedReport(1, parent);
     QPrinter printer(QPrinter::HighResolution);
     setupPrinter(printer, *m_prepared);
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    Status s = printReport(*m_prepared, printer);
+    Status s = printPages(parent, m_prepared, printer);
     if (s)
         ++g_printed;
     return s;
@@ -163,17 +163,14 @@ Expected<QString> ReportEngine::exportExcel(
         return fail(ErrorKind::Failed, QStringLiteral("没有准备好的报表。"));
     QString target = path;
     if (showDialog) {
-        target = ui::DialogService::instance().saveFileName(
-            parent, QStringLiteral("导出Excel"), path, ui::filters::workbook());
+        target = askExportFile(
+            parent, QStringLiteral("导出Excel"), path, ui::filters::workbook(), QStringLiteral(".xlsx"));
         if (target.isEmpty())
             return fail(ErrorKind::Cancelled, QString());
     }
     if (target.isEmpty())
         return fail(ErrorKind::Invalid, QStringLiteral("没有导出的文件名。"));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Status s = exportWorkbook(*m_prepared, target);
-    QApplication::restoreOverrideCursor();
-    if (!s)
+    if (Status s = saveWorkbookFile(parent, m_prepared, target); !s)
         return s.failure();
     if (openAfter) {
         g_opened << target;
@@ -183,11 +180,9 @@ Expected<QString> ReportEngine::exportExcel(
     return target;
 }
 
-Status ReportEngine::exportPdf(const QString &path) const
+Status ReportEngine::exportPdf(const QString &path, QWidget *parent) const
 {
-    if (!m_prepared)
-        return fail(ErrorKind::Failed, QStringLiteral("没有准备好的报表。"));
-    return report::exportPdf(*m_prepared, path);
+    return savePdfFile(parent, m_prepared, path);
 }
 
 bool ReportEngine::designReport(QWidget *parent)

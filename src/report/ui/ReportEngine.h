@@ -49,15 +49,16 @@ public:
     void clearPrepared() { m_prepared.reset(); }
 
     void showPreparedReport(ReportPreview *preview) const;
-    // All pages, `copies` times, on the default printer.
-    Status printPreparedReport(int copies = 1);
+    // All pages, `copies` times, on the default printer. Long work shows its progress under
+    // `parent` (ReportExport.h), as every export below does.
+    Status printPreparedReport(int copies = 1, QWidget *parent = nullptr);
     // The print dialog first; nothing without prepared pages or when the user cancels.
     Status printWithDialog(QWidget *parent);
     // The workbook at `path`; with `showDialog` the user confirms or changes the file first
-    // (an empty answer cancels), with `openAfter` it opens in the desktop's spreadsheet program.
-    // Gives the file written.
+    // (an empty answer cancels, a name typed without ".xlsx" gets it), with `openAfter` it
+    // opens in the desktop's spreadsheet program. Gives the file written.
     Expected<QString> exportExcel(const QString &path, bool showDialog, bool openAfter, QWidget *parent);
-    Status exportPdf(const QString &path) const;
+    Status exportPdf(const QString &path, QWidget *parent = nullptr) const;
     // The designer on the loaded template; true when it saved the template.
     bool designReport(QWidget *parent);
 

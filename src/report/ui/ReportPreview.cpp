@@ -2,7 +2,7 @@
 
 #include "platform/ui/DialogService.h"
 #include "platform/ui/FileFilters.h"
-#include "report/ui/PageRenderer.h"
+#include "report/ui/ReportExport.h"
 
 #include <QAction>
 #include <QLabel>
@@ -102,15 +102,25 @@ void ReportPreview::updatePageLabel()
                                      : QStringLiteral(" 0 / 0 "));
 }
 
+void ReportPreview::setDocumentName(const QString &name)
+{
+    m_documentName = name;
+}
+
 void ReportPreview::savePdf()
 {
     if (!m_report)
         return;
-    const QString path = ui::DialogService::instance().saveFileName(
-        this, QStringLiteral("保存PDF"), QString(), ui::filters::pdf());
+    const QString name = m_documentName.isEmpty() ? QStringLiteral("报表") : m_documentName;
+    const QString path = askExportFile(this, QStringLiteral("保存PDF"), name + QStringLiteral(".pdf"),
+        ui::filters::pdf(), QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;
-    if (Status s = exportPdf(*m_report, path); !s)
+    // The pages shown now are written, whatever the preview shows meanwhile.
+    const Status s = savePdfFile(this, m_report, path);
+    if (s)
+        ui::DialogService::instance().information(this, savedFileMessage(path));
+    else if (s.kind() != ErrorKind::Cancelled)
         ui::DialogService::instance().information(this, s.message());
 }
 

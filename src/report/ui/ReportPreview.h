@@ -25,6 +25,8 @@ public:
     void setReport(std::shared_ptr<const PreparedReport> report);
     const PreparedReport *report() const { return m_report.get(); }
     void clear();
+    // The name 保存PDF offers for the file, without folder or extension ("报表" when none).
+    void setDocumentName(const QString &name);
 
     int pageCount() const;
     int currentPage() const;
@@ -47,6 +49,7 @@ private:
     QLabel *m_pageLabel = nullptr;
     QAction *m_printAction = nullptr;
     QAction *m_pdfAction = nullptr;
+    QString m_documentName;
 };
 
 } // namespace jss::report

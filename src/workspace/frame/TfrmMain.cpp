@@ -6,6 +6,7 @@
 #include "model/file/TXMLSaveThread.h"
 #include "model/tree/TDXGCItem.h"
 #include "platform/fs/ProgramFolder.h"
+#include "platform/fs/SafeWrite.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "services/config/TSysConfig.h"
@@ -96,6 +97,7 @@ TfrmMain::~TfrmMain()
     TXMLSaveThread::WaitForRunning();
     frmMain = nullptr;
     ui::DialogService::instance().setStartFolder(nullptr);
+    fs::setStagingFolderRecorder(nullptr);
     UnitList.clear();
     if (SysConfig == m_config.get())
         SysConfig = nullptr;
@@ -153,6 +155,7 @@ void TfrmMain::TidyProjectStore()
         },
         this);
     ui::runGuarded([] { (void)RemoveLeftoverStagingFiles(); }, this);
+    RecordStagingFolders();
 }
 
 void TfrmMain::RunPurge()

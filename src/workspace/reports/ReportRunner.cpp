@@ -274,6 +274,8 @@ Status ReportRunner::runReport(int action, int reportId)
     }
     const Status s = DoReportAction(action, path);
     m_engine->showPreparedReport(m_preview);
+    if (m_preview)
+        m_preview->setDocumentName(exportBaseName(path));
     return s;
 }
 
@@ -391,7 +393,7 @@ Status ReportRunner::DoReportAction(int action, const QString &path)
         return s;
     switch (action) {
     case Print:
-        return m_engine->printPreparedReport(1);
+        return m_engine->printPreparedReport(1, m_window);
     case ExportExcel: {
         const Expected<QString> target = ExcelExportFileName(exportBaseName(path));
         if (!target)

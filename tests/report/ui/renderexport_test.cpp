@@ -2,6 +2,7 @@
 #include "report/core/PdfTextLayer.h"
 #include "report/core/PrepareReport.h"
 #include "report/ui/PageRenderer.h"
+#include "report/ui/PdfExport.h"
 
 #include "../core/ReportFixtures.h"
 #include "TestSupport.h"

@@ -8,7 +8,11 @@
 #include "platform/crypto/TEncryptStringList.h"
 #include "platform/excel/XlsxWorkbook.h"
 #include "platform/ini/IniFile.h"
+#include "report/core/ExcelExport.h"
+#include "report/core/PrepareReport.h"
 #include "report/core/ReportTemplate.h"
+#include "report/ui/PageRenderer.h"
+#include "report/ui/PdfExport.h"
 #include "services/config/TSysConfig.h"
 #include "services/grid/XmlGridPropFileIo.h"
 #include "services/store/ProjectArchive.h"
@@ -62,6 +66,33 @@ struct WriteCase
 QString messageOf(const Status &status)
 {
     return status ? QString() : status.message();
+}
+
+// A page of a report: a title and a few framed rows of text, some kilobytes as PDF.
+const report::PreparedReport &smallReport()
+{
+    static const report::PreparedReport prepared = [] {
+        report::ReportTemplate tpl;
+        report::ReportBand title;
+        title.kind = report::BandKind::Title;
+        title.height = 60;
+        for (int row = 0; row < 6; ++row) {
+            report::ReportCell cell;
+            cell.y = 10.0 * row;
+            cell.width = 150;
+            cell.height = 8;
+            cell.text = QStringLiteral("工程量计算书 第%1行 挖一般土方，三类土 m3 ").arg(row + 1) + noise(20);
+            cell.setFrame(true);
+            title.cells.push_back(cell);
+        }
+        tpl.bands.push_back(title);
+        report::PrepareOptions options;
+        options.measure = report::fontTextHeight;
+        Expected<report::PreparedReport> r = report::prepareReport(tpl, options);
+        EXPECT_TRUE(r.ok()) << r.message().toStdString();
+        return r ? *r : report::PreparedReport();
+    }();
+    return prepared;
 }
 
 const WriteCase kCases[] = {
@@ -141,6 +172,14 @@ const WriteCase kCases[] = {
                 (*book)->writeText(sheet, row, 0, noise(40), excel::CellStyle());
             return messageOf((*book)->close());
         } },
+    { "report PDF", "报表.pdf",
+        [](const QString &target, const QString &) {
+            return messageOf(report::exportPdf(smallReport(), target));
+        } },
+    { "report workbook", "报表.xlsx",
+        [](const QString &target, const QString &) {
+            return messageOf(report::exportWorkbook(smallReport(), target));
+        } },
     { "report file", "清单汇总表.rpt",
         [](const QString &target, const QString &) {
             report::ReportTemplate tpl;
@@ -180,6 +219,41 @@ TEST(FullDisk, EveryKindOfFileKeepsItsOldContentAndReportsTheFailure)
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
             QStringList { QString::fromUtf8(c.fileName) })
             << "something was left behind";
+    }
+}
+
+// A report written on a full disk says which file and why, in Chinese, with the library's own
+// words only as detail.
+TEST(FullDisk, AReportsFailureNamesTheFileAndTheCause)
+{
+    const struct
+    {
+        const char *kind;
+        const char *fileName;
+        std::function<Status(const QString &)> write;
+        const char *detail; // the library's own words, after the Chinese
+    } cases[] = {
+        { "PDF", "报表.pdf", [](const QString &target) { return report::exportPdf(smallReport(), target); },
+            "File too large" },
+        { "workbook", "报表.xlsx",
+            [](const QString &target) { return report::exportWorkbook(smallReport(), target); }, "ZIP" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QString::fromUtf8(c.fileName));
+        Status written;
+        {
+            const test::FileSizeLimit full(kLimit);
+            written = c.write(target);
+        }
+        ASSERT_FALSE(written.ok());
+        const QString message = written.message();
+        EXPECT_TRUE(message.contains(QStringLiteral("“%1”").arg(target))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("文件太大"))) << message.toStdString();
+        const qsizetype detail = message.indexOf(QString::fromUtf8(c.detail));
+        EXPECT_GT(detail, message.indexOf(QStringLiteral("文件太大"))) << message.toStdString();
+        EXPECT_FALSE(QFile::exists(target));
     }
 }
 

@@ -1,5 +1,6 @@
 // What the print page puts out, read back by tools that are not ours: the PDF's text layer by
 // poppler's pdftotext, against the rows of the report tables; and where workbooks go.
+#include "GuiTestSupport.h"
 #include "PrintPageFixture.h"
 #include "report/ui/ReportPreview.h"
 #include "workspace/frame/ProgramState.h"
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -189,6 +191,45 @@ TEST_F(ReportOutputTest, WorkbookNamesCarryTheLevelAndTheFolderIsNamed)
     }
     for (const QString &f : written)
         EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+}
+
+// 保存PDF offers the shown report's name beside the project, 导出Excel its workbook in the
+// project's Excel folder; a name typed without its extension gets it, and the user is told
+// where the file went.
+TEST_F(ReportOutputTest, SavedFilesAreNamedAfterTheReportAndSayWhereTheyWent)
+{
+    const QString projectFolder = appPath(QStringLiteral("工程文件"));
+    ASSERT_TRUE(QDir().mkpath(projectFolder));
+    ui::DialogService &dialogs = ui::DialogService::instance();
+    dialogs.setStartFolder([&] { return projectFolder; });
+    SysConfig->SetCurrentReport(QStringLiteral("工程量汇总表"));
+    page->runner()->setSelection(1, unit1, nullptr);
+    page->refreshPage();
+    ASSERT_TRUE(showActive(*page));
+
+    dialogs.clearShown();
+    dialogs.enqueuePath(QStringLiteral("汇总"));
+    auto *savePdf = page->RMPreview->findChild<QAction *>(QStringLiteral("acSavePdf"));
+    ASSERT_NE(savePdf, nullptr);
+    QTest::mouseClick(page->RMPreview->toolBar()->widgetForAction(savePdf), Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[0].initial, QStringLiteral("工程量汇总表(土建).pdf"));
+    EXPECT_EQ(dialogs.shown()[0].start, projectFolder + QStringLiteral("/工程量汇总表(土建).pdf"));
+    const QString pdf = projectFolder + QStringLiteral("/汇总.pdf");
+    EXPECT_EQ(shown().value(1), QStringLiteral("文件已经保存为“%1”。").arg(pdf));
+    EXPECT_TRUE(readAll(pdf).startsWith("%PDF"));
+
+    dialogs.clearShown();
+    const QString other = appPath(QStringLiteral("其他"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    dialogs.enqueuePath(other + QStringLiteral("/测试"));
+    QTest::mouseClick(page->sbExportExcel, Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[0].initial, appPath(QStringLiteral("Excel/教学楼/工程量汇总表(土建).xlsx")));
+    EXPECT_EQ(shown().value(1), QStringLiteral("文件已经导出,存放于") + other);
+    EXPECT_TRUE(readAll(other + QStringLiteral("/测试.xlsx")).startsWith("PK"));
+    EXPECT_FALSE(QFile::exists(other + QStringLiteral("/测试")));
+    dialogs.setStartFolder(nullptr);
 }
 
 } // namespace
