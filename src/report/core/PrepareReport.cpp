@@ -116,10 +116,11 @@ public:
                 m_row = r;
             }
             if (changed < groups.size())
-                keepHeadersWithFirstRow(groups, changed);
+                keepHeadersWithFirstRow(groups, changed, rows);
             for (size_t g = changed; g < groups.size(); ++g)
                 if (matches(groups[g]))
                     place(groups[g]);
+            keepHeadingWithNextRow(rows);
             bool printed = false;
             for (int b = 0; b < static_cast<int>(bands().size()); ++b)
                 if (bands()[static_cast<size_t>(b)].kind == BandKind::Detail && matches(b)) {
@@ -330,9 +331,51 @@ private:
         return height;
     }
 
+    // The height of the current row's detail bands; `heading` tells whether one of them keeps
+    // with the next row.
+    double rowHeight(bool &heading) const
+    {
+        double height = 0;
+        heading = false;
+        for (int b = 0; b < static_cast<int>(bands().size()); ++b) {
+            const ReportBand &band = bands()[static_cast<size_t>(b)];
+            if (band.kind == BandKind::Detail && matches(b)) {
+                height += bandHeight(b);
+                heading = heading || band.keepWithNext;
+            }
+        }
+        return height;
+    }
+
+    bool isHeading() const
+    {
+        for (int b = 0; b < static_cast<int>(bands().size()); ++b) {
+            const ReportBand &band = bands()[static_cast<size_t>(b)];
+            if (band.keepWithNext && band.kind == BandKind::Detail && matches(b))
+                return true;
+        }
+        return false;
+    }
+
+    // The height of the current row together with the headings' rows after it that keep with
+    // it: a unit project's heading, its first division's heading and that division's first row
+    // go on one page.
+    double rowsKeptTogether(int rows)
+    {
+        const int first = m_row;
+        bool heading = false;
+        double need = rowHeight(heading);
+        while (heading && m_row + 1 < rows) {
+            ++m_row;
+            need += rowHeight(heading);
+        }
+        m_row = first;
+        return need;
+    }
+
     // Group headers that would stand alone at a page's foot move to the next page with the
     // first row of their group.
-    void keepHeadersWithFirstRow(const std::vector<int> &groups, size_t from)
+    void keepHeadersWithFirstRow(const std::vector<int> &groups, size_t from, int rows)
     {
         if (!m_bodyOnPage)
             return;
@@ -340,10 +383,17 @@ private:
         for (size_t g = from; g < groups.size(); ++g)
             if (matches(groups[g]))
                 need += bandHeight(groups[g]);
-        for (int b = 0; b < static_cast<int>(bands().size()); ++b)
-            if (bands()[static_cast<size_t>(b)].kind == BandKind::Detail && matches(b))
-                need += bandHeight(b);
+        need += rowsKeptTogether(rows);
         if (m_y + need > m_bodyBottom + 1e-6)
+            startPage();
+    }
+
+    // A heading row that would end a page moves to the next one with the row after it.
+    void keepHeadingWithNextRow(int rows)
+    {
+        if (!m_bodyOnPage || m_row + 1 >= rows)
+            return;
+        if (isHeading() && m_y + rowsKeptTogether(rows) > m_bodyBottom + 1e-6)
             startPage();
     }
 
