@@ -3,6 +3,7 @@
 #include "model/file/FileReplace.h"
 #include "platform/base/Error.h"
 #include "report/core/PdfTextLayer.h"
+#include "report/ui/PdfTextHints.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,7 +165,7 @@ Status exportPdf(const PreparedReport &report, const QString &path)
     const QByteArray bytes = in.readAll();
     in.close();
     try {
-        replaceFileThroughTemp(mendPdfTextLayer(bytes), path, target.absolutePath());
+        replaceFileThroughTemp(mendPdfTextLayer(bytes, pdfTextHints(report)), path, target.absolutePath());
     } catch (const Error &) {
         return failed();
     }
@@ -187,8 +188,9 @@ public:
         , m_advances(0x10000, -1.0f)
     {
         // Latin and CJK on one line: as tall as a single line of this look gets.
-        m_oneLine = m_metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::TextWrapAnywhere, QStringLiteral("Xg工"))
-                        .height();
+        m_oneLine
+            = m_metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::TextWrapAnywhere, QStringLiteral("Xg工"))
+                  .height();
     }
 
     bool isFor(const ReportCell &cell) const
@@ -207,7 +209,8 @@ public:
             return it.value();
         if (known.size() > 100000)
             known.clear();
-        return known[text] = m_metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWrapAnywhere, text).height();
+        return known[text]
+            = m_metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWrapAnywhere, text).height();
     }
 
 private:
