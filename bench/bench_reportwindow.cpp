@@ -49,6 +49,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -273,12 +274,19 @@ bool waitForFile(const QString &path)
     return true;
 }
 
-double wallSeconds(const std::function<void()> &work)
+// Processor seconds of the whole process, every thread: an export may run beside the event
+// loop, and on a shared machine the time spent waiting for a processor is counted against
+// neither side.
+double processSeconds(const std::function<void()> &work)
 {
-    QElapsedTimer t;
-    t.start();
+    const auto now = [] {
+        timespec t {};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    const double start = now();
     work();
-    return t.nsecsElapsed() / 1e9;
+    return now() - start;
 }
 
 // 保存PDF on the preview's tool bar, as the user clicks it; the file dialog answers `path`.
@@ -292,7 +300,7 @@ double saveShownPdf(const QString &path, double &stallMs)
         std::abort();
     ui::DialogService::instance().enqueuePath(path);
     StallWatch stalls;
-    const double seconds = wallSeconds([&] {
+    const double seconds = processSeconds([&] {
         QTest::mouseClick(button, Qt::LeftButton);
         if (!waitForFile(path))
             std::abort();
@@ -308,7 +316,7 @@ double exportShownWorkbook(const QString &path, double &stallMs)
     ReportPrintPage *page = frmChild->ensurePrintPage();
     ui::DialogService::instance().enqueuePath(path);
     StallWatch stalls;
-    const double seconds = wallSeconds([&] {
+    const double seconds = processSeconds([&] {
         QTest::mouseClick(page->sbExportExcel, Qt::LeftButton);
         if (!waitForFile(path))
             std::abort();
@@ -323,7 +331,7 @@ double exportShownWorkbook(const QString &path, double &stallMs)
 double barePdf(const report::PreparedReport &report, const QString &path)
 {
     QFile::remove(path);
-    return wallSeconds([&] {
+    return processSeconds([&] {
         QPdfWriter writer(path);
         writer.setResolution(1200);
         writer.setPageLayout(
@@ -464,7 +472,7 @@ SheetLayout layOutSheets(const report::PreparedReport &report)
 double bareWorkbook(const SheetLayout &layout, const QString &path)
 {
     QFile::remove(path);
-    return wallSeconds([&] {
+    return processSeconds([&] {
         lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
         std::vector<lxw_format *> formats;
         for (const report::ReportCell *cell : layout.styles) {

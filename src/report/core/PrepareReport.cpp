@@ -58,6 +58,19 @@ QString plainText(const QVariant &v)
     return v.toString();
 }
 
+// Places on a page are kept in hundredths of a millimetre; the cursor moves on that grid, so a
+// band's foot is exactly the next band's top and frames meet.
+double snapped(double mm)
+{
+    return std::round(mm * PageItem::unitsPerMm) / PageItem::unitsPerMm;
+}
+
+quint16 units(double mm)
+{
+    return static_cast<quint16>(
+        std::clamp<double>(std::round(mm * PageItem::unitsPerMm), 0, std::numeric_limits<quint16>::max()));
+}
+
 class Preparer
 {
 public:
@@ -88,7 +101,7 @@ public:
         m_row = rows > 0 ? 0 : -1;
         // The title opens the first page, above its page header.
         m_out.pages.emplace_back();
-        m_y = m_out.tpl.page.marginTop;
+        m_y = snapped(m_out.tpl.page.marginTop);
         placeAll(BandKind::Title);
         placeAll(BandKind::PageHeader);
         placeAll(BandKind::ColumnHeader);
@@ -427,22 +440,24 @@ private:
             if (std::abs(cell.y + cell.height - band.height) < 0.01)
                 h = height - cell.y;
             PageItem item;
-            item.top = m_y + cell.y;
-            item.height = h;
+            item.top = units(m_y + cell.y);
+            item.height = units(h);
             item.textAt = static_cast<quint32>(page.texts.size());
-            item.textSize = static_cast<quint32>(laid[i].text.size());
-            page.texts += laid[i].text;
+            // No cell shows more than a page holds: a longer text is cut where 16 bits end.
+            const QStringView text = QStringView(laid[i].text).left(std::numeric_limits<quint16>::max());
+            item.textSize = static_cast<quint16>(text.size());
+            page.texts += text;
             item.band = static_cast<quint16>(b);
             item.cell = static_cast<quint16>(i);
-            if (laid[i].numeric) {
-                item.numberAt = static_cast<qint32>(page.numbers.size());
+            if (laid[i].numeric && page.numbers.size() < PageItem::noNumber) {
+                item.numberAt = static_cast<quint16>(page.numbers.size());
                 page.numbers.push_back(laid[i].number);
             }
             if (cc[i].hasTotalPages)
                 m_totalPending.emplace_back(m_out.pages.size() - 1, page.items.size());
             page.items.push_back(item);
         }
-        m_y += height;
+        m_y = snapped(m_y + height);
         if (!pageBand)
             m_bodyOnPage = true;
     }
@@ -480,7 +495,7 @@ private:
         next.texts.reserve(last.texts.size() + last.texts.size() / 8);
         next.numbers.reserve(last.numbers.size());
         m_out.pages.push_back(std::move(next));
-        m_y = m_out.tpl.page.marginTop;
+        m_y = snapped(m_out.tpl.page.marginTop);
         m_bodyOnPage = false;
         placeAll(BandKind::PageHeader);
         placeAll(BandKind::ColumnHeader);
@@ -490,7 +505,7 @@ private:
 
     void finishPage()
     {
-        m_y = m_bodyBottom;
+        m_y = snapped(m_bodyBottom);
         placeAll(BandKind::PageFooter);
         PreparedPage &page = m_out.pages.back();
         page.items.shrink_to_fit();
@@ -508,7 +523,8 @@ private:
             PageItem &item = page.items[index];
             const QString text = page.text(item).toString().replace(totalPagesMark, total);
             item.textAt = static_cast<quint32>(page.texts.size());
-            item.textSize = static_cast<quint32>(text.size());
+            item.textSize
+                = static_cast<quint16>(std::min<qsizetype>(text.size(), std::numeric_limits<quint16>::max()));
             page.texts += text;
             page.texts.squeeze();
         }
