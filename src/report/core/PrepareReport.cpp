@@ -142,6 +142,9 @@ public:
                     printed = true;
                     place(b);
                 }
+            // The row before stays for the footers that close its groups.
+            if (m_options.releaseRows && r % 1024 == 1023)
+                m_data->releaseRowsBefore(r - 1);
             if (m_options.progress && (r % 256 == 255 || r + 1 == rows) && !m_options.progress(r + 1, rows))
                 return fail(ErrorKind::Cancelled, QStringLiteral("报表准备已取消。"));
         }
