@@ -24,6 +24,12 @@ QVariant QueryDataSource::value(int row, int field) const
     return m_query ? m_query->value(row, field) : QVariant();
 }
 
+void QueryDataSource::releaseRowsBefore(int row)
+{
+    if (m_query)
+        m_query->releaseRowsBefore(row);
+}
+
 int QueryDataSource::currentRow() const
 {
     return m_query && m_query->isOpen() ? m_query->currentRow() : -1;

@@ -20,6 +20,9 @@ public:
     virtual int currentRow() const = 0;
     // Selecting a tree node makes its row current.
     virtual void setCurrentRow(int row) = 0;
+    // A reader that passes through the rows once and never looks back lets the rows before
+    // `row` go; a source that cannot keeps them.
+    virtual void releaseRowsBefore(int row) { Q_UNUSED(row); }
 };
 
 // A data source over a query; it follows the query through close and reopen.
@@ -39,6 +42,7 @@ public:
     QVariant value(int row, int field) const override;
     int currentRow() const override;
     void setCurrentRow(int row) override;
+    void releaseRowsBefore(int row) override;
 
 private:
     Query *m_query;

@@ -61,6 +61,9 @@ public:
     void next();
     void prior();
     int recordCount() const { return m_rows.rowCount(); }
+    // For a reader that passes through the rows once: the rows before `row` read as NULL from
+    // now on, and their memory is free. Opening the query again reads every row.
+    void releaseRowsBefore(int row) { m_rows.releaseRowsBefore(row); }
     int currentRow() const { return m_current; }
     // Makes `row` current (a node selected in a data-bound tree).
     void setCurrentRow(int row);

@@ -66,6 +66,8 @@ void RowStore::reset(int columns)
     m_rowids.clear();
     m_chunks.clear();
     m_blocks.clear();
+    m_blockLastRow.clear();
+    m_writingRow = 0;
     m_blockFree = 0;
     m_blockNext = nullptr;
     m_blockIndex = 0;
@@ -93,6 +95,20 @@ void RowStore::removeRow(int row)
         m_chunks.pop_back();
 }
 
+void RowStore::releaseRowsBefore(int row)
+{
+    const size_t chunks = std::min(static_cast<size_t>(std::max(row, 0)) / RowsPerChunk, m_chunks.size());
+    for (size_t c = 0; c < chunks; ++c)
+        m_chunks[c].reset();
+    // A block goes when no row still held wrote into it.
+    const int firstKept = static_cast<int>(chunks * RowsPerChunk);
+    for (size_t b = 0; b < m_blocks.size(); ++b)
+        if (m_blocks[b] && b != m_blockIndex && m_blockLastRow[b] < firstKept)
+            m_blocks[b].reset();
+    // The last texts read may lie in the freed blocks.
+    m_lastTexts.clear();
+}
+
 quint64 RowStore::keep(const char *bytes, size_t size)
 {
     // The length first, seven bits a byte: most texts are short.
@@ -109,16 +125,19 @@ quint64 RowStore::keep(const char *bytes, size_t size)
     if (need > BlockSize / 4) {
         // A large text gets a block of its own, so the current block keeps its free space.
         m_blocks.push_back(std::make_unique_for_overwrite<char[]>(need));
+        m_blockLastRow.push_back(m_writingRow);
         at = m_blocks.back().get();
         ref = static_cast<quint64>(m_blocks.size() - 1) << OffsetBits;
     } else {
         if (need > m_blockFree) {
             m_blocks.push_back(std::make_unique_for_overwrite<char[]>(BlockSize));
+            m_blockLastRow.push_back(m_writingRow);
             m_blockNext = m_blocks.back().get();
             m_blockFree = BlockSize;
             m_blockIndex = m_blocks.size() - 1;
         }
         at = m_blockNext;
+        m_blockLastRow[m_blockIndex] = std::max(m_blockLastRow[m_blockIndex], m_writingRow);
         // Large texts may have come after the block being filled.
         ref = static_cast<quint64>(m_blockIndex) << OffsetBits | (BlockSize - m_blockFree);
         m_blockNext += need;
@@ -181,6 +200,7 @@ void RowStore::setFloat(Cell &c, double value)
 
 void RowStore::setFromColumn(int row, int field, sqlite3_stmt *stmt, int column)
 {
+    m_writingRow = row;
     Cell &c = cell(row, field);
     // The column's value once, then read through it: every column call looks the column up again.
     sqlite3_value *v = sqlite3_column_value(stmt, column);
@@ -209,6 +229,7 @@ void RowStore::setFromColumn(int row, int field, sqlite3_stmt *stmt, int column)
 
 void RowStore::set(int row, int field, const QVariant &value)
 {
+    m_writingRow = std::max(m_writingRow, row);
     Cell &c = cell(row, field);
     c = Cell();
     switch (value.typeId()) {

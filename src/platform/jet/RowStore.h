@@ -26,6 +26,8 @@ public:
         m_rowids = std::move(other.m_rowids);
         m_chunks = std::move(other.m_chunks);
         m_blocks = std::move(other.m_blocks);
+        m_blockLastRow = std::move(other.m_blockLastRow);
+        m_writingRow = std::exchange(other.m_writingRow, 0);
         m_blockFree = std::exchange(other.m_blockFree, 0);
         m_blockNext = std::exchange(other.m_blockNext, nullptr);
         m_blockIndex = std::exchange(other.m_blockIndex, 0);
@@ -42,6 +44,10 @@ public:
     // A row of NULL fields at the end.
     void appendRow(qint64 rowid);
     void removeRow(int row);
+    // Frees the fields of the rows before `row` (whole chunks of them) and the texts only they
+    // hold, for a reader that passes through the rows once and never looks back. Those rows
+    // then read as NULL; the row count and the row ids stay.
+    void releaseRowsBefore(int row);
     // The field from the result column `column` of the statement's current row.
     void setFromColumn(int row, int field, sqlite3_stmt *stmt, int column);
     void set(int row, int field, const QVariant &value);
@@ -71,12 +77,17 @@ private:
     Cell &cell(int row, int field)
     {
         const auto r = static_cast<size_t>(row);
-        return m_chunks[r / RowsPerChunk][(r % RowsPerChunk) * m_columns + static_cast<size_t>(field)];
+        std::unique_ptr<Cell[]> &chunk = m_chunks[r / RowsPerChunk];
+        if (!chunk) // released: a field written again starts from NULL
+            chunk = std::make_unique<Cell[]>(std::max<size_t>(m_columns, 1) * RowsPerChunk);
+        return chunk[(r % RowsPerChunk) * m_columns + static_cast<size_t>(field)];
     }
     const Cell &cell(int row, int field) const
     {
+        static const Cell null;
         const auto r = static_cast<size_t>(row);
-        return m_chunks[r / RowsPerChunk][(r % RowsPerChunk) * m_columns + static_cast<size_t>(field)];
+        const std::unique_ptr<Cell[]> &chunk = m_chunks[r / RowsPerChunk];
+        return chunk ? chunk[(r % RowsPerChunk) * m_columns + static_cast<size_t>(field)] : null;
     }
     // The bytes a cell refers to, read back.
     QByteArrayView bytesOf(quint64 ref) const;
@@ -96,6 +107,8 @@ private:
     size_t m_blockFree = 0;
     char *m_blockNext = nullptr;
     size_t m_blockIndex = 0; // of the block being filled
+    std::vector<int> m_blockLastRow; // the last row that wrote into each block
+    int m_writingRow = 0;
 
     // The last text read from each field: a column repeats its values (a unit, a date, a flag)
     // row after row, and a repeat shares the text made for the first.

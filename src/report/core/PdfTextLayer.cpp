@@ -379,8 +379,17 @@ QList<QByteArray> hexTokens(const QByteArray &text)
     return out;
 }
 
-// Target text of one mapping with its radicals replaced.
-QByteArray mendedTarget(const QByteArray &target, bool &changed)
+QByteArray hexOf(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : text)
+        out += hex4(c.unicode());
+    return out;
+}
+
+// Target text of one mapping: what was drawn with the glyph when the drawing side says, else
+// the ideograph of a radical.
+QByteArray mendedTarget(const QByteArray &target, const PdfFontText *drawn, bool &changed)
 {
     if (target.size() != 4)
         return target;
@@ -388,6 +397,13 @@ QByteArray mendedTarget(const QByteArray &target, bool &changed)
     const uint v = target.toUInt(&ok, 16);
     if (!ok)
         return target;
+    if (drawn) {
+        const auto it = drawn->drawnFor.constFind(static_cast<char16_t>(v));
+        if (it == drawn->drawnFor.cend() || it->isEmpty())
+            return target;
+        changed = true;
+        return hexOf(*it);
+    }
     const char16_t m = ideographOfRadical(static_cast<char16_t>(v));
     if (m == v)
         return target;
@@ -395,8 +411,42 @@ QByteArray mendedTarget(const QByteArray &target, bool &changed)
     return hex4(m);
 }
 
+// The highest glyph code a CIDFont's width array /W [...] names; -1 when there is none.
+qint64 lastCodeOf(const QByteArray &widths)
+{
+    qint64 last = -1;
+    QList<qint64> numbers; // the numbers since the last bracketed list
+    qsizetype i = 0;
+    while (i < widths.size()) {
+        const char c = widths[i];
+        if (c == '[') {
+            const qsizetype close = widths.indexOf(']', i + 1);
+            if (close < 0 || numbers.isEmpty())
+                return -1;
+            const qint64 count = widths.mid(i + 1, close - i - 1).simplified().split(' ').size();
+            last = std::max(last, numbers.back() + count - 1);
+            numbers.clear();
+            i = close + 1;
+        } else if (c >= '0' && c <= '9') {
+            qsizetype end = i;
+            while (end < widths.size() && ((widths[end] >= '0' && widths[end] <= '9') || widths[end] == '.'))
+                ++end;
+            numbers << widths.mid(i, end - i).toLongLong();
+            if (numbers.size() == 3) { // first last width
+                last = std::max(last, numbers[1]);
+                numbers.clear();
+            }
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+    return last;
+}
+
 // The ToUnicode map rebuilt with single-code entries, or empty when nothing in it changes.
-QByteArray mendCMap(const QByteArray &cmap)
+// `lastCode` is the font's highest glyph code, for glyphs the map leaves out (-1: unknown).
+QByteArray mendCMap(const QByteArray &cmap, const PdfFontText *drawn, qint64 lastCode)
 {
     struct Entry
     {
@@ -423,7 +473,7 @@ QByteArray mendCMap(const QByteArray &cmap)
         const QList<QByteArray> t = hexTokens(line);
         if (t.size() != 2)
             return false;
-        entries.push_back({ t[0].toUInt(nullptr, 16), mendedTarget(t[1], changed) });
+        entries.push_back({ t[0].toUInt(nullptr, 16), mendedTarget(t[1], drawn, changed) });
         return true;
     });
     const bool ranges = block("beginbfrange", "endbfrange", [&](const QByteArray &line) {
@@ -437,7 +487,8 @@ QByteArray mendCMap(const QByteArray &cmap)
             if (t.size() - 2 != static_cast<qsizetype>(last - first + 1))
                 return false;
             for (uint c = first; c <= last; ++c)
-                entries.push_back({ c, mendedTarget(t[static_cast<qsizetype>(c - first + 2)], changed) });
+                entries.push_back(
+                    { c, mendedTarget(t[static_cast<qsizetype>(c - first + 2)], drawn, changed) });
             return true;
         }
         // A run of consecutive code points from one start (the last byte pair counts up).
@@ -446,10 +497,31 @@ QByteArray mendCMap(const QByteArray &cmap)
         if (!ok || t[2].size() != 4)
             return false;
         for (uint c = first; c <= last; ++c)
-            entries.push_back({ c, mendedTarget(hex4(start + (c - first)), changed) });
+            entries.push_back({ c, mendedTarget(hex4(start + (c - first)), drawn, changed) });
         return true;
     });
-    if (!chars || !ranges || !changed)
+    if (!chars || !ranges)
+        return {};
+    // The glyphs the map leaves out, in code order, are the unnamed texts in the order drawn;
+    // when the counts differ the drawing was not what the hints describe, and nothing is guessed.
+    if (drawn && !drawn->unnamed.isEmpty() && lastCode > 0 && lastCode <= 0xFFFF) {
+        std::vector<bool> named(static_cast<size_t>(lastCode) + 1, false);
+        for (const Entry &e : entries)
+            if (e.code <= lastCode)
+                named[e.code] = true;
+        std::vector<uint> unnamed;
+        for (uint code = 1; code <= lastCode; ++code)
+            if (!named[code])
+                unnamed.push_back(code);
+        if (unnamed.size() == static_cast<size_t>(drawn->unnamed.size())) {
+            for (size_t i = 0; i < unnamed.size(); ++i)
+                entries.push_back({ unnamed[i], hexOf(drawn->unnamed[static_cast<qsizetype>(i)]) });
+            changed = true;
+            std::sort(entries.begin(), entries.end(),
+                [](const Entry &a, const Entry &b) { return a.code < b.code; });
+        }
+    }
+    if (!changed)
         return {};
     const qsizetype headEnd = cmap.indexOf("endcodespacerange");
     const qsizetype tail = cmap.indexOf("endcmap");
@@ -467,6 +539,51 @@ QByteArray mendCMap(const QByteArray &cmap)
     return out;
 }
 
+// The body of object `number` ("n 0 obj ... endobj"), or empty.
+QByteArray objectText(const QByteArray &pdf, const QByteArray &number)
+{
+    const QByteArray head = '\n' + number + " 0 obj";
+    const qsizetype at = pdf.indexOf(head);
+    if (at < 0)
+        return {};
+    const qsizetype end = pdf.indexOf("endobj", at);
+    return end < 0 ? QByteArray() : pdf.mid(at + head.size(), end - at - head.size());
+}
+
+struct FontOfMap
+{
+    QByteArray name;
+    qint64 lastCode = -1;
+};
+
+// The fonts whose ToUnicode maps are the given objects, by the maps' object numbers.
+QHash<QByteArray, FontOfMap> fontsByMap(const QByteArray &pdf, const QString &latin)
+{
+    static const QRegularExpression type0(
+        QStringLiteral("/Subtype /Type0\\s*/BaseFont /([^\\s/]+)\\s*/Encoding "
+                       "/Identity-H\\s*/DescendantFonts \\[(\\d+) 0 R\\]\\s*/ToUnicode (\\d+) 0 R"));
+    QHash<QByteArray, FontOfMap> out;
+    for (auto it = type0.globalMatch(latin); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        FontOfMap f;
+        f.name = m.captured(1).toLatin1();
+        const QByteArray descendant = objectText(pdf, m.captured(2).toLatin1());
+        if (const qsizetype w = descendant.indexOf("/W ["); w >= 0) {
+            // The array ends at the bracket that closes its first one.
+            int depth = 0;
+            qsizetype end = w + 3;
+            for (; end < descendant.size(); ++end) {
+                depth += descendant[end] == '[' ? 1 : descendant[end] == ']' ? -1 : 0;
+                if (depth == 0)
+                    break;
+            }
+            f.lastCode = lastCodeOf(descendant.mid(w + 4, end - w - 4));
+        }
+        out.insert(m.captured(3).toLatin1(), f);
+    }
+    return out;
+}
+
 } // namespace
 
 char16_t ideographOfRadical(char16_t c)
@@ -476,25 +593,30 @@ char16_t ideographOfRadical(char16_t c)
     return it != std::end(radicals) && it->radical == c ? it->ideograph : c;
 }
 
-QByteArray mendPdfTextLayer(const QByteArray &pdf)
+QByteArray mendPdfTextLayer(const QByteArray &pdf, const PdfTextHints &hints)
 {
-    // Qt writes each ToUnicode map uncompressed, as "<< /Length n >>\nstream\n".
-    static const QRegularExpression streamHead(QStringLiteral("<< /Length (\\d+) >>\\r?\\nstream\\r?\\n"));
+    // Qt writes each ToUnicode map uncompressed, as "n 0 obj\n<< /Length n >>\nstream\n".
+    static const QRegularExpression streamHead(
+        QStringLiteral("(\\d+) 0 obj\\r?\\n(<< /Length (\\d+) >>\\r?\\nstream\\r?\\n)"));
     std::vector<Splice> splices;
     const QString latin = QString::fromLatin1(pdf);
+    const QHash<QByteArray, FontOfMap> fonts = fontsByMap(pdf, latin);
     for (auto it = streamHead.globalMatch(latin); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const qsizetype body = m.capturedEnd();
-        const qsizetype length = m.captured(1).toLongLong();
+        const qsizetype length = m.captured(3).toLongLong();
         if (body + length > pdf.size())
             return pdf;
         const QByteArray content = pdf.mid(body, length);
         if (!content.contains("begincmap") || !content.contains("Adobe-Identity-UCS"))
             continue;
-        const QByteArray mended = mendCMap(content);
+        const FontOfMap font = fonts.value(m.captured(1).toLatin1());
+        const auto drawn = hints.constFind(font.name);
+        const QByteArray mended
+            = mendCMap(content, drawn == hints.cend() ? nullptr : &drawn.value(), font.lastCode);
         if (mended.isEmpty())
             continue;
-        splices.push_back({ m.capturedStart(), body + length - m.capturedStart(),
+        splices.push_back({ m.capturedStart(2), body + length - m.capturedStart(2),
             "<< /Length " + QByteArray::number(mended.size()) + " >>\nstream\n" + mended });
     }
     if (splices.empty())

@@ -58,6 +58,19 @@ QString plainText(const QVariant &v)
     return v.toString();
 }
 
+// Places on a page are kept in hundredths of a millimetre; the cursor moves on that grid, so a
+// band's foot is exactly the next band's top and frames meet.
+double snapped(double mm)
+{
+    return std::round(mm * PageItem::unitsPerMm) / PageItem::unitsPerMm;
+}
+
+quint16 units(double mm)
+{
+    return static_cast<quint16>(
+        std::clamp<double>(std::round(mm * PageItem::unitsPerMm), 0, std::numeric_limits<quint16>::max()));
+}
+
 class Preparer
 {
 public:
@@ -88,7 +101,7 @@ public:
         m_row = rows > 0 ? 0 : -1;
         // The title opens the first page, above its page header.
         m_out.pages.emplace_back();
-        m_y = m_out.tpl.page.marginTop;
+        m_y = snapped(m_out.tpl.page.marginTop);
         placeAll(BandKind::Title);
         placeAll(BandKind::PageHeader);
         placeAll(BandKind::ColumnHeader);
@@ -116,10 +129,11 @@ public:
                 m_row = r;
             }
             if (changed < groups.size())
-                keepHeadersWithFirstRow(groups, changed);
+                keepHeadersWithFirstRow(groups, changed, rows);
             for (size_t g = changed; g < groups.size(); ++g)
                 if (matches(groups[g]))
                     place(groups[g]);
+            keepHeadingWithNextRow(rows);
             bool printed = false;
             for (int b = 0; b < static_cast<int>(bands().size()); ++b)
                 if (bands()[static_cast<size_t>(b)].kind == BandKind::Detail && matches(b)) {
@@ -128,6 +142,9 @@ public:
                     printed = true;
                     place(b);
                 }
+            // The row before stays for the footers that close its groups.
+            if (m_options.releaseRows && r % 1024 == 1023)
+                m_data->releaseRowsBefore(r - 1);
             if (m_options.progress && (r % 256 == 255 || r + 1 == rows) && !m_options.progress(r + 1, rows))
                 return fail(ErrorKind::Cancelled, QStringLiteral("报表准备已取消。"));
         }
@@ -330,9 +347,51 @@ private:
         return height;
     }
 
+    // The height of the current row's detail bands; `heading` tells whether one of them keeps
+    // with the next row.
+    double rowHeight(bool &heading) const
+    {
+        double height = 0;
+        heading = false;
+        for (int b = 0; b < static_cast<int>(bands().size()); ++b) {
+            const ReportBand &band = bands()[static_cast<size_t>(b)];
+            if (band.kind == BandKind::Detail && matches(b)) {
+                height += bandHeight(b);
+                heading = heading || band.keepWithNext;
+            }
+        }
+        return height;
+    }
+
+    bool isHeading() const
+    {
+        for (int b = 0; b < static_cast<int>(bands().size()); ++b) {
+            const ReportBand &band = bands()[static_cast<size_t>(b)];
+            if (band.keepWithNext && band.kind == BandKind::Detail && matches(b))
+                return true;
+        }
+        return false;
+    }
+
+    // The height of the current row together with the headings' rows after it that keep with
+    // it: a unit project's heading, its first division's heading and that division's first row
+    // go on one page.
+    double rowsKeptTogether(int rows)
+    {
+        const int first = m_row;
+        bool heading = false;
+        double need = rowHeight(heading);
+        while (heading && m_row + 1 < rows) {
+            ++m_row;
+            need += rowHeight(heading);
+        }
+        m_row = first;
+        return need;
+    }
+
     // Group headers that would stand alone at a page's foot move to the next page with the
     // first row of their group.
-    void keepHeadersWithFirstRow(const std::vector<int> &groups, size_t from)
+    void keepHeadersWithFirstRow(const std::vector<int> &groups, size_t from, int rows)
     {
         if (!m_bodyOnPage)
             return;
@@ -340,10 +399,17 @@ private:
         for (size_t g = from; g < groups.size(); ++g)
             if (matches(groups[g]))
                 need += bandHeight(groups[g]);
-        for (int b = 0; b < static_cast<int>(bands().size()); ++b)
-            if (bands()[static_cast<size_t>(b)].kind == BandKind::Detail && matches(b))
-                need += bandHeight(b);
+        need += rowsKeptTogether(rows);
         if (m_y + need > m_bodyBottom + 1e-6)
+            startPage();
+    }
+
+    // A heading row that would end a page moves to the next one with the row after it.
+    void keepHeadingWithNextRow(int rows)
+    {
+        if (!m_bodyOnPage || m_row + 1 >= rows)
+            return;
+        if (isHeading() && m_y + rowsKeptTogether(rows) > m_bodyBottom + 1e-6)
             startPage();
     }
 
@@ -380,22 +446,24 @@ private:
             if (cell.wrap && !laid[i].text.isEmpty())
                 h = std::max(h, std::min(m_options.measure(cell, laid[i].text), height - cell.y));
             PageItem item;
-            item.top = m_y + cell.y;
-            item.height = h;
+            item.top = units(m_y + cell.y);
+            item.height = units(h);
             item.textAt = static_cast<quint32>(page.texts.size());
-            item.textSize = static_cast<quint32>(laid[i].text.size());
-            page.texts += laid[i].text;
+            // No cell shows more than a page holds: a longer text is cut where 16 bits end.
+            const QStringView text = QStringView(laid[i].text).left(std::numeric_limits<quint16>::max());
+            item.textSize = static_cast<quint16>(text.size());
+            page.texts += text;
             item.band = static_cast<quint16>(b);
             item.cell = static_cast<quint16>(i);
-            if (laid[i].numeric) {
-                item.numberAt = static_cast<qint32>(page.numbers.size());
+            if (laid[i].numeric && page.numbers.size() < PageItem::noNumber) {
+                item.numberAt = static_cast<quint16>(page.numbers.size());
                 page.numbers.push_back(laid[i].number);
             }
             if (cc[i].hasTotalPages)
                 m_totalPending.emplace_back(m_out.pages.size() - 1, page.items.size());
             page.items.push_back(item);
         }
-        m_y += height;
+        m_y = snapped(m_y + height);
         if (!pageBand)
             m_bodyOnPage = true;
     }
@@ -433,7 +501,7 @@ private:
         next.texts.reserve(last.texts.size() + last.texts.size() / 8);
         next.numbers.reserve(last.numbers.size());
         m_out.pages.push_back(std::move(next));
-        m_y = m_out.tpl.page.marginTop;
+        m_y = snapped(m_out.tpl.page.marginTop);
         m_bodyOnPage = false;
         placeAll(BandKind::PageHeader);
         placeAll(BandKind::ColumnHeader);
@@ -443,7 +511,7 @@ private:
 
     void finishPage()
     {
-        m_y = m_bodyBottom;
+        m_y = snapped(m_bodyBottom);
         placeAll(BandKind::PageFooter);
         PreparedPage &page = m_out.pages.back();
         page.items.shrink_to_fit();
@@ -461,7 +529,8 @@ private:
             PageItem &item = page.items[index];
             const QString text = page.text(item).toString().replace(totalPagesMark, total);
             item.textAt = static_cast<quint32>(page.texts.size());
-            item.textSize = static_cast<quint32>(text.size());
+            item.textSize
+                = static_cast<quint16>(std::min<qsizetype>(text.size(), std::numeric_limits<quint16>::max()));
             page.texts += text;
             page.texts.squeeze();
         }

@@ -26,6 +26,10 @@ struct PrepareOptions
     // Told of rows done out of all; returning false stops the preparation.
     std::function<bool(int done, int total)> progress;
     QDate date = QDate::currentDate();
+    // The rows already laid out are let go as the preparation passes them: the data set is
+    // read once and opened again before the next preparation. A 200,000-line report then never
+    // holds all its rows and all its pages at once.
+    bool releaseRows = false;
 };
 
 // Lays the template out over its data set: title, then for every row the group bands whose

@@ -183,6 +183,7 @@ Expected<ReportTemplate> readTemplateFrom(const QByteArray &xml, const QString &
             band.height = number(a, "height", band.height, 0, maxLength);
             band.groupKey = a.value(QLatin1String("key")).toString();
             band.condition = a.value(QLatin1String("condition")).toString();
+            band.keepWithNext = flag(a, "keepwithnext");
             while (r.readNextStartElement()) {
                 if (r.name() != u"cell") {
                     r.skipCurrentElement();
@@ -237,6 +238,8 @@ QByteArray writeTemplate(const ReportTemplate &tpl)
             w.writeAttribute(QStringLiteral("key"), b.groupKey);
         if (!b.condition.isEmpty())
             w.writeAttribute(QStringLiteral("condition"), b.condition);
+        if (b.keepWithNext)
+            w.writeAttribute(QStringLiteral("keepwithnext"), QStringLiteral("1"));
         for (const ReportCell &c : b.cells) {
             w.writeStartElement(QStringLiteral("cell"));
             if (!c.name.isEmpty())

@@ -54,6 +54,9 @@ struct ReportBand
     QString groupKey;
     // Detail bands: "field=value" or "field<>value"; empty prints every row.
     QString condition;
+    // A heading (a unit project's or division's row) never ends a page: it moves to the next
+    // page with the row that follows it.
+    bool keepWithNext = false;
     std::vector<ReportCell> cells;
 };
 

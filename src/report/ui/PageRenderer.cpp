@@ -157,8 +157,9 @@ public:
         , m_advances(0x10000, -1.0f)
     {
         // Latin and CJK on one line: as tall as a single line of this look gets.
-        m_oneLine = m_metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::TextWrapAnywhere, QStringLiteral("Xg工"))
-                        .height();
+        m_oneLine
+            = m_metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::TextWrapAnywhere, QStringLiteral("Xg工"))
+                  .height();
     }
 
     bool isFor(const ReportCell &cell) const
@@ -177,7 +178,8 @@ public:
             return it.value();
         if (known.size() > 100000)
             known.clear();
-        return known[text] = m_metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWrapAnywhere, text).height();
+        return known[text]
+            = m_metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWrapAnywhere, text).height();
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/fs/SafeWrite.h"
 #include "report/core/PdfTextLayer.h"
 #include "report/ui/PageRenderer.h"
+#include "report/ui/PdfTextHints.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -83,7 +84,7 @@ Status exportPdf(const PreparedReport &report, const QString &path, TaskProgress
             return drawn.failure();
         if (progress && !progress->stage(QStringLiteral("正在写入PDF文件......")))
             return stopped();
-        const QByteArray bytes = mendPdfTextLayer(*drawn);
+        const QByteArray bytes = mendPdfTextLayer(*drawn, pdfTextHints(report));
         drawn = QByteArray();
         return fs::replaceFileWith(path, [&](QFile &out) -> Status {
             // Written straight to the file, so a failed write leaves its reason in errno.

@@ -266,6 +266,8 @@ void ReportDesigner::showProperties()
             [band](const QString &v) { band->condition = v; });
         textEdit(QStringLiteral("分组字段"), QStringLiteral("edtGroupKey"), band->groupKey,
             [band](const QString &v) { band->groupKey = v; });
+        check(QStringLiteral("与下一行同页"), QStringLiteral("cbKeepWithNext"), band->keepWithNext,
+            [band](bool v) { band->keepWithNext = v; });
         return;
     }
     ReportCell *cell = &t.bands[bi].cells[static_cast<size_t>(c)];

@@ -85,6 +85,7 @@ Status ReportEngine::prepareReport(QWidget *parent)
     options.variables = m_variables;
     options.dataSet = m_dataSets;
     options.measure = fontTextHeight;
+    options.releaseRows = m_rowsReadOnce;
     std::unique_ptr<QProgressDialog> progress;
     options.progress = [&](int done, int total) {
         if (!progress && total >= 2000) {

@@ -37,6 +37,9 @@ public:
     {
         m_dataSets = std::move(lookup);
     }
+    // The data sets are opened anew before every preparation: it may let their rows go as it
+    // passes them (see PrepareOptions::releaseRows).
+    void setRowsReadOnce(bool once) { m_rowsReadOnce = once; }
     void setVariable(const QString &name, const QString &value) { m_variables.insert(name, value); }
     void clearVariables() { m_variables.clear(); }
     const QHash<QString, QString> &variables() const { return m_variables; }
@@ -79,6 +82,7 @@ private:
     ReportTemplate m_template;
     QHash<QString, QString> m_variables;
     std::function<jet::DataSource *(const QString &)> m_dataSets;
+    bool m_rowsReadOnce = false;
     std::shared_ptr<const PreparedReport> m_prepared;
 };
 

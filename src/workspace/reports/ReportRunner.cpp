@@ -97,6 +97,8 @@ ReportRunner::ReportRunner(QWidget *window)
     , m_engine(new report::ReportEngine(this))
 {
     m_engine->setDataSets([](const QString &alias) { return DM ? DM->reportDataSet(alias) : nullptr; });
+    // Every action reads the report's rows again (PrepareReportData) before it prepares them.
+    m_engine->setRowsReadOnce(true);
 }
 
 ReportRunner::~ReportRunner() = default;

@@ -150,4 +150,45 @@ TEST(RowStore, ManyRowsOverManyBlocksAndChunksKeepTheirValuesWhenRowsGo)
     EXPECT_EQ(moved.text(4997, 1), textOf(4999));
 }
 
+// A reader passing through once lets the rows behind it go: they read as NULL, every row after
+// them (its texts in blocks shared with the freed rows, in blocks of their own, or the block
+// being filled) reads as it was, and a field written again reads back.
+TEST(RowStore, RowsLetGoReadAsNullAndTheRestAsTheyWere)
+{
+    Stmt s("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+           "SELECT i, printf('%.100c', char(65 + i % 26)) || i "
+           "|| CASE WHEN i % 1500 = 0 THEN printf('%.70000c', 'z') ELSE '' END FROM n");
+    RowStore rows;
+    rows.reset(2);
+    while (sqlite3_step(s.stmt) == SQLITE_ROW) {
+        const int row = rows.rowCount();
+        rows.appendRow(sqlite3_column_int64(s.stmt, 0));
+        for (int f = 0; f < 2; ++f)
+            rows.setFromColumn(row, f, s.stmt, f);
+    }
+    const auto textOf = [](int i) {
+        return QString(100, QChar(65 + i % 26)) + QString::number(i)
+            + (i % 1500 == 0 ? QString(70000, QLatin1Char('z')) : QString());
+    };
+    EXPECT_EQ(rows.text(2047, 1), textOf(2048)); // the last text read, then let go
+    for (const int before : { 0, 1000, 2050, 4096, 4999 }) {
+        rows.releaseRowsBefore(before);
+        const int firstKept = before / 1024 * 1024;
+        for (int row = 0; row < 5000; ++row) {
+            if (row < firstKept) {
+                ASSERT_FALSE(rows.value(row, 0).isValid()) << before << " " << row;
+                ASSERT_TRUE(rows.text(row, 1).isEmpty()) << before << " " << row;
+            } else {
+                ASSERT_EQ(rows.value(row, 0), QVariant(qlonglong { row + 1 })) << before << " " << row;
+                ASSERT_EQ(rows.text(row, 1), textOf(row + 1)) << before << " " << row;
+            }
+        }
+    }
+    EXPECT_EQ(rows.rowCount(), 5000);
+    EXPECT_EQ(rows.rowid(0), 1);
+    rows.set(0, 1, QStringLiteral("again"));
+    EXPECT_EQ(rows.text(0, 1), QStringLiteral("again"));
+    EXPECT_EQ(rows.text(4999, 1), textOf(5000));
+}
+
 } // namespace

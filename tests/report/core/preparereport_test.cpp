@@ -211,6 +211,56 @@ TEST(PrepareReport, WrappedTextStretchesTheBandAndItsFrames)
     EXPECT_DOUBLE_EQ(code[1].height(), 6.0);
 }
 
+// Rows that may be let go; a read of one let go counts as a fault.
+class ForgettingRows : public RowsDataSource
+{
+public:
+    using RowsDataSource::RowsDataSource;
+    QVariant value(int r, int f) const override
+    {
+        if (r < m_releasedBefore)
+            ++readsOfReleased;
+        return RowsDataSource::value(r, f);
+    }
+    void releaseRowsBefore(int row) override { m_releasedBefore = std::max(m_releasedBefore, row); }
+    mutable int readsOfReleased = 0;
+    int releasedBefore() const { return m_releasedBefore; }
+
+private:
+    int m_releasedBefore = 0;
+};
+
+// A preparation that lets its rows go as it passes them lays out the same pages and never reads
+// a row it let go, groups and headings closing and keeping with their rows across the steps.
+TEST(PrepareReport, RowsLetGoAsTheyArePassedGiveTheSamePages)
+{
+    Sheet s;
+    s.tpl.bands.insert(s.tpl.bands.begin() + 3,
+        band(BandKind::GroupHeader, 6, { cell(0, 180, QStringLiteral("分部：[分部名称]")) }, {},
+            QStringLiteral("分部名称")));
+    s.tpl.bands.insert(s.tpl.bands.begin() + 4,
+        band(BandKind::GroupFooter, 6, { cell(0, 180, QStringLiteral("[分部名称]小计")) }, {},
+            QStringLiteral("分部名称")));
+    s.tpl.bands.push_back(
+        band(BandKind::Detail, 6, { cell(0, 180, QStringLiteral("[名称]")) }, QStringLiteral("类型=2")));
+    s.tpl.bands.back().keepWithNext = true;
+    s.tpl.bands[5].condition = QStringLiteral("类型=3");
+    ForgettingRows rows({ QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("数量"),
+        QStringLiteral("类型"), QStringLiteral("分部名称") });
+    for (int i = 0; i < 5000; ++i)
+        rows.add({ QStringLiteral("B%1").arg(i), QStringLiteral("项目%1").arg(i), 1.5 * i, i % 7 == 0 ? 2 : 3,
+            QStringLiteral("分部%1").arg(i / 1024) });
+    s.options.dataSet = [&rows](const QString &) -> jet::DataSource * { return &rows; };
+    const PreparedReport kept = s.prepare();
+    s.options.releaseRows = true;
+    const PreparedReport released = s.prepare();
+    EXPECT_GT(rows.releasedBefore(), 3000);
+    EXPECT_EQ(rows.readsOfReleased, 0);
+    ASSERT_EQ(released.pages.size(), kept.pages.size());
+    for (size_t p = 0; p < kept.pages.size(); ++p)
+        ASSERT_EQ(textsOf(released, static_cast<int>(p)), textsOf(kept, static_cast<int>(p))) << p;
+}
+
 TEST(PrepareReport, StopsWhenTold)
 {
     Sheet s;

@@ -32,6 +32,7 @@ TEST(ReportTemplate, WrittenTemplatesReadBackTheSame)
     c.fontSize = 9;
     tpl.bands.push_back(
         band(BandKind::GroupFooter, 7.5, { c }, QStringLiteral("类型=3"), QStringLiteral("分部id")));
+    tpl.bands.back().keepWithNext = true;
     const Expected<ReportTemplate> back = readTemplate(writeTemplate(tpl));
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(writeTemplate(*back), writeTemplate(tpl));
@@ -39,6 +40,7 @@ TEST(ReportTemplate, WrittenTemplatesReadBackTheSame)
     EXPECT_EQ(b.text, c.text);
     EXPECT_TRUE(b.frameLeft && !b.frameTop && b.frameRight && b.frameBottom);
     EXPECT_EQ(back->bands[0].groupKey, QStringLiteral("分部id"));
+    EXPECT_TRUE(back->bands[0].keepWithNext);
     EXPECT_DOUBLE_EQ(back->page.width(), 297);
 }
 

@@ -152,6 +152,60 @@ TEST(RenderExport, PdfTextReadsBackAsDrawn)
     }
 }
 
+// Every ideograph whose glyph the CJK fonts share with a radical or stroke, the characters
+// whose shared glyph first read back as another character, and characters beyond the basic
+// plane: each comes back from the PDF's text layer as drawn.
+TEST(RenderExport, PdfTextKeepsIdeographsThatShareAGlyphAndSupplementaryCharacters)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_FAIL() << "pdftotext (poppler-utils) is not installed: run scripts/deps.sh";
+    QStringList texts;
+    QString line;
+    const auto add = [&](const QString &t) {
+        line += t;
+        if (line.size() >= 20) {
+            texts << line;
+            line.clear();
+        }
+    };
+    for (char32_t c = 0x2E80; c <= 0x31EF; ++c) {
+        const char16_t ideograph = ideographOfRadical(static_cast<char16_t>(c));
+        if (ideograph != c)
+            add(QString(QChar(ideograph)));
+    }
+    for (const char32_t c : { U'彐', U'罒', U'彑', U'目', U'\U00020BB7', U'\U0002123C' })
+        add(QString::fromUcs4(&c, 1));
+    texts << line << QStringLiteral("𠮷野家 土方𡈼 彐罒");
+    ReportTemplate tpl;
+    std::vector<ReportCell> cells;
+    for (const QString &t : texts)
+        cells.push_back(cell(0, 180, t, false));
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i].y = 7.0 * static_cast<double>(i);
+    tpl.bands.push_back(band(BandKind::Title, 7.0 * static_cast<double>(cells.size()), cells));
+    PrepareOptions o;
+    o.measure = fontTextHeight;
+    const Expected<PreparedReport> r = prepareReport(tpl, o);
+    ASSERT_TRUE(r.ok());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("t.pdf"));
+    ASSERT_TRUE(exportPdf(*r, pdf).ok());
+    if (!qEnvironmentVariableIsEmpty("JSS_KEEP_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("JSS_KEEP_PDF"));
+    const QString joined = pdfText(pdf).remove(QLatin1Char(' '));
+    for (const QString &t : texts) {
+        const QString expected = QString(t).remove(QLatin1Char(' '));
+        if (joined.contains(expected))
+            continue;
+        QString lost;
+        for (const char32_t c : expected.toUcs4())
+            if (!joined.contains(QString::fromUcs4(&c, 1)))
+                lost += QString::fromUcs4(&c, 1);
+        ADD_FAILURE() << "line " << t.toStdString() << " lost " << lost.toStdString()
+                      << " in: " << joined.toStdString();
+    }
+}
+
 // The height a wrapped cell asks for is the height of its text laid out in full, whether the
 // text fits on one line (answered without a layout), just fills it, or wraps.
 TEST(RenderExport, MeasuredHeightsAgreeWithAFullLayout)
@@ -163,7 +217,8 @@ TEST(RenderExport, MeasuredHeightsAgreeWithAFullLayout)
         const QFontMetricsF m(cellFont(cell), &device);
         const double dotsPerMm = 72.0 / 25.4;
         const double width = std::max(1.0, (cell.width - 1.0) * dotsPerMm);
-        return m.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWrapAnywhere, text).height() / dotsPerMm + 1.0;
+        return m.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWrapAnywhere, text).height() / dotsPerMm
+            + 1.0;
     };
     // As many of `unit` as fit on one line of the cell, and one more.
     const auto filling = [&](const ReportCell &cell, const QString &unit) {
@@ -255,7 +310,8 @@ TEST(RenderExport, WorkbookReadsBackWithTheSameTextsAndNumbers)
         for (const PageItem &i : r->pages[0].items)
             if (!r->pages[0].text(i).isEmpty())
                 texts << r->pages[0].text(i).toString();
-        writeAll(QDir(out).filePath(QStringLiteral("calculation.expected")), texts.join(QLatin1Char('\n')).toUtf8());
+        writeAll(QDir(out).filePath(QStringLiteral("calculation.expected")),
+            texts.join(QLatin1Char('\n')).toUtf8());
     }
     // A failed export leaves nothing under the chosen name.
     const QString blocked = dir.filePath(QStringLiteral("missing/x.xlsx"));
