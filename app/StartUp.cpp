@@ -4,6 +4,8 @@
 #include "TestProbe.h"
 #include "Translations.h"
 
+#include "platform/fs/ProcessLock.h"
+#include "platform/fs/ProgramFolder.h"
 #include "platform/ui/AppFonts.h"
 #include "platform/ui/DialogService.h"
 #include "services/clipboard/ClipBoard.h"
@@ -13,11 +15,20 @@
 #include "workspace/dialogs/TfrmSplash.h"
 #include "workspace/frame/TfrmMain.h"
 
+#include <QDir>
 #include <QScopeGuard>
 
 #include <memory>
 
 namespace jss {
+
+QString programFolderInUseMessage(const QString &folder)
+{
+    return QStringLiteral("程序文件夹“%1”正被另一个正在运行的翎川工程量计算式使用（另一个用户或另一个会话）。"
+                          "两个程序同时使用一个程序文件夹会互相覆盖工程和工程目录，"
+                          "请先关闭那个程序，或改用另一个程序文件夹。")
+        .arg(QDir::toNativeSeparators(folder));
+}
 
 int StartProgram(const StartOptions &options)
 {
@@ -27,6 +38,14 @@ int StartProgram(const StartOptions &options)
         options.lockFile.isEmpty() ? SingleInstanceLock::defaultLockFile() : options.lockFile);
     if (!lock) {
         ui::DialogService::instance().information(nullptr, lock.message());
+        return 1;
+    }
+    // The lock above lives in this user's runtime folder: a second copy started by another
+    // user or session on the same program folder would share its catalogue and projects, and
+    // the later save of either would drop what the other saved.
+    const auto folderLock = fs::ProcessLock::lockFolder(fs::programFolder());
+    if (!folderLock && folderLock.kind() == ErrorKind::Busy) {
+        ui::DialogService::instance().information(nullptr, programFolderInUseMessage(fs::programFolder()));
         return 1;
     }
 

@@ -22,10 +22,13 @@ struct StartOptions
 };
 
 // The program's start-up, in order: Qt's Chinese texts, the single-instance lock (a second copy
-// says "程序已加载！" and ends with 1), the error boundary's dialogs, the system clipboard, the
-// fonts, the data module, the splash window for at least its timer, the frame, then the event
-// loop.
+// says "程序已加载！" and ends with 1), the lock of the program folder (a copy of another user or
+// session on the same folder is refused with programFolderInUseMessage and ends with 1), the error boundary's
+// dialogs, the system clipboard, the fonts, the data module, the splash window for at least its timer, the
+// frame, then the event loop.
 int StartProgram(const StartOptions &options = {});
+
+QString programFolderInUseMessage(const QString &folder);
 
 // Brings the one window of class T to the front (restored when minimised, focused) or makes
 // it: top-level windows and the frame's MDI children are searched. `create` makes a new one.

@@ -39,6 +39,10 @@ protected:
         QDir(m_dir.path()).mkpath(QStringLiteral("Data"));
         runSql(path(QStringLiteral("Data/Manage.mdb")),
             readAll(dataPath(QStringLiteral("../../data/sql/manage.sql"))));
+        // Every program folder has its unit list: without it the frame says so at start-up.
+        if (!QFile::exists(path(QStringLiteral("单位.txt")))) {
+            ASSERT_TRUE(writeAll(path(QStringLiteral("单位.txt")), QByteArray()));
+        }
         m_dm = std::make_unique<TDM>();
         DM = m_dm.get();
         DecryptOnOpen = true;

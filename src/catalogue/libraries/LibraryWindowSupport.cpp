@@ -1,6 +1,8 @@
 #include "catalogue/libraries/LibraryWindowSupport.h"
 
+#include "platform/base/Error.h"
 #include "platform/jet/JetSql.h"
+#include "platform/jet/Query.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/StringGrid.h"
 #include "services/data/DatabaseHelpers.h"
@@ -103,6 +105,29 @@ QString rowKeyText(const ui::StringGrid &grid, int row)
         return {};
     const TRowSign *sign = grid.cellObjectAs<TRowSign>(0, row);
     return sign ? sign->AsString() : QString();
+}
+
+void storeCellEdit(const std::function<void()> &store, const std::function<void()> &showStored)
+{
+    try {
+        store();
+    } catch (const Error &) {
+        // A library that cannot even be read back keeps the typed text: the refusal says why.
+        try {
+            showStored();
+        } catch (const Error &) {
+        }
+        throw;
+    }
+}
+
+QString storedText(jet::Database &library, const QString &table, const QString &field, const QString &where)
+{
+    jet::Query q(library);
+    q.setSql(QStringLiteral("Select ") + field + QStringLiteral(" from ") + table + QStringLiteral(" Where ")
+        + where);
+    q.open();
+    return q.eof() ? QString() : q.fieldByName(field).asString();
 }
 
 } // namespace jss::catalogue

@@ -17,6 +17,9 @@ struct QMetaObject;
 
 namespace jss {
 class ProjectHost;
+namespace jet {
+class Database;
+}
 namespace ui {
 class StringGrid;
 }
@@ -57,5 +60,13 @@ QToolButton *speedButton(QWidget *window, const char *name, QAction *action);
 
 // The key riding on column 0 of the row; empty for a row without one.
 QString rowKeyText(const ui::StringGrid &grid, int row);
+
+// Writes what the user typed into a cell with `store`. When the library refuses it (a read-only
+// file, a lock another program holds), `showStored` first puts back what the library still
+// holds, then the refusal goes on to be told: a grid never shows text that was not saved.
+void storeCellEdit(const std::function<void()> &store, const std::function<void()> &showStored);
+
+// The text the library holds in `field` of the row `where` selects, for showStored.
+QString storedText(jet::Database &library, const QString &table, const QString &field, const QString &where);
 
 } // namespace jss::catalogue

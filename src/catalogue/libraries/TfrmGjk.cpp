@@ -1,5 +1,6 @@
 #include "catalogue/libraries/TfrmGjk.h"
 
+#include "catalogue/libraries/LibraryWindowSupport.h"
 #include "platform/base/Error.h"
 #include "platform/fs/SafeWrite.h"
 #include "platform/ui/DBTreeView.h"
@@ -196,10 +197,18 @@ void TfrmGjk::storeEdit(ui::StringGrid *grid, int col, int row, const QString &c
         return;
     ComponentLibrary library(m_db);
     const qint64 id = sign->AsString().toLongLong();
-    if (grid == m_params)
-        (void)library.storeParameterText(id, columnId, grid->cellText(col, row));
-    else
-        (void)library.storeFormulaText(id, columnId, grid->cellText(col, row));
+    const QString text = grid->cellText(col, row);
+    catalogue::storeCellEdit(
+        [&] {
+            if (grid == m_params)
+                (void)library.storeParameterText(id, columnId, text);
+            else
+                (void)library.storeFormulaText(id, columnId, text);
+        },
+        // The grids are filled again from the library once the editor has closed.
+        [this] {
+            QMetaObject::invokeMethod(this, ui::guarded([this] { dxdtGJKChange(); }), Qt::QueuedConnection);
+        });
 }
 
 void TfrmGjk::editColumns(ui::StringGrid &grid)

@@ -5,6 +5,7 @@
 #include "platform/base/Error.h"
 #include "platform/jet/JetSql.h"
 #include "platform/jet/Query.h"
+#include "platform/jet/Transaction.h"
 #include "platform/ui/DBTreeView.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
@@ -185,7 +186,7 @@ void TfrmWHDEK::cmbDEZYChange()
     bool opened = false;
     if (index >= 0 && index < m_files.size()) {
         try {
-            opened = OpenDatabase(m_library, m_files.at(index));
+            opened = OpenDatabase(m_library, m_files.at(index), QuotaLibraryTables());
         } catch (const Error &e) {
             // The library shown stays attached, and under its own name.
             {
@@ -253,12 +254,18 @@ void TfrmWHDEK::acDEDeleteExecute()
 {
     if (!catalogue::confirmed(this, QStringLiteral("是否确定删除选择的定额？")))
         return;
-    for (const int row : asgWHDEK->selectedRows()) {
-        const QString key = catalogue::rowKeyText(*asgWHDEK, row);
-        if (key.isEmpty())
-            continue;
-        m_library.execute(QStringLiteral("Delete from HL Where deid=") + jet::quotedSql(key));
-        m_library.execute(QStringLiteral("Delete from DE Where deid=") + jet::quotedSql(key));
+    {
+        // A quota never stays without its materials, nor materials without their quota: the
+        // rows of the whole selection go together or not at all.
+        jet::Transaction work(m_library);
+        for (const int row : asgWHDEK->selectedRows()) {
+            const QString key = catalogue::rowKeyText(*asgWHDEK, row);
+            if (key.isEmpty())
+                continue;
+            m_library.execute(QStringLiteral("Delete from HL Where deid=") + jet::quotedSql(key));
+            m_library.execute(QStringLiteral("Delete from DE Where deid=") + jet::quotedSql(key));
+        }
+        work.commit();
     }
     reloadGrid();
 }
@@ -278,10 +285,17 @@ void TfrmWHDEK::asgWHDEKEditingDone(int col, int row, const QString &columnId)
     const QString field = editedField(columnId);
     if (key.isEmpty() || field.isEmpty())
         return;
+    const QString where = QStringLiteral("deid=") + jet::quotedSql(key);
     // The name's pinyin initials stay as the library has them.
-    m_library.execute(QStringLiteral("Update de Set ") + field + QLatin1Char('=')
-        + jet::quotedSql(asgWHDEK->cellText(col, row)) + QStringLiteral(" Where deid=")
-        + jet::quotedSql(key));
+    catalogue::storeCellEdit(
+        [&] {
+            m_library.execute(QStringLiteral("Update de Set ") + field + QLatin1Char('=')
+                + jet::quotedSql(asgWHDEK->cellText(col, row)) + QStringLiteral(" Where ") + where);
+        },
+        [&] {
+            asgWHDEK->setCellText(
+                col, row, catalogue::storedText(m_library, QStringLiteral("de"), field, where));
+        });
 }
 
 void ShowQuotaLibraryMaintenance(ProjectHost &host)

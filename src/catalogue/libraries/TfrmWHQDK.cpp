@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSplitter>
@@ -73,6 +74,13 @@ bool isColumn(const QString &columnId, const char *id)
 void tell(QWidget *parent, const QString &text)
 {
     ui::DialogService::instance().information(parent, text);
+}
+
+QString missingLibraryMessage(const QString &file)
+{
+    return QStringLiteral("找不到清单库文件“%1”，清单库维护不能使用。请把这个文件放回程序文件夹的 Data "
+                          "文件夹（可从程序的安装包中复制），然后重新打开清单库维护。")
+        .arg(QDir::toNativeSeparators(file));
 }
 
 QString existingCodeMessage(const QString &code)
@@ -170,7 +178,10 @@ TfrmWHQDK::TfrmWHQDK(QWidget *parent)
         key->xmlAttrName = QStringLiteral("QD_ID");
     ui::runGuarded(
         [this] {
-            (void)OpenDatabase(m_library, billLibraryFile());
+            if (!OpenDatabase(m_library, billLibraryFile())) {
+                tell(this, missingLibraryMessage(m_library.databaseName()));
+                return;
+            }
             LoadQDLibraryTree(*tvQD, m_library, style()->standardIcon(QStyle::SP_DirIcon));
         },
         this);
@@ -254,6 +265,9 @@ void TfrmWHQDK::tvQDChange(QTreeWidgetItem *node)
 
 void TfrmWHQDK::edtQD_SXChange()
 {
+    // Said once when the window opened, not again at every key typed.
+    if (DatabaseFileMissing(m_library))
+        return;
     static const QString fields[]
         = { QStringLiteral("QD_NO"), QStringLiteral("QD_NA"), QStringLiteral("QD_SX") };
     const int index = std::clamp(m_search->field->currentIndex(), 0, 2);
@@ -360,13 +374,27 @@ void TfrmWHQDK::asgWHQDKEditingDone(int col, int row, const QString &columnId, b
     const QString where = QStringLiteral(" Where QD_ID=") + QString::number(id);
     if (isColumn(columnId, "QDBH")) {
         changeCode(row, id, text);
-    } else if (isColumn(columnId, "QDMC")) {
-        m_library.execute(QStringLiteral("Update QDK Set QD_NA=") + jet::quotedSql(text)
-            + QStringLiteral(",QD_SX=") + jet::quotedSql(GetPYCode(text, PYKeepSymbols, 255)) + where);
-    } else if (isColumn(columnId, "QDDW")) {
-        m_library.execute(QStringLiteral("Update QDK Set QD_DW=") + jet::quotedSql(text) + where);
-    } else if (isColumn(columnId, "JSGZ")) {
-        m_library.execute(QStringLiteral("Update QDK Set JSGZ=") + jet::quotedSql(text) + where);
+    } else {
+        const QString field = isColumn(columnId, "QDMC") ? QStringLiteral("QD_NA")
+            : isColumn(columnId, "QDDW")                 ? QStringLiteral("QD_DW")
+            : isColumn(columnId, "JSGZ")                 ? QStringLiteral("JSGZ")
+                                                         : QString();
+        if (!field.isEmpty()) {
+            // A new name brings its pinyin initials along.
+            const QString initials = field == QStringLiteral("QD_NA")
+                ? QStringLiteral(",QD_SX=") + jet::quotedSql(GetPYCode(text, PYKeepSymbols, 255))
+                : QString();
+            catalogue::storeCellEdit(
+                [&] {
+                    m_library.execute(QStringLiteral("Update QDK Set ") + field + QLatin1Char('=')
+                        + jet::quotedSql(text) + initials + where);
+                },
+                [&] {
+                    asgWHQDK->setCellText(col, row,
+                        catalogue::storedText(m_library, QStringLiteral("QDK"), field,
+                            QStringLiteral("QD_ID=") + QString::number(id)));
+                });
+        }
     }
     // Down, Up, Tab and clicks have moved the cursor themselves: a second move would send the
     // next value into a cell the user never chose.

@@ -95,6 +95,16 @@ QString busyMessage(const QString &path)
         .arg(QDir::toNativeSeparators(path));
 }
 
+} // namespace
+
+QString missingDatabaseMessage(const QString &path)
+{
+    return QStringLiteral("找不到数据库文件“%1”。请把这个文件放回原处（可从程序的安装包中复制），然后再试。")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+namespace {
+
 // A FIFO, a device or a folder is there but is no database: it is named as what it is,
 // as a project file would be, not reported missing.
 void requireDatabaseFile(const QString &path, const QString &shown)
@@ -103,7 +113,7 @@ void requireDatabaseFile(const QString &path, const QString &shown)
     if (regular)
         return;
     if (regular.kind() == ErrorKind::NotFound)
-        throw Error(QStringLiteral("找不到数据库文件\"%1\"").arg(QDir::toNativeSeparators(shown)));
+        throw Error(missingDatabaseMessage(shown));
     throw Error(QStringLiteral("数据库文件") + regular.message());
 }
 
@@ -214,14 +224,19 @@ void Database::removeQuery(Query *q)
     m_queries.erase(std::remove(m_queries.begin(), m_queries.end(), q), m_queries.end());
 }
 
-void Database::raiseEngineError(const QString &what) const
+QString Database::engineErrorText() const
 {
     const int code = m_db ? sqlite3_errcode(m_db) & 0xFF : SQLITE_OK;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        throw Error(busyMessage(existingDatabasePath(m_path)));
+        return busyMessage(existingDatabasePath(m_path));
+    return engineFailure(m_db, existingDatabasePath(m_path));
+}
+
+void Database::raiseEngineError(const QString &what) const
+{
     if (!what.isEmpty())
         qWarning("%s: %s", qPrintable(engineMessage(m_db)), qPrintable(what.left(200)));
-    throw Error(engineFailure(m_db, existingDatabasePath(m_path)));
+    throw Error(engineErrorText());
 }
 
 Database::FileStamp Database::stampOf(const QString &path)
@@ -294,11 +309,31 @@ TranslatedSql Database::translate(const QString &jetSql, const QString &rowidCol
     // cause may be gone, and failing for ever would leave the window unusable.
     if (!m_db && m_openFailed)
         open();
+    // A file that was missing when it was to be attached is named, not the component.
+    if (!m_db && !m_path.isEmpty() && !fs::fileExists(existingDatabasePath(m_path)))
+        throw Error(missingDatabaseMessage(m_path));
     if (!m_db)
         throw Error(QStringLiteral("数据库\"%1\"没有打开").arg(m_name));
     return translateJetSql(
         jetSql, [this](const QString &file) { return attachFile(file); }, rowidColumn,
         [this](const QString &table, const QString &column) { return columnType(table, column); });
+}
+
+bool Database::hasTable(const QString &table) const
+{
+    if (!m_db)
+        return false;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db,
+            "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name=? COLLATE NOCASE", -1, &stmt,
+            nullptr)
+        != SQLITE_OK)
+        return false;
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(stmt, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
 }
 
 ColumnType Database::columnType(const QString &table, const QString &column) const

@@ -36,6 +36,7 @@ public:
     void open();
     // How long a statement waits for a lock another program holds before it fails (3 s).
     void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeoutMs; }
     // A working file made anew from its blank before every use: what it holds is never worth a
     // disk sync, so its transactions keep their journal in memory and never wait for the disk.
     void setScratch(bool scratch);
@@ -49,12 +50,18 @@ public:
     // Translation for this connection: files named by "in 'file'" are attached as needed.
     TranslatedSql translate(const QString &jetSql, const QString &rowidColumn = {});
 
+    // Whether the attached file holds the table (any letter case).
+    bool hasTable(const QString &table) const;
+
     // The declared type of a column of a table ("schema.table" for another file's); Unknown when
     // there is no such column.
     ColumnType columnType(const QString &table, const QString &column) const;
 
     sqlite3 *handle() const { return m_db; }
-    // Raises jss::Error with the engine's current message and `what`.
+    // The engine's current failure as the user is told it: the file, what went wrong and what
+    // to do (a lock another program holds said as such), the engine's text as detail.
+    QString engineErrorText() const;
+    // Raises jss::Error with engineErrorText(); `what` goes to the log.
     [[noreturn]] void raiseEngineError(const QString &what) const;
 
 private:
@@ -97,6 +104,9 @@ ColumnType columnTypeOf(const char *declaredType);
 // The file a stored path names: "\" taken as a separator, each part matched without regard
 // to letter case against what exists. The path as given when nothing matches.
 QString existingDatabasePath(const QString &path);
+
+// What a statement on a database whose file is missing says: the file and what to do.
+QString missingDatabaseMessage(const QString &path);
 
 // Jet files begin with "Standard Jet DB" or "Standard ACE DB" at byte 4; they cannot be read
 // here and are refused with a message that names the file.

@@ -30,7 +30,9 @@ void Transaction::commit()
     if (!m_open)
         return;
     if (sqlite3_exec(m_database.handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const QString reason = QString::fromUtf8(sqlite3_errmsg(m_database.handle()));
+        // Said before the rollback replaces the engine's error: a reader in another program
+        // holding the file is told as such, in the user's words.
+        const QString reason = m_database.engineErrorText();
         sqlite3_exec(m_database.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         m_open = false;
         throw Error(reason);

@@ -1,6 +1,8 @@
 #include "services/data/DatabaseHelpers.h"
 
+#include "platform/base/Error.h"
 #include "platform/fs/ProgramFolder.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/JetSql.h"
 
@@ -8,23 +10,86 @@
 
 namespace jss {
 
-bool OpenDatabase(jet::Database &database, const QString &path)
+namespace {
+
+// A file SQLite opens is not yet the library it is taken for: an empty file opens as a database
+// without tables, and the failure would come later, at every statement, under the new name.
+void requireTables(jet::Database &database, const QStringList &tables)
+{
+    QStringList missing;
+    for (const QString &table : tables)
+        if (!database.hasTable(table))
+            missing << table;
+    if (missing.isEmpty())
+        return;
+    throw Error(
+        QStringLiteral("数据库文件“%1”中没有数据表 %2：它不是程序要用的数据库文件（可能是空文件或别的文件）。"
+                       "请换用程序附带的文件。")
+            .arg(QDir::toNativeSeparators(database.databaseName()), missing.join(QStringLiteral("、"))));
+}
+
+} // namespace
+
+bool OpenDatabase(jet::Database &database, const QString &path, const QStringList &tables)
 {
     // Found through a folder name that ends in a separator, a path may hold "//".
     const QString file = QDir::cleanPath(jet::existingDatabasePath(path));
-    if (!fs::fileExists(file))
-        return false;
+    const bool nothingAttached = !database.isOpen();
+    if (nothingAttached) {
+        // Nothing attached to keep: the database takes the path at once, so that its users'
+        // statements name the file when it is missing, and try it again when it failed to open
+        // (a lock another program held at start-up may be gone by then).
+        database.close();
+        database.setDatabaseName(file);
+    }
+    if (const Status regular = fs::checkRegularFile(file); !regular) {
+        if (regular.kind() == ErrorKind::NotFound)
+            return false;
+        throw Error(QStringLiteral("数据库文件") + regular.message());
+    }
+    if (nothingAttached) {
+        database.open();
+        try {
+            requireTables(database, tables);
+        } catch (const Error &) {
+            database.close();
+            throw;
+        }
+        return true;
+    }
     // Tried on a connection of its own first: closing the database for a file that then fails
-    // would leave its users with nothing, or with rows of the old file under the new name.
+    // would leave its users with the rows of the old file under the new name.
     {
         jet::Database trial;
+        trial.setBusyTimeout(database.busyTimeout());
         trial.setDatabaseName(file);
         trial.open();
+        requireTables(trial, tables);
     }
     database.close();
     database.setDatabaseName(file);
     database.open();
     return true;
+}
+
+bool DatabaseFileMissing(const jet::Database &database)
+{
+    if (database.isOpen())
+        return false;
+    const Status regular = fs::checkRegularFile(jet::existingDatabasePath(database.databaseName()));
+    return !regular && regular.kind() == ErrorKind::NotFound;
+}
+
+const QStringList &QuotaLibraryTables()
+{
+    static const QStringList tables { QStringLiteral("de"), QStringLiteral("list") };
+    return tables;
+}
+
+const QStringList &ComponentLibraryTables()
+{
+    static const QStringList tables { QStringLiteral("gj"), QStringLiteral("gjcs"), QStringLiteral("gjgs") };
+    return tables;
 }
 
 QString LibraryNotOpenedMessage(

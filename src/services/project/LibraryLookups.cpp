@@ -10,6 +10,7 @@
 #include "platform/util/FileNames.h"
 #include "platform/util/PrefixNumber.h"
 #include "services/data/DataModule.h"
+#include "services/data/DatabaseHelpers.h"
 
 #include <memory>
 
@@ -48,6 +49,10 @@ QString DEIDByBH(const QString &number)
 
 qint64 QDIDByBH(const QString &code)
 {
+    // Without its file no row can match: the code stands as typed (the bill page says the
+    // library is missing).
+    if (DatabaseFileMissing(dataModule().ddSysQD))
+        return 0;
     QString prefix, number;
     SplitPrefixNumber(code, prefix, number);
     const QString libraryCode = number.left(9);

@@ -8,12 +8,14 @@
 #include "platform/ui/StringGrid.h"
 #include "services/config/TSysConfig.h"
 #include "services/data/DatabaseHelpers.h"
+#include "services/store/Folders.h"
 #include "services/ui/GridFill.h"
 #include "workspace/components/ComponentLibrary.h"
 #include "workspace/components/ComponentPicture.h"
 #include "workspace/components/ComponentPictureView.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QSignalBlocker>
 
@@ -38,6 +40,12 @@ void FillLibraryCombo(
         combo.addItem(f.name);
     const int index = combo.findText(remembered);
     combo.setCurrentIndex(index >= 0 ? index : (combo.count() > 0 ? 0 : -1));
+    // An empty list says why, where the library's name would stand.
+    const QString none = QStringLiteral(
+        "找不到构件库（.gjk 文件），请把构件库文件复制到“%1”文件夹（可从程序的安装包中复制）。")
+                             .arg(QDir::toNativeSeparators(QDir::cleanPath(GetLibraryPath())));
+    combo.setPlaceholderText(libraries.isEmpty() ? QStringLiteral("找不到构件库") : QString());
+    combo.setToolTip(libraries.isEmpty() ? none : QString());
 }
 
 bool OpenComponentLibrary(jet::Database &database, jet::Query &components, ui::DBTreeView &tree,
@@ -46,7 +54,7 @@ bool OpenComponentLibrary(jet::Database &database, jet::Query &components, ui::D
     const QString path = ComponentLibraryPath(libraries, name);
     // A file that does not open raises and leaves the library shown before attached.
     if (!path.isEmpty())
-        (void)OpenDatabase(database, path);
+        (void)OpenDatabase(database, path, ComponentLibraryTables());
     if (!database.isOpen())
         return false;
     components.close();

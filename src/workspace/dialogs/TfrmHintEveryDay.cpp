@@ -76,7 +76,11 @@ TfrmHintEveryDay::TfrmHintEveryDay(TSysConfig &config, const QString &tipFile, Q
     connect(btnNext, &QPushButton::clicked, this, &TfrmHintEveryDay::ShowNextHint);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_tips = LoadTextLines(tipFile.isEmpty() ? fs::programPath(QStringLiteral("每日提示.txt")) : tipFile);
+    // Without its file the tip says so, instead of showing an empty page.
+    const Expected<QStringList> tips
+        = ReadTextLines(tipFile.isEmpty() ? fs::programPath(QStringLiteral("每日提示.txt")) : tipFile,
+            QStringLiteral("没有提示可显示"));
+    m_tips = tips ? *tips : QStringList { tips.message() };
 }
 
 void TfrmHintEveryDay::showEvent(QShowEvent *event)

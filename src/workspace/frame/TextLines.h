@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/Expected.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,5 +12,9 @@ namespace jss {
 // that is missing or cannot be read gives no lines: what it would offer is simply absent,
 // and nothing else stops.
 QStringList LoadTextLines(const QString &fileName);
+
+// The same, or, for a file that is missing or cannot be read, what the user is told: the file,
+// what is missing without it (`withoutIt`, "计算式表的单位列没有单位可选") and what to do.
+[[nodiscard]] Expected<QStringList> ReadTextLines(const QString &fileName, const QString &withoutIt);
 
 } // namespace jss

@@ -5,6 +5,8 @@
 #include "model/file/TQNNativeXML.h"
 #include "model/file/TXMLSaveThread.h"
 #include "model/tree/TDXGCItem.h"
+#include "platform/base/Error.h"
+#include "platform/fs/ProcessLock.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/fs/SafeWrite.h"
 #include "platform/ui/DialogService.h"
@@ -28,16 +30,31 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 
 namespace jss {
+
+QString ProjectLockFile(const QString &projectFile)
+{
+    const QFileInfo info(projectFile);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
+}
+
+QString ProjectInUseMessage(const QString &projectFile)
+{
+    return QStringLiteral("工程“%1”正被另一个正在运行的翎川工程量计算式打开（另一个用户或另一个会话），"
+                          "不能同时打开：两处的保存会互相覆盖。请先在那个程序中关闭这个工程。")
+        .arg(QDir::toNativeSeparators(projectFile));
+}
 
 TfrmMain::TfrmMain(const QString &settingsFile, QWidget *parent)
     : QMainWindow(parent)
@@ -123,7 +140,11 @@ void TfrmMain::FormCreate(const QString &settingsFile)
     ApplyToolbarConfig();
     EnableGCActions(false);
     RunPurge();
-    UnitList = LoadTextLines(fs::programPath(QStringLiteral("单位.txt")));
+    const Expected<QStringList> units = ReadTextLines(
+        fs::programPath(QStringLiteral("单位.txt")), QStringLiteral("计算式表的单位列没有单位可选"));
+    UnitList = units.valueOr(QStringList());
+    if (!units)
+        m_startProblems << units.message();
     QFont hint(QStringLiteral("宋体"));
     hint.setPointSize(9);
     QToolTip::setFont(hint);
@@ -134,11 +155,31 @@ void TfrmMain::OpenSystemDatabases()
 {
     if (!DM)
         return;
-    // A missing file leaves its database unattached; the queries on it fail where they run.
-    ui::runGuarded(
-        [] { (void)OpenDatabase(DM->ddManage, GetDataPath() + QStringLiteral("Manage.mdb")); }, this);
-    ui::runGuarded(
-        [] { (void)OpenDatabase(DM->ddSysQD, GetDataPath() + QStringLiteral("清单库.mdb")); }, this);
+    // A missing file leaves its database unattached: the user learns at once which file and
+    // what it costs, and the statements on it name the file again where they run.
+    const struct
+    {
+        jet::Database &database;
+        QString file;
+        QString withoutIt;
+    } databases[] = {
+        { DM->ddManage, QStringLiteral("Manage.mdb"),
+            QStringLiteral("工程目录不能使用，不能新建、打开或管理工程") },
+        { DM->ddSysQD, QStringLiteral("清单库.mdb"),
+            QStringLiteral("清单的查找、插入和清单库维护都不能使用") },
+    };
+    for (const auto &d : databases) {
+        const QString path = GetDataPath() + d.file;
+        try {
+            if (!OpenDatabase(d.database, path))
+                m_startProblems << QStringLiteral(
+                    "找不到数据库文件“%1”，%2。请把这个文件放回程序文件夹的 Data "
+                    "文件夹（可从程序的安装包中复制），然后重新启动程序。")
+                                       .arg(QDir::toNativeSeparators(d.database.databaseName()), d.withoutIt);
+        } catch (const Error &e) {
+            m_startProblems << e.message();
+        }
+    }
 }
 
 void TfrmMain::TidyProjectStore()
@@ -220,6 +261,14 @@ bool TfrmMain::OpenGC(const QString &fileName, int GC_ID)
     for (QMdiSubWindow *w : m_mdi->subWindowList())
         if (auto *child = qobject_cast<TfrmChild *>(w->widget()); child && !child->closing())
             return false;
+    // Another copy of the program (another user, another session) that has the project open
+    // would drop on its next save what this one saved, and the other way round. A folder
+    // that cannot hold the lock file (read-only) cannot be saved into either: it opens.
+    auto lock = fs::ProcessLock::lockFile(ProjectLockFile(fileName));
+    if (!lock && lock.kind() == ErrorKind::Busy) {
+        ui::DialogService::instance().information(this, ProjectInUseMessage(fileName));
+        return false;
+    }
     if (!GCDocument)
         GCDocument = std::make_unique<TQNNativeXML>();
     ForgetCurrentItems();
@@ -236,6 +285,8 @@ bool TfrmMain::OpenGC(const QString &fileName, int GC_ID)
     // The sub-window takes its caption from the project window.
     child->setProjectFile(fileName);
     child->setCatalogueKey(GC_ID);
+    if (lock)
+        child->holdProjectLock(std::move(*lock));
     // Shown, but not painted before the event loop runs again: the showing is done while the
     // file still loads. Anything the user is shown meanwhile (the progress window of a long
     // load, the password prompt) finds the window out of sight.
@@ -312,6 +363,14 @@ void TfrmMain::FormShow()
 void TfrmMain::tmHintEveryDayTimer()
 {
     tmHintEveryDay->stop();
+    if (!m_startProblems.isEmpty()) {
+        // Told before the tip: the project manager waits for both.
+        const QString text = m_startProblems.join(QStringLiteral("\n\n"));
+        m_startProblems.clear();
+        m_tellingStartProblems = true;
+        const auto told = qScopeGuard([this] { m_tellingStartProblems = false; });
+        ui::DialogService::instance().information(this, text);
+    }
     if (m_config->GetShowHintEveryDay())
         ShowHintEveryDay(*m_config, this);
 }
@@ -321,7 +380,7 @@ void TfrmMain::tmManageGCXMTimer()
     // The tip comes first; the project manager follows once it has gone, also when the user
     // unticked "下一次显示本提示" meanwhile: shown from inside the tip's modal run, the manager
     // would stack over the tip, and a project opened from it would sit under the modal tip.
-    if (tmHintEveryDay->isActive() || frmHintEveryDay)
+    if (tmHintEveryDay->isActive() || frmHintEveryDay || m_tellingStartProblems)
         return;
     tmManageGCXM->stop();
     if (m_catalogue)

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,11 @@ namespace jss {
 class TfrmChild;
 class TSysConfig;
 
+// The hidden file beside a project whose OS lock says that a copy of the program has it open.
+QString ProjectLockFile(const QString &projectFile);
+// Why a project open in another copy of the program is not opened here.
+QString ProjectInUseMessage(const QString &projectFile);
+
 // The frame window: the MDI area with the menus, the tool bar and the status bar; it sets
 // up the program-wide services when it is made and opens projects into project windows.
 class TfrmMain : public QMainWindow, public ProjectHost
@@ -38,7 +44,8 @@ public:
 
     // Loads the file into the program-wide document and shows it in a new project window.
     // False when nothing was opened: a project window that has not accepted its close still
-    // exists, the file could not be read (the user has been told), or the password was refused.
+    // exists, another copy of the program has the project open, the file could not be read (the
+    // user has been told of both), or the password was refused.
     bool OpenGC(const QString &fileName, int GC_ID);
     // Enables or disables exactly the commands that need an open project.
     void EnableGCActions(bool value);
@@ -87,6 +94,8 @@ protected:
 
 private:
     void FormCreate(const QString &settingsFile);
+    // Attaches the catalogue and the bill library; what is missing or failed is kept for the
+    // user, told once when the frame first shows.
     void OpenSystemDatabases();
     void TidyProjectStore();
     void RunPurge();
@@ -111,6 +120,8 @@ private:
     CatalogueWindows *m_catalogue = nullptr;
     int m_fixedWindowItems = 0;
     bool m_shownOnce = false;
+    QStringList m_startProblems;
+    bool m_tellingStartProblems = false;
 };
 
 } // namespace jss

@@ -113,6 +113,13 @@ void DENavigator::load(const QString &remembered)
         for (const QuotaLibrary &library : libraries)
             cmbDEK->addItem(library.name, library.path);
         cmbDEK->setCurrentIndex(ChooseQuotaLibrary(libraries, remembered));
+        // An empty list says why, where the library's name would stand.
+        cmbDEK->setPlaceholderText(libraries.isEmpty() ? QStringLiteral("找不到定额库") : QString());
+        cmbDEK->setToolTip(libraries.isEmpty()
+                ? QStringLiteral(
+                    "找不到定额库（.dek 文件），请把定额库文件复制到“%1”文件夹（可从程序的安装包中复制）。")
+                      .arg(QDir::toNativeSeparators(QDir::cleanPath(GetLibraryPath())))
+                : QString());
     }
     cmbDEKChange();
 }
@@ -127,8 +134,9 @@ void DENavigator::cmbDEKChange()
         const QString file = found.isEmpty() ? GetLibraryPath() + name + QStringLiteral(".dek") : found;
         QString failure;
         try {
-            if (!OpenDatabase(m_library, file))
-                failure = QStringLiteral("找不到定额库文件\"%1\"").arg(QDir::toNativeSeparators(file));
+            if (!OpenDatabase(m_library, file, QuotaLibraryTables()))
+                failure = QStringLiteral("找不到定额库文件“%1”，请把它放回定额库文件夹后再选。")
+                              .arg(QDir::toNativeSeparators(QDir::cleanPath(file)));
         } catch (const Error &e) {
             failure = e.message();
         }

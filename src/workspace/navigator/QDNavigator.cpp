@@ -4,6 +4,7 @@
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/StringGrid.h"
 #include "services/data/DataModule.h"
+#include "services/data/DatabaseHelpers.h"
 #include "services/grid/TRowSign.h"
 #include "services/ui/QDLibraryTree.h"
 #include "workspace/dialogs/TfrmSetGridInfo.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -58,7 +60,13 @@ QDNavigator::QDNavigator(QWidget *parent)
 
 void QDNavigator::load()
 {
-    if (!DM || !DM->ddSysQD.isOpen())
+    if (!DM)
+        return;
+    if (DatabaseFileMissing(DM->ddSysQD)) {
+        showMissingLibrary(DM->ddSysQD.databaseName());
+        return;
+    }
+    if (!DM->ddSysQD.isOpen())
         return;
     LoadQDLibraryTree(*tvQD, DM->ddSysQD);
     if (tvQD->topLevelItemCount() > 0)
@@ -75,16 +83,33 @@ void QDNavigator::tvQDExpanding(QTreeWidgetItem *node)
         LoadQDNodes(*tvQD, node, DM->ddSysQD);
 }
 
+void QDNavigator::showMissingLibrary(const QString &file)
+{
+    if (file.isEmpty())
+        return;
+    // Said on the page itself, where the library would be, and not again at every key.
+    const QString text = QStringLiteral(
+        "找不到清单库文件“%1”。请把它放回程序文件夹的 Data 文件夹（可从程序的安装包中复制），"
+        "然后重新启动程序。")
+                             .arg(QDir::toNativeSeparators(file));
+    auto *note = new QTreeWidgetItem(tvQD, { text });
+    note->setFlags(Qt::ItemIsEnabled);
+    note->setToolTip(0, text);
+    tvQD->setWordWrap(true);
+    edtSysQDValue->setPlaceholderText(QStringLiteral("清单库文件不存在"));
+    edtSysQDValue->setToolTip(text);
+}
+
 void QDNavigator::tvQDChange(QTreeWidgetItem *node)
 {
-    if (!node || !DM)
+    if (!node || !DM || DatabaseFileMissing(DM->ddSysQD))
         return;
     fillLibraryGrid(*asgSysQD, DM->qrySysQD, billNodeStatement(QDLBOfNode(node), qdNodeKey(node)));
 }
 
 void QDNavigator::edtSysQDValueChange()
 {
-    if (!DM)
+    if (!DM || DatabaseFileMissing(DM->ddSysQD))
         return;
     const auto field = static_cast<LibrarySearchField>(qMax(0, cmbSysQDField->currentIndex()));
     fillLibraryGrid(*asgSysQD, DM->qrySysQD, billSearchStatement(field, edtSysQDValue->text()));

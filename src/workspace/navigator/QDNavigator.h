@@ -53,6 +53,7 @@ Q_SIGNALS:
     void itemInserted(jss::xml::XmlNode *item);
 
 private:
+    void showMissingLibrary(const QString &file);
     NavigatorTarget *m_target = nullptr;
 };
 

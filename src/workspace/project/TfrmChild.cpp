@@ -8,6 +8,7 @@
 #include "model/tree/TDXGCItem.h"
 #include "model/tree/TFBItem.h"
 #include "platform/base/Error.h"
+#include "platform/fs/ProcessLock.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/TextItemDelegate.h"
@@ -388,10 +389,11 @@ void TfrmChild::attachQuotaLibrary(TSysConfig &config)
     const int chosen = ChooseQuotaLibrary(libraries, config.GetDEKName());
     if (chosen < 0)
         return;
-    // The choice is remembered as the page would remember it.
-    config.SetDEKName(libraries[chosen].name);
+    // Attached first, remembered after, as the page does: a file that is no quota library
+    // raises here and is not kept as the choice to fail again at every start.
     if (DM)
-        (void)OpenDatabase(DM->ddSysDE, libraries[chosen].path);
+        (void)OpenDatabase(DM->ddSysDE, libraries[chosen].path, QuotaLibraryTables());
+    config.SetDEKName(libraries[chosen].name);
 }
 
 void TfrmChild::SetAutoSaveMinutes(int minutes)
@@ -723,6 +725,13 @@ void TfrmChild::tearDown()
         if (frmMain)
             frmMain->EnableGCActions(false);
     });
+    // Let go only now: the closing save above has written the project.
+    m_projectLock.reset();
+}
+
+void TfrmChild::holdProjectLock(std::unique_ptr<fs::ProcessLock> lock)
+{
+    m_projectLock = std::move(lock);
 }
 
 } // namespace jss

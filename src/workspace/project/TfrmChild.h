@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class QAction;
 class QComboBox;
 class QCheckBox;
@@ -18,6 +20,9 @@ class QTreeWidgetItem;
 
 namespace jss {
 
+namespace fs {
+class ProcessLock;
+}
 class TDXGCItem;
 class TSysConfig;
 class DENavigator;
@@ -78,6 +83,8 @@ public:
 
     const QString &projectFile() const { return m_projectFile; }
     void setProjectFile(const QString &path);
+    // Held until the window closes: another copy of the program then cannot open the project.
+    void holdProjectLock(std::unique_ptr<fs::ProcessLock> lock);
     int catalogueKey() const { return m_catalogueKey; }
     void setCatalogueKey(int key) { m_catalogueKey = key; }
     TDXGCItem *project() const { return m_project; }
@@ -194,6 +201,7 @@ private:
     QDNavigator *m_madeQDNavigator = nullptr; // made, not yet hosted
     QString m_projectFile;
     int m_catalogueKey = 0;
+    std::unique_ptr<fs::ProcessLock> m_projectLock;
     bool m_creating = false;
     bool m_tornDown = false;
     bool m_hadProject = false;

@@ -2,6 +2,7 @@
 // (one in a subfolder), editing names in the grids, deleting rows, importing pictures.
 #include "../../workspace/components/ComponentFixture.h"
 #include "GuiTestSupport.h"
+#include "OtherWriter.h"
 #include "ScriptedDialogs.h"
 
 #include "catalogue/libraries/TfrmGjk.h"
@@ -125,6 +126,33 @@ TEST_F(GjkWindowTest, NamesTypedInTheGridsAreStoredValuesAreNot)
     const QList<GJParameter> stored = ComponentLibrary(window.database()).parameters(2);
     EXPECT_EQ(stored[2].explain, QStringLiteral("Width"));
     EXPECT_DOUBLE_EQ(stored[2].value, 1.5);
+}
+
+// Another program writing the library refuses a typed name: after the message the grid shows
+// the name the library holds, not the text that was never saved.
+TEST_F(GjkWindowTest, ARefusedEditShowsTheStoredNameAgain)
+{
+    TfrmGjk window(*config);
+    window.resize(1000, 640);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.database().setBusyTimeout(50);
+    auto *params = window.findChild<ui::StringGrid *>(QStringLiteral("asgWHGJCS"));
+    const QString stored = ComponentLibrary(window.database()).parameters(2)[2].explain;
+    ASSERT_EQ(params->cellText(2, 3), stored);
+    {
+        test::OtherWriter other(library());
+        params->setFocus();
+        params->setCurrentCell(2, 3);
+        test::typeIntoFocus(QStringLiteral("Width"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(dialogs.service().shownTexts().size(), 1);
+        EXPECT_TRUE(dialogs.service().shownTexts().constFirst().contains(QStringLiteral("正被其他程序使用")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return params->cellText(2, 3) == stored; }, 2000))
+            << params->cellText(2, 3).toStdString();
+    }
+    EXPECT_EQ(ComponentLibrary(window.database()).parameters(2)[2].explain, stored);
 }
 
 // "表头设置" of either grid's pop-up menu edits that grid's columns; the component is shown in

@@ -3,6 +3,7 @@
 // frame's command bringing the one window back.
 #include "catalogue/libraries/MaintenanceFixture.h"
 
+#include "OtherWriter.h"
 #include "catalogue/libraries/TfrmWHDEK.h"
 #include "platform/ui/DBTreeView.h"
 
@@ -10,6 +11,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMdiSubWindow>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 using namespace jss;
 
@@ -142,6 +147,45 @@ TEST_F(QuotaWindow, DeleteRemovesMaterialsAndQuotasThenRefills)
     EXPECT_EQ(keys(grid, 1, 3), QStringLiteral("1-3,2-1,2-2"));
 }
 
+// A quota and its materials go together: when the quota's own row cannot go, its materials stay.
+TEST_F(QuotaWindow, DeletingAQuotaThatCannotGoKeepsItsMaterials)
+{
+    auto w = open();
+    w->cmbDEZY->setCurrentIndex(w->cmbDEZY->findText(QStringLiteral("建筑")));
+    const QString materials
+        = column(library(), QStringLiteral("Select * from HL Order by ID"), QStringLiteral("deid"));
+    test::runSql(appPath(QStringLiteral("Data/建筑.dek")),
+        "CREATE TRIGGER keep2 BEFORE DELETE ON de WHEN old.deid='000002' BEGIN SELECT RAISE(ABORT, 'kept'); "
+        "END;");
+    w->asgWHDEK->selectRowRange(1, 2);
+    dialogs.service().enqueue(ui::DialogService::Answer::Yes);
+    w->findChild<QAction *>(QStringLiteral("acDEDelete"))->trigger();
+    EXPECT_EQ(
+        de(QStringLiteral("deid"), QStringLiteral("deid<'000004'")), QStringLiteral("000001,000002,000003"));
+    EXPECT_EQ(
+        column(library(), QStringLiteral("Select * from HL Order by ID"), QStringLiteral("deid")), materials);
+}
+
+// Another program writing the library refuses the edit: after the message the cell shows what
+// the library holds, not the text that was never saved.
+TEST_F(QuotaWindow, ARefusedEditShowsWhatTheLibraryHoldsAgain)
+{
+    auto w = open();
+    w->cmbDEZY->setCurrentIndex(w->cmbDEZY->findText(QStringLiteral("建筑")));
+    w->library().setBusyTimeout(50);
+    ui::StringGrid &grid = *w->asgWHDEK;
+    const QString before = grid.cellText(2, 1);
+    ASSERT_FALSE(before.isEmpty());
+    {
+        test::OtherWriter other(appPath(QStringLiteral("Data/建筑.dek")));
+        typeCell(grid, 2, 1, QStringLiteral("多孔砖墙"));
+        ASSERT_EQ(dialogs.service().shownTexts().size(), 1);
+        EXPECT_TRUE(dialogs.service().shownTexts().constFirst().contains(QStringLiteral("正被其他程序使用")));
+        EXPECT_EQ(grid.cellText(2, 1), before);
+    }
+    EXPECT_EQ(de(QStringLiteral("demc"), QStringLiteral("deid='000001'")), before);
+}
+
 TEST_F(QuotaWindow, CommandBringsTheOneWindowBack)
 {
     test::MdiHost host;
@@ -198,6 +242,46 @@ TEST_F(QuotaWindow, ADamagedLibraryIsRefusedAndTheOneShownStays)
     EXPECT_EQ(w->dxdtList->topLevelItem(0)->text(0), QStringLiteral("一、土石方"));
     EXPECT_EQ(test::MaintenanceFixture::gridColumn(*w->asgWHDEK, 1).join(QLatin1Char(',')),
         QStringLiteral("1-1,1-2,1-3"));
+}
+
+// A file that opens but holds no quota library (empty, or a database of other tables), and a
+// name that is no file at all: each is refused by name as what it is, and the library shown
+// stays, with its rows.
+TEST_F(QuotaWindow, WhatIsNoQuotaLibraryIsRefusedAsWhatItIs)
+{
+    const QString file = appPath(QStringLiteral("Data/安装/电气.dek"));
+    const struct
+    {
+        const char *name;
+        std::function<void()> make;
+        QString says;
+    } cases[] = {
+        { "empty file", [&] { ASSERT_TRUE(test::writeAll(file, QByteArray())); },
+            QStringLiteral("没有数据表 de、list") },
+        { "other tables", [&] { test::runSql(file, "CREATE TABLE t (a INTEGER);"); },
+            QStringLiteral("没有数据表 de、list") },
+        { "FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); },
+            QStringLiteral("不是普通文件") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::remove(file));
+        c.make();
+        auto w = open();
+        w->cmbDEZY->setCurrentIndex(w->cmbDEZY->findText(QStringLiteral("建筑")));
+        dialogs.service().clearShown();
+        w->cmbDEZY->setCurrentIndex(w->cmbDEZY->findText(QStringLiteral("电气")));
+        ASSERT_EQ(dialogs.service().shownTexts().size(), 1);
+        const QString message = dialogs.service().shownTexts().constFirst();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("定额库“电气”无法打开。仍使用定额库“建筑”。")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(c.says)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("Data/安装/电气.dek"))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("//")));
+        EXPECT_EQ(w->cmbDEZY->currentText(), QStringLiteral("建筑"));
+        EXPECT_EQ(test::MaintenanceFixture::gridColumn(*w->asgWHDEK, 1).join(QLatin1Char(',')),
+            QStringLiteral("1-1,1-2,1-3"));
+    }
 }
 
 TEST_F(QuotaWindow, ChoosingALibraryLeavesTheProgramsQuotaLibrary)

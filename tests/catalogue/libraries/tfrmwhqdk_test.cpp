@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QTreeWidget>
@@ -275,6 +276,26 @@ TEST_F(BillWindow, DeleteRemovesFeaturesContentsAndBills)
     EXPECT_EQ(children(QStringLiteral("XMTZ")), QStringLiteral("010401001"));
     EXPECT_EQ(
         qdk(QStringLiteral("QD_NO"), QStringLiteral("QD_NO Like '*0104010*'")), QStringLiteral("010401001"));
+}
+
+// Without the bill library the window says once which file is missing and what to do; the
+// keys typed into its search box after that say nothing more.
+TEST_F(BillWindow, AMissingLibraryIsNamedOnceNotAtEveryKey)
+{
+    const QString file = appPath(QStringLiteral("Data/清单库.mdb"));
+    dm->ddSysQD.close();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_FALSE(OpenDatabase(dm->ddSysQD, file));
+    auto w = open();
+    ASSERT_EQ(dialogs.service().shownTexts().size(), 1);
+    const QString said = dialogs.service().shownTexts().constFirst();
+    EXPECT_TRUE(said.contains(QStringLiteral("“%1”").arg(file))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("安装包"))) << said.toStdString();
+    auto *search = w->findChild<QLineEdit *>(QStringLiteral("edtQD_SX"));
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("tf"));
+    EXPECT_EQ(dialogs.service().shownTexts().size(), 1)
+        << dialogs.service().shownTexts().join(u'|').toStdString();
 }
 
 TEST_F(BillWindow, CommandBringsTheOneWindowBack)

@@ -447,7 +447,8 @@ TEST(DatabaseFiles, WhatIsNoRegularFileIsNamedAsSuch)
         QString message;
     } cases[] = {
         { dir.filePath(QStringLiteral("无.mdb")),
-            QStringLiteral("找不到数据库文件\"%1\"").arg(dir.filePath(QStringLiteral("无.mdb"))) },
+            QStringLiteral("找不到数据库文件“%1”。请把这个文件放回原处（可从程序的安装包中复制），然后再试。")
+                .arg(dir.filePath(QStringLiteral("无.mdb"))) },
         { fifo, QStringLiteral("数据库文件“%1”不是普通文件（可能是管道或设备）。").arg(fifo) },
         { QStringLiteral("/dev/null"),
             QStringLiteral("数据库文件“/dev/null”不是普通文件（可能是管道或设备）。") },

@@ -4,6 +4,7 @@
 #include "platform/base/Error.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Query.h"
+#include "platform/jet/Transaction.h"
 
 #include <sqlite3.h>
 
@@ -109,3 +110,32 @@ TEST_F(Locking, EditingARowAnotherConnectionDeletedFailsAndWritesNothing)
 }
 
 } // namespace
+
+// Another program reading the file keeps its shared lock through our commit: the commit fails,
+// writes nothing, and says so in the user's words with the file's name.
+TEST_F(Locking, ACommitRefusedBecauseAnotherProgramReadsSaysSoInChinese)
+{
+    db.open();
+    db.setBusyTimeout(50);
+    sqlite3 *reader = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt *reading = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT * FROM DeleteFile", -1, &reading, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(reading), SQLITE_ROW);
+    {
+        Transaction work(db);
+        db.execute(QStringLiteral("Delete from DeleteFile"));
+        try {
+            work.commit();
+            ADD_FAILURE() << "committed under a reader";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("正被其他程序使用"))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Manage.mdb"))) << e.what();
+        }
+    }
+    sqlite3_finalize(reading);
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_EQ(db.execute(QStringLiteral("Delete from DeleteFile")), 2);
+}

@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -151,6 +152,53 @@ TEST(OpenDatabase, AMissingFileLeavesThePreviousLibraryInUse)
             .replace(QLatin1Char('/'), QLatin1Char('\\'))
             .replace(QStringLiteral(".dek"), QStringLiteral(".DEK"))));
     EXPECT_FALSE(dm.qrySysDE.isOpen()); // re-attaching closed the queries on it
+}
+
+// The catalogue as the frame attaches it at start-up, while another program holds its lock
+// or before the file is there: the first use after the cause is gone must work, and a use
+// before must name the file.
+TEST(OpenDatabase, ACatalogueThatFailedAtStartIsTriedAgainByTheNextStatement)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Manage.mdb"));
+    test::runSql(file,
+        "CREATE TABLE Manage (GC_ID INTEGER PRIMARY KEY, GC_NA TEXT);"
+        "INSERT INTO Manage VALUES (1, '综合办公楼');");
+    const auto count = [](TDM &dm) {
+        dm.aqryManage.setSql(QStringLiteral("Select * from Manage"));
+        dm.aqryManage.open();
+        return dm.aqryManage.recordCount();
+    };
+    {
+        TDM dm;
+        dm.ddManage.setBusyTimeout(50);
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        try {
+            (void)OpenDatabase(dm.ddManage, file);
+            ADD_FAILURE() << "a locked file opened";
+        } catch (const Error &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Manage.mdb"))) << e.what();
+        }
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_EQ(count(dm), 1);
+    }
+    {
+        TDM dm;
+        const QString later = dir.filePath(QStringLiteral("Data/Manage.mdb"));
+        EXPECT_FALSE(OpenDatabase(dm.ddManage, later));
+        try {
+            (void)count(dm);
+            ADD_FAILURE() << "a missing file opened";
+        } catch (const Error &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QDir::toNativeSeparators(later))) << e.what();
+        }
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Data")));
+        ASSERT_TRUE(QFile::copy(file, later));
+        EXPECT_EQ(count(dm), 1);
+    }
 }
 
 TEST(TDM, ReportDataSetsAreFoundByAlias)

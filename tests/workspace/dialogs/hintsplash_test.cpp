@@ -39,7 +39,9 @@ TEST(TipOfTheDay, ShowsTheStoredTipAndMovesOn)
         { "index past the end starts again", "一\r\n二\r\n三\r\n", 5, "一", 1 },
         { "empty lines are tips", "一\n\n三", 1, "", 2 },
         { "empty file", "", 3, "", 0 },
-        { "no file", nullptr, 2, "", 0 },
+        // Without its file the tip names it and says what to do, instead of an empty page.
+        { "no file", nullptr, 2,
+            "找不到文件“%1”，没有提示可显示。请把这个文件放回程序文件夹（可从程序的安装包中复制）。", 0 },
     };
     for (const TipCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,7 +54,10 @@ TEST(TipOfTheDay, ShowsTheStoredTipAndMovesOn)
         config.SetHintEveryDayIndex(c.index);
         TfrmHintEveryDay window(config, tips);
         window.show();
-        EXPECT_EQ(window.memHint->toPlainText(), QString::fromUtf8(c.shown));
+        QString shown = QString::fromUtf8(c.shown);
+        if (shown.contains(QStringLiteral("%1")))
+            shown = shown.arg(tips);
+        EXPECT_EQ(window.memHint->toPlainText(), shown);
         EXPECT_EQ(config.GetHintEveryDayIndex(), c.next);
     }
 }

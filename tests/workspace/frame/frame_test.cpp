@@ -2,6 +2,7 @@
 
 #include "GuiTestSupport.h"
 #include "model/tree/TDXGCItem.h"
+#include "platform/base/Error.h"
 #include "services/config/TSysConfig.h"
 #include "workspace/dialogs/TfrmHintEveryDay.h"
 #include "workspace/navigator/DENavigator.h"
@@ -220,6 +221,34 @@ TEST_F(FrameTest, UnitListIsReadAndAMissingFileIsAnEmptyList)
         test::writeAll(path(QStringLiteral("单位.txt")), test::gbk(QStringLiteral("m\r\nm2\r\n樘\r\n"))));
     makeFrame();
     EXPECT_EQ(UnitList, QStringList({ "m", "m2", "樘" }));
+}
+
+// A new user's folder without the catalogue, the bill library and the unit list: one message,
+// once the frame shows and before the project manager, names each file and says what to do.
+TEST_F(FrameTest, FilesMissingAtStartUpAreNamedOnceWithWhatToDo)
+{
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("Data/Manage.mdb"))));
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("单位.txt"))));
+    CountingCatalogue catalogue;
+    TfrmMain &frame = makeFrame();
+    frame.setCatalogueWindows(&catalogue);
+    frame.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return catalogue.managerShown > 0; }, 5000));
+    ASSERT_EQ(m_dialogs.service().shownTexts().size(), 1)
+        << m_dialogs.service().shownTexts().join(u'|').toStdString();
+    const QString said = m_dialogs.service().shownTexts().constFirst();
+    for (const char *file : { "Data/Manage.mdb", "Data/清单库.mdb", "单位.txt" })
+        EXPECT_TRUE(said.contains(QStringLiteral("“%1”").arg(path(QString::fromUtf8(file)))))
+            << said.toStdString();
+    EXPECT_EQ(said.count(QStringLiteral("安装包中复制")), 3) << said.toStdString();
+    // The catalogue's statements name its file too, where they run.
+    try {
+        DM->aqryManage.setSql(QStringLiteral("Select * from Manage"));
+        DM->aqryManage.open();
+        ADD_FAILURE() << "a missing catalogue opened";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(path(QStringLiteral("Data/Manage.mdb")))) << e.what();
+    }
 }
 
 TEST_F(FrameTest, TipOfTheDayComesBeforeTheProjectManager)

@@ -2,6 +2,7 @@
 
 #include "platform/ui/DBTreeView.h"
 #include "services/config/TSysConfig.h"
+#include "services/project/LibraryLookups.h"
 #include "services/ui/QDLibraryTree.h"
 #include "workspace/dialogs/TfrmSetGridInfo.h"
 #include "workspace/navigator/DENavigator.h"
@@ -372,7 +373,9 @@ TEST_F(LibraryPages, GridSettingsRefillTheGridFromTheSelectedNodeOrChapterOnOk)
         QTimer::singleShot(0, [] {
             ASSERT_TRUE(QTest::qWaitFor(
                 [] { return qobject_cast<TfrmSetGridInfo *>(QApplication::activeModalWidget()); }));
-            QTest::mouseClick(QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+            QTest::mouseClick(
+                QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("btnOK")),
+                Qt::LeftButton);
         });
     };
     qd->tvQD->setCurrentItem(billNode(QStringLiteral("13清单"), QStringLiteral("010401")));
@@ -413,3 +416,29 @@ TEST_F(EmptyLibraryFolder, NoQuotaLibraryGivesEmptyPagesAndTheWindowStillWorks)
 }
 
 } // namespace
+
+namespace {
+class MissingBillLibrary : public test::NavigatorFixture
+{
+};
+} // namespace
+
+// A project opened while the bill library's file is missing: the bill page says on itself which
+// file and what to do, keys in its search box ask the missing file nothing, and a bill code
+// typed into the sheet stands as typed instead of failing on the library.
+TEST_F(MissingBillLibrary, TheBillPageNamesTheFileAndATypedCodeStands)
+{
+    const QString file = path(QStringLiteral("Data/清单库.mdb"));
+    ASSERT_TRUE(QFile::remove(file));
+    TfrmChild *child = openProject();
+    ASSERT_NE(child, nullptr);
+    QDNavigator *qd = child->qdNavigator;
+    ASSERT_EQ(qd->tvQD->topLevelItemCount(), 1);
+    EXPECT_TRUE(qd->tvQD->topLevelItem(0)->text(0).contains(QStringLiteral("“%1”").arg(file)))
+        << qd->tvQD->topLevelItem(0)->text(0).toStdString();
+    qd->edtSysQDValue->setFocus();
+    QTest::keyClicks(qd->edtSysQDValue, QStringLiteral("tf"));
+    for (const QString &text : m_dialogs.service().shownTexts())
+        EXPECT_FALSE(text.contains(QStringLiteral("放回原处"))) << text.toStdString();
+    EXPECT_EQ(QDIDByBH(QStringLiteral("010101001")), 0);
+}

@@ -23,6 +23,14 @@ namespace {
 class ProjectWindowTest : public test::WorkspaceFixture
 {
 protected:
+    void SetUp() override
+    {
+        test::WorkspaceFixture::SetUp();
+        // An empty bill library: without one the frame says so at start-up.
+        test::runSql(path(QStringLiteral("Data/清单库.mdb")),
+            test::readAll(test::dataPath(QStringLiteral("../../data/sql/qdk_schema.sql"))));
+    }
+
     void waitForBackgroundSave()
     {
         ASSERT_TRUE(QTest::qWaitFor([] { return SaveThread.isNull(); }, 10000));
