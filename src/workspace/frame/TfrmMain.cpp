@@ -11,6 +11,7 @@
 #include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
 #include "services/data/DatabaseHelpers.h"
+#include "services/store/DamagedProject.h"
 #include "services/store/FinishInterrupted.h"
 #include "services/store/Folders.h"
 #include "services/store/ReconcileCatalogue.h"
@@ -36,6 +37,18 @@
 #include <QToolTip>
 
 namespace jss {
+
+namespace {
+
+// A project that does not read is told with what the user can do about it.
+QString openFailureText(const Failure &failure, const QString &file)
+{
+    if (failure.kind != ErrorKind::Damaged)
+        return failure.message;
+    return failure.message + QLatin1Char('\n') + DamagedProjectRemedy(file);
+}
+
+} // namespace
 
 TfrmMain::TfrmMain(const QString &settingsFile, QWidget *parent)
     : QMainWindow(parent)
@@ -239,7 +252,7 @@ bool TfrmMain::OpenGC(const QString &fileName, int GC_ID)
     if (!loaded) {
         delete sub;
         if (loaded.kind() != ErrorKind::Cancelled)
-            ui::DialogService::instance().information(this, loaded.message());
+            ui::DialogService::instance().information(this, openFailureText(loaded.failure(), fileName));
         return false;
     }
     CurDXGCItem = *loaded;
@@ -267,7 +280,7 @@ TDXGCItem *TfrmMain::loadProjectFile(const QString &file, TQNNativeXML &document
     if (loaded)
         return *loaded;
     if (loaded.kind() != ErrorKind::Cancelled)
-        ui::DialogService::instance().information(this, loaded.message());
+        ui::DialogService::instance().information(this, openFailureText(loaded.failure(), file));
     return nullptr;
 }
 
