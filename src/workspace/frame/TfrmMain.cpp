@@ -8,6 +8,7 @@
 #include "platform/fs/ProgramFolder.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/ProgramIcon.h"
 #include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
 #include "services/data/DatabaseHelpers.h"
@@ -26,6 +27,7 @@
 #include "workspace/structure/ShowGCStru.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -55,6 +57,9 @@ TfrmMain::TfrmMain(const QString &settingsFile, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("翎川工程量计算式"));
+    // Every window of the program, the project windows in the MDI area among them.
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(ui::programIcon());
     QFont song(QStringLiteral("宋体"));
     song.setPixelSize(12);
     setFont(song);
