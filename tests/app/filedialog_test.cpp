@@ -66,7 +66,7 @@ TEST(FileDialogColumns, SizeTypeAndDateAreChineseAndWhole)
     for (const QString &header : headers)
         EXPECT_TRUE(hasChinese(header)) << header.toStdString();
     EXPECT_TRUE(cells[0].contains(QStringLiteral("字节"))) << cells[0].toStdString();
-    EXPECT_TRUE(hasChinese(cells[1])) << cells[1].toStdString();
+    EXPECT_EQ(cells[1], QStringLiteral("工程文件"));
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}$")).match(cells[2]).hasMatch())
         << cells[2].toStdString();

@@ -20,6 +20,20 @@ const QLocale &chinese()
     return locale;
 }
 
+// The program's own files by name, folders in Chinese: Qt's catalogue has no word for a
+// folder, and the type of an enciphered project reads "unknown".
+QVariant typeName(const QFileSystemModel &files, const QModelIndex &source)
+{
+    if (files.isDir(source))
+        return QStringLiteral("文件夹");
+    const QString suffix = files.fileInfo(source).suffix();
+    if (suffix.compare(QLatin1String("qv"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("工程文件");
+    if (suffix.compare(QLatin1String("zqv"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("导出的工程");
+    return files.data(source, Qt::DisplayRole);
+}
+
 // The file system model writes sizes and dates in the system locale, which is English on a
 // machine set up without a Chinese one ("628 bytes"); the program speaks Chinese throughout.
 class ChineseFileColumns : public QIdentityProxyModel
@@ -35,7 +49,11 @@ public:
         const QModelIndex source = mapToSource(index);
         switch (index.column()) {
         case Size:
-            return files->isDir(source) ? QString() : chinese().formattedDataSize(files->size(source));
+            return files->isDir(source)
+                ? QString()
+                : chinese().formattedDataSize(files->size(source), 2, QLocale::DataSizeTraditionalFormat);
+        case Type:
+            return typeName(*files, source);
         case Modified:
             return chinese().toString(files->lastModified(source), QStringLiteral("yyyy/MM/dd HH:mm"));
         default:
