@@ -21,7 +21,11 @@ QStringList ChineseTranslations::searchFolders()
 }
 
 ChineseTranslations::ChineseTranslations()
+    : m_previousLocale(QLocale())
 {
+    // What Qt writes from the locale rather than from its catalogues (the type names of the
+    // file dialog, dates of the date editors) follows the program's language too.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     for (const char *name : catalogues) {
         for (const QString &folder : searchFolders()) {
             auto translator = std::make_unique<QTranslator>();
@@ -38,6 +42,7 @@ ChineseTranslations::~ChineseTranslations()
 {
     for (const auto &translator : m_translators)
         QCoreApplication::removeTranslator(translator.get());
+    QLocale::setDefault(m_previousLocale);
 }
 
 } // namespace jss

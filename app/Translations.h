@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QTranslator>
 
@@ -12,6 +13,7 @@ namespace jss {
 // folder and print dialogs, the print preview. The program speaks Chinese whatever the system
 // locale, so the Chinese catalogues are loaded outright. They are looked for in the program
 // folder's "translations" first (a copy that travels with the program), then where Qt keeps them.
+// The default locale is Chinese while it lives.
 class ChineseTranslations
 {
 public:
@@ -26,6 +28,7 @@ public:
     static QStringList searchFolders();
 
 private:
+    QLocale m_previousLocale;
     std::vector<std::unique_ptr<QTranslator>> m_translators;
 };
 

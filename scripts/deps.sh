@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the tools need.
-# Safe to run again: only what is missing is installed.
+# Safe to run again: only what is missing is installed. Opening files from the program (the
+# help with F1, an exported workbook) goes through xdg-open, which needs a browser for .html
+# and a spreadsheet program for .xlsx: small ones are installed with it.
 set -euo pipefail
 
 PACKAGES=(
@@ -14,6 +16,7 @@ PACKAGES=(
   xvfb xauth xdotool
   libxlsxwriter-dev python3-openpyxl poppler-utils
   fonts-noto-cjk
+  xdg-utils file dillo gnumeric
   unicode-data
 )
 if [ "${JSS_WITH_FUZZ:-0}" = 1 ]; then

@@ -1,7 +1,8 @@
 // Pictures of the program's windows for a person to judge: the splash, the frame, a message
 // box, the open and print dialogs, the tip of the day, the open project with its library pages after a
 // search, the merge-scope dialog, the progress and password windows, the library maintenance windows, the
-// merge and summary dialogs, the totals and overview pages. Runs over the program folder that $JSS_HOME names
+// merge and summary dialogs, the totals and overview pages, the file dialog, the input prompt and
+// the tool tip of a failing formula. Runs over the program folder that $JSS_HOME names
 // (laid out by scripts/screenshots.sh) and writes PNGs into the folder given as its argument.
 #include "Application.h"
 #include "Translations.h"
@@ -15,13 +16,16 @@
 #include "model/tree/TDWGCItem.h"
 #include "model/tree/TFBItem.h"
 #include "model/tree/TGCGKItem.h"
+#include "model/tree/TGSItem.h"
 #include "platform/base/Error.h"
 #include "platform/crypto/PasswordScrambler.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/ui/AppFonts.h"
 #include "platform/ui/DBTreeView.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/FileDialogLook.h"
 #include "platform/ui/GuiThreadFills.h"
+#include "platform/ui/InputPrompt.h"
 #include "report/ui/ReportPreview.h"
 #include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
@@ -49,9 +53,11 @@
 #include "workspace/sheet/QDSheetCommands.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -63,6 +69,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -217,6 +224,24 @@ int main(int argc, char **argv)
         frmChild->pgcDE->setCurrentWidget(frmChild->tsKeyBoard);
         frmChild->dxtlQD->setFocus();
         shoot(frame.get(), "sheet");
+        // The mouse resting on the failing line: its tool tip says why.
+        if (QDSheet *sheet = frmChild->dxtlQD) {
+            for (const ui::TreeNodeId id : sheet->nodesInOrder()) {
+                const auto *item = dynamic_cast<const TGSItem *>(sheet->itemOf(id));
+                if (!item || !item->IsCalcError())
+                    continue;
+                const QPoint at
+                    = sheet->cellRect(id, qMax(0, sheet->columnById(QStringLiteral("MC")))).center();
+                // The pointer goes there first: a tip whose widget the pointer is not over closes.
+                QCursor::setPos(sheet->viewport()->mapToGlobal(at));
+                settle();
+                QHelpEvent rest(QEvent::ToolTip, at, sheet->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(sheet->viewport(), &rest);
+                shootScreen("sheet-error-tip");
+                QToolTip::hideText();
+                break;
+            }
+        }
         frmChild->keyPad->toggleDock(frmChild->keyPad->pnKeyBoard);
         shoot(frame.get(), "keypad-floating");
         frmChild->keyPad->toggleDock(frmChild->keyPad->pnKeyBoard);
@@ -249,6 +274,19 @@ int main(int argc, char **argv)
         }
     }
 
+    {
+        // The program's file dialog over the project folder, its columns in Chinese.
+        QFileDialog files(frame.get(), QStringLiteral("打开"), fs::programPath(QStringLiteral("工程文件")),
+            QStringLiteral("翎川计算式工程格式(*.qv)"));
+        ui::prepareFileDialog(files);
+        files.show();
+        settle(600);
+        shoot(&files, "filedialog");
+        ui::InputPromptDialog prompt(QStringLiteral("新建分部"), QStringLiteral("请输入分部名称："),
+            QStringLiteral("土石方工程"), frame.get());
+        prompt.show();
+        shoot(&prompt, "inputprompt");
+    }
     {
         TQNNativeXML doc;
         TfrmOpenGC progress(protectedFile, doc, frame.get());

@@ -3,10 +3,10 @@
 #include "catalogue/manager/CatalogueStore.h"
 #include "model/file/HeaderReader.h"
 #include "model/file/ProjectFileKey.h"
+#include "model/file/TQNNativeXML.h"
 #include "model/tree/TGCInfo.h"
 #include "platform/base/Error.h"
 #include "platform/base/FailureText.h"
-#include "platform/crypto/AesContainer.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/JetSql.h"
@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace jss::catalogue {
 
@@ -73,15 +74,26 @@ QString nextProjectNumber()
 
 Status checkProjectFile(const QString &file, const QString &shownName)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(ErrorKind::Io,
-            QStringLiteral("无法读取文件“%1”：%2").arg(shownName, systemErrorText(in.errorString())));
-    const QByteArray stored = in.readAll();
-    const QByteArray text = EncryptProjectFiles ? crypto::decryptOrPlain(stored, ProjectFileKey) : stored;
+    QByteArray text;
+    try {
+        text = TQNNativeXML::ReadFileToStream(file, EncryptProjectFiles);
+    } catch (const Error &e) {
+        return fail(ErrorKind::Io, e.message());
+    }
     const qsizetype root = ScanToElement(text, QStringLiteral("jsswj"));
     if (root < 0 || ScanToElement(QByteArrayView(text).sliced(root), QStringLiteral("dxgc")) < 0)
         return fail(ErrorKind::Damaged, QStringLiteral("文件“%1”不是工程文件。").arg(shownName));
+    // A file cut short still has a readable header: only reading all of it, as opening does,
+    // tells a project that will open from one that will not.
+    TQNNativeXML document;
+    try {
+        (void)document.LoadProject(text);
+    } catch (const Error &e) {
+        return fail(ErrorKind::Damaged, QStringLiteral("无法打开工程，%1").arg(e.message()));
+    } catch (const std::bad_alloc &) {
+        return fail(
+            ErrorKind::Damaged, QStringLiteral("无法打开工程，文件已损坏，读取它所需的内存超出了可用内存。"));
+    }
     return {};
 }
 

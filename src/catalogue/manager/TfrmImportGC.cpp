@@ -155,10 +155,12 @@ int TfrmImportGC::btnOKClick()
     }
     m_running = false;
     m_progressPage->hide();
-    QString summary
-        = QStringLiteral("导入成功,共导入") + QString::number(imported) + QStringLiteral("个工程!");
+    QString summary = imported > 0
+        ? QStringLiteral("导入成功,共导入") + QString::number(imported) + QStringLiteral("个工程!")
+        : QStringLiteral("没有导入任何工程。");
     if (!failures.isEmpty())
-        summary += QStringLiteral("\n以下文件未能导入：\n") + failures.join(QLatin1Char('\n'));
+        summary += QStringLiteral("\n以下%1个文件未能导入：\n").arg(failures.size())
+            + failures.join(QLatin1Char('\n'));
     dialogs().information(this, summary);
     return imported;
 }

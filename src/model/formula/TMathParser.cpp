@@ -69,6 +69,7 @@ void TMathParser::Parse()
     m_errorCode = NoError;
     m_mathError = false;
     m_failed = false;
+    m_unknownName.clear();
     m_tokenValue = 0;
     m_tokenFunction = 0;
 
@@ -291,6 +292,8 @@ void TMathParser::scanName()
         OnGetVar(this, m_nameBuffer, value, found);
     }
     if (!found) {
+        if (m_unknownName.isEmpty())
+            m_unknownName = m_text.sliced(start, i - start).toString();
         m_tokenKind = TokenKind::Bad;
         return;
     }

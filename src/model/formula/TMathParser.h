@@ -56,6 +56,9 @@ public:
     int ErrorCode() const { return m_errorCode; }
     // True when an arithmetic or conversion failure occurred during the last parse.
     bool MathError() const { return m_mathError; }
+    // The first name of the last parse that was neither a function nor known to OnGetVar;
+    // empty when there was none.
+    const QString &UnknownName() const { return m_unknownName; }
 
     enum class TokenKind : std::uint8_t {
         Plus,
@@ -93,6 +96,7 @@ private:
 
     // Reused across calls so that a variable lookup allocates only when a name outgrows it.
     QString m_nameBuffer;
+    QString m_unknownName;
 
     std::uint8_t m_states[StackSize];
     std::uint8_t m_functions[StackSize];

@@ -41,4 +41,12 @@ QDateTime dateTimeFromSerial(double serial)
     return QDateTime(date, QTime(0, 0)).addMSecs(msecs);
 }
 
+QString shownDateTimeText(const QString &text)
+{
+    static const QString midnight = QStringLiteral(" 00:00:00");
+    if (text.size() == 19 && text.at(4) == u'-' && text.at(7) == u'-' && text.endsWith(midnight))
+        return text.left(10);
+    return text;
+}
+
 } // namespace jss::jet

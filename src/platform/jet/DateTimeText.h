@@ -15,6 +15,10 @@ QString storedDateTimeText(const QDateTime &value);
 // without seconds. Invalid QDateTime when the text reads as none of them.
 QDateTime parseDateTimeText(const QString &text);
 
+// A stored date-time as a user reads it: one at midnight, a date without a time of its own,
+// shows only its date; any other text as it is.
+QString shownDateTimeText(const QString &text);
+
 // Days since 1899-12-30 with the time as the fraction, as Jet stores date values.
 QDateTime dateTimeFromSerial(double serial);
 

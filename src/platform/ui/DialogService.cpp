@@ -2,6 +2,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/FailureText.h"
+#include "platform/ui/FileDialogLook.h"
 #include "platform/ui/InputPrompt.h"
 #include "platform/ui/ProgressWindow.h"
 
@@ -229,7 +230,10 @@ QStringList DialogService::openFileNames(
             return {};
         return q.paths.isEmpty() ? QStringList { q.text } : q.paths;
     }
-    return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    prepareFileDialog(dialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }
 
 QString DialogService::saveFileName(
@@ -268,14 +272,22 @@ QString DialogService::askPath(
         // A single-file dialog answered with several paths takes the first.
         return q.paths.isEmpty() ? q.text : q.paths.value(0);
     }
+    QFileDialog dialog(parent, caption, dir, filter);
     switch (kind) {
     case Kind::OpenFile:
-        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
     case Kind::SaveFile:
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        break;
     default:
-        return QFileDialog::getExistingDirectory(parent, caption, dir);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
     }
+    prepareFileDialog(dialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 } // namespace jss::ui

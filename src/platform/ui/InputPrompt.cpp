@@ -89,13 +89,13 @@ InputPromptDialog::InputPromptDialog(
     const int buttonTop = m_edit->geometry().bottom() + 1 + 15;
     const int buttonWidth = dialogUnits(50, m_unitX, 4);
     const int buttonHeight = dialogUnits(14, m_unitY, 8);
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok = new QPushButton(QStringLiteral("确定"), this);
     m_ok->setObjectName(QStringLiteral("OKButton"));
     m_ok->setDefault(true);
     m_ok->setAutoDefault(true);
     m_ok->setGeometry(dialogUnits(38, m_unitX, 4), buttonTop, buttonWidth, buttonHeight);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel = new QPushButton(QStringLiteral("取消"), this);
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
     m_cancel->setAutoDefault(false);
     m_cancel->setGeometry(dialogUnits(92, m_unitX, 4), buttonTop, buttonWidth, buttonHeight);

@@ -10,10 +10,12 @@
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
@@ -62,7 +64,12 @@ ReportDesigner::ReportDesigner(const ReportTemplate &tpl, const QString &path, Q
 {
     setObjectName(QStringLiteral("RMGridDesigner"));
     setWindowTitle(QStringLiteral("报表设计 - %1").arg(path));
-    resize(1200, 800);
+    // Room for the band tree, the properties and the preview, but never past the screen: a
+    // laptop's 1366×768 would hide the buttons at the bottom.
+    QSize size(1200, 800);
+    if (const QScreen *on = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(on->availableGeometry().size() * 9 / 10);
+    resize(size);
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("tbDesigner"));

@@ -1,5 +1,6 @@
 #include "report/ui/ReportEngine.h"
 
+#include "platform/ui/DesktopOpen.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/FileFilters.h"
 #include "platform/ui/ProgressWindow.h"
@@ -9,7 +10,6 @@
 #include "report/ui/ReportPreview.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -176,7 +176,7 @@ Expected<QString> ReportEngine::exportExcel(
     if (openAfter) {
         g_opened << target;
         if (g_printStem.isEmpty() && !ui::DialogService::instance().isScripted())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+            ui::openOnDesktop(parent, QUrl::fromLocalFile(target));
     }
     return target;
 }

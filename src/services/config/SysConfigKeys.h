@@ -24,7 +24,8 @@ inline constexpr int MaxDecimals = 10;
 inline constexpr SettingKey<bool> ChangeOnlyBH { Other, u"仅修改定额编号", false };
 inline constexpr SettingKey<int> AutoSaveMinutes { Other, u"自动保存时间间隔", 3, 0, MaxAutoSaveMinutes };
 inline constexpr SettingKey<bool> AutoBackup { Other, u"自动备份工程", true };
-inline constexpr SettingKey<QStringView> WebSite { Other, u"公司网址", u"https://www.example.com/" };
+// No address of its own: the status bar and the web-site command show none until one is set.
+inline constexpr SettingKey<QStringView> WebSite { Other, u"公司网址", u"" };
 // No default of its own: a missing date reads as the moment of reading.
 inline const SettingKey<QDateTime> LastPurgeDate { Other, u"上次删除日期" };
 inline constexpr SettingKey<int> KeepDeletedDays { Other, u"保留删除文件天数", 7, 0 };

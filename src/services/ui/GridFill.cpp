@@ -1,6 +1,7 @@
 #include "services/ui/GridFill.h"
 
 #include "model/tree/TGCGKItem.h"
+#include "platform/jet/DateTimeText.h"
 #include "platform/jet/Query.h"
 #include "platform/ui/StringGrid.h"
 #include "platform/util/Conversions.h"
@@ -140,7 +141,7 @@ void fillRecordCells(ui::StringGrid &grid, jet::Query &query, const std::vector<
             break;
         default:
             if (s.prop->Decimal <= 0) {
-                grid.setCellText(s.col, r, text);
+                grid.setCellText(s.col, r, jet::shownDateTimeText(text));
             } else if (QString shown; FormatPlainNumber(text, s.prop->Decimal, shown)) {
                 // Most amounts already have no more places than shown: no number read and written back.
                 grid.setCellText(s.col, r, shown);

@@ -1,5 +1,6 @@
 #include "workspace/dialogs/TfrmGCLGS.h"
 
+#include "model/tree/FormulaFailure.h"
 #include "model/tree/TDEItem.h"
 #include "model/tree/TGSItem.h"
 #include "model/tree/TQDItem.h"
@@ -102,9 +103,13 @@ TfrmGCLGS::TfrmGCLGS(const TSysConfig *config, QWidget *parent)
     // Enter belongs to the formula memo (a line break), never to a default button.
     btnOK->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
+    lblGSError = new QLabel(bottom);
+    lblGSError->setObjectName(QStringLiteral("lblGSError"));
+    lblGSError->setWordWrap(true);
+    lblGSError->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(label);
     row->addWidget(edtSL);
-    row->addStretch(1);
+    row->addWidget(lblGSError, 1);
     row->addWidget(btnOK);
     row->addWidget(btnCancel);
     layout->addWidget(bottom);
@@ -147,6 +152,7 @@ void TfrmGCLGS::SetQDItem(TQDItem *item)
 {
     m_qd = item;
     showItem(item->GS(), item->BZ(), item->RealSL());
+    showFailure(CalcErrorReason(item));
 }
 
 void TfrmGCLGS::SetDEItem(TDEItem *item)
@@ -164,6 +170,7 @@ void TfrmGCLGS::SetGSItem(TGSItem *item)
 {
     m_gs = item;
     showItem(item->MC(), item->BZ(), item->SL());
+    showFailure(CalcErrorReason(item));
 }
 
 namespace {
@@ -190,12 +197,15 @@ void TfrmGCLGS::EvaluateFormula()
 {
     const QString typed = MemGS->toPlainText();
     bool failed = false;
+    QuantityItem *item = nullptr;
     if (m_qd) {
+        item = m_qd;
         failed = !keepIfEvaluates(
             m_qd, &TQDItem::GS, &TQDItem::SetGS, typed, [this] { m_qd->Calculate(false); });
         if (!failed)
             showQuantity(m_qd->RealSL());
     } else if (m_gs) {
+        item = m_gs;
         failed = !keepIfEvaluates(m_gs, &TGSItem::MC, &TGSItem::SetMC, typed, [this] { m_gs->Calculate(); });
         if (!failed)
             showQuantity(m_gs->SL());
@@ -204,7 +214,20 @@ void TfrmGCLGS::EvaluateFormula()
     }
     if (failed)
         edtSL->setText(failedQuantity);
+    showFailure(failed ? FormulaFailureReason(item->GetDXGCItem(), item, typed) : QString());
     paintFormula(failed);
+}
+
+void TfrmGCLGS::showFailure(const QString &reason)
+{
+    lblGSError->setText(reason);
+    edtSL->setToolTip(reason);
+    MemGS->setToolTip(reason);
+    QPalette p = lblGSError->palette();
+    p.setColor(QPalette::WindowText,
+        colorFromSettings(
+            m_config ? m_config->FErrorColor : sysconfig::ErrorColor.fallback, QColor(Qt::red)));
+    lblGSError->setPalette(p);
 }
 
 void TfrmGCLGS::showQuantity(double value)

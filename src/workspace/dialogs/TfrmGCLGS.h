@@ -4,6 +4,7 @@
 #include <QString>
 
 class QDateTimeEdit;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -55,6 +56,8 @@ public:
     QDateTimeEdit *RzDateTimeEdit2 = nullptr;
     QLineEdit *RzEdit1 = nullptr;
     QLineEdit *edtSL = nullptr;
+    // Why the typed formula does not calculate; empty while it does.
+    QLabel *lblGSError = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
 
@@ -69,6 +72,7 @@ private:
     void showItem(const QString &formula, const QString &note, double quantity);
     void showQuantity(double value);
     void paintFormula(bool failed);
+    void showFailure(const QString &reason);
     void countDays();
     // Puts the opening formula back (Cancel, Escape, the close box, or a dialog destroyed
     // without an answer).

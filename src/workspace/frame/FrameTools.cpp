@@ -5,6 +5,7 @@
 #include "model/tree/TDXGCItem.h"
 #include "model/tree/TGCGKItem.h"
 #include "platform/fs/ProgramFolder.h"
+#include "platform/ui/DesktopOpen.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/FileFilters.h"
@@ -16,6 +17,7 @@
 #include "workspace/dialogs/TfrmSetConfig.h"
 #include "workspace/dialogs/TfrmSetGridInfo.h"
 #include "workspace/dialogs/TfrmSymbol.h"
+#include "workspace/frame/HelpKey.h"
 #include "workspace/frame/ProgramState.h"
 #include "workspace/frame/ProjectWork.h"
 #include "workspace/frame/SystemCalculator.h"
@@ -24,7 +26,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -75,7 +76,8 @@ ui::StringGrid *focusedStringGrid(QWidget *window)
 
 void TfrmMain::connectToolCommands()
 {
-    openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    openUrl = [](const QUrl &url) { return ui::openUrl(url); };
+    new HelpKey([this](const QString &section, QWidget *from) { showHelp(section, from->window()); }, this);
     startProgram = [](const QString &program) { return QProcess::startDetached(program, {}); };
     const auto on = [this](const char *name, auto handler) {
         const QString command = QString::fromLatin1(name);
@@ -106,19 +108,15 @@ void TfrmMain::connectToolCommands()
         if (m_config && EditSystemConfig(*m_config, this))
             ApplySystemConfig();
     });
-    on("acHelp", [this] {
-        // HTML in place of the compiled help: every desktop opens it in its browser.
-        const QString help = fs::programPath(QStringLiteral("help.html"));
-        if (!QFileInfo::exists(help) || !openUrl(QUrl::fromLocalFile(help)))
-            ui::DialogService::instance().information(this,
-                QStringLiteral(
-                    "无法打开帮助文件“%1”，请确认它在程序文件夹中，并且系统中有可以打开网页的浏览器。")
-                    .arg(QDir::toNativeSeparators(help)));
-    });
+    on("acHelp", [this] { showHelp(HelpSectionFor(QApplication::focusWidget()), this); });
     on("acAccessWebSite", [this] {
         const QString site = m_config ? m_config->GetWebSite().trimmed() : QString();
-        if (site.isEmpty() || !openUrl(QUrl::fromUserInput(site)))
-            ui::DialogService::instance().information(this, QStringLiteral("无法打开网址“%1”。").arg(site));
+        if (site.isEmpty())
+            ui::DialogService::instance().information(this,
+                QStringLiteral(
+                    "没有设置公司网址：请在程序文件夹的“系统设置.ini”的[其他设置]中填写“公司网址”。"));
+        else if (const QUrl url = QUrl::fromUserInput(site); !openUrl(url))
+            ui::DialogService::instance().information(this, ui::desktopOpenFailedText(url));
     });
     const auto text = [this](TextCommand command) {
         if (TfrmChild *w = activeProjectWindow())
@@ -131,6 +129,23 @@ void TfrmMain::connectToolCommands()
         if (!refusedWhileProjectWork(this))
             N22Click();
     }));
+}
+
+void TfrmMain::showHelp(const QString &section, QWidget *parent)
+{
+    // HTML in place of the compiled help: every desktop opens it in its browser.
+    const QString help = fs::programPath(QStringLiteral("help.html"));
+    if (!QFileInfo::exists(help)) {
+        ui::DialogService::instance().information(parent,
+            QStringLiteral("找不到帮助文件“%1”：请把它放回程序文件夹（重新运行 scripts/run.sh 会补上）。")
+                .arg(QDir::toNativeSeparators(help)));
+        return;
+    }
+    QUrl url = QUrl::fromLocalFile(help);
+    if (!section.isEmpty())
+        url.setFragment(section);
+    if (!openUrl(url))
+        ui::DialogService::instance().information(parent, ui::desktopOpenFailedText(url));
 }
 
 void TfrmMain::ApplySystemConfig()

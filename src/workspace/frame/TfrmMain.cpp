@@ -11,9 +11,11 @@
 #include "platform/fs/SafeWrite.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/ProgramIcon.h"
 #include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
 #include "services/data/DatabaseHelpers.h"
+#include "services/store/DamagedProject.h"
 #include "services/store/FinishInterrupted.h"
 #include "services/store/Folders.h"
 #include "services/store/ReconcileCatalogue.h"
@@ -29,6 +31,7 @@
 #include "workspace/structure/ShowGCStru.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -56,11 +59,26 @@ QString ProjectInUseMessage(const QString &projectFile)
         .arg(QDir::toNativeSeparators(projectFile));
 }
 
+namespace {
+
+// A project that does not read is told with what the user can do about it.
+QString openFailureText(const Failure &failure, const QString &file)
+{
+    if (failure.kind != ErrorKind::Damaged)
+        return failure.message;
+    return failure.message + QLatin1Char('\n') + DamagedProjectRemedy(file);
+}
+
+} // namespace
+
 TfrmMain::TfrmMain(const QString &settingsFile, QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("翎川工程量计算式"));
+    // Every window of the program, the project windows in the MDI area among them.
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(ui::programIcon());
     QFont song(QStringLiteral("宋体"));
     song.setPixelSize(12);
     setFont(song);
@@ -296,7 +314,7 @@ bool TfrmMain::OpenGC(const QString &fileName, int GC_ID)
     if (!loaded) {
         delete sub;
         if (loaded.kind() != ErrorKind::Cancelled)
-            ui::DialogService::instance().information(this, loaded.message());
+            ui::DialogService::instance().information(this, openFailureText(loaded.failure(), fileName));
         return false;
     }
     CurDXGCItem = *loaded;
@@ -324,7 +342,7 @@ TDXGCItem *TfrmMain::loadProjectFile(const QString &file, TQNNativeXML &document
     if (loaded)
         return *loaded;
     if (loaded.kind() != ErrorKind::Cancelled)
-        ui::DialogService::instance().information(this, loaded.message());
+        ui::DialogService::instance().information(this, openFailureText(loaded.failure(), file));
     return nullptr;
 }
 

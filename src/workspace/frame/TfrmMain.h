@@ -105,6 +105,9 @@ private:
     void buildCommands();
     void connectCommands();
     void connectToolCommands();
+    // Opens help.html at the anchor `section` (its top when empty); a failure is told over
+    // `parent`.
+    void showHelp(const QString &section, QWidget *parent);
     void acSetGCGKExecute();
     void acExportGCExecute();
     void acSetGridInfoExecute();

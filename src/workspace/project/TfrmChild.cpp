@@ -32,8 +32,10 @@
 #include "workspace/reports/ReportPrintPage.h"
 #include "workspace/reports/ReportRunner.h"
 #include "workspace/sheet/CommitQDCell.h"
+#include "workspace/sheet/EmptySheetTyping.h"
 #include "workspace/sheet/QDSheet.h"
 #include "workspace/sheet/QDSheetCommands.h"
+#include "workspace/sheet/SheetErrorTips.h"
 #include "workspace/structure/GCStruCommands.h"
 #include "workspace/structure/ShowGCStru.h"
 
@@ -261,6 +263,8 @@ void TfrmChild::buildLayout()
     dxtlQD = new QDSheet(tsGCL);
     dxtlQD->onEdited = [this](ui::TreeNodeId node) { return CommitQDCell(*dxtlQD, node); };
     sheetCommands = new QDSheetCommands(this, dxtlQD, pnGCLTool);
+    new EmptySheetTyping(dxtlQD, sheetCommands->acAddDE);
+    new SheetErrorTips(dxtlQD);
     pnDE = new QWidget(tsGCL);
     pnDE->setObjectName(QStringLiteral("pnDE"));
     pgcDE = new QTabWidget(pnDE);

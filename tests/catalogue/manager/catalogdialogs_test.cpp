@@ -79,6 +79,63 @@ TEST_F(Dialogs, ImportTakesEveryGoodFileShowsProgressAndListsTheFailingOne)
     EXPECT_EQ(dialog.fileNames().size(), 3);
 }
 
+// Files whose header reads but whose project does not open: a download cut short, a copy
+// broken off at its end. Each is refused as opening would refuse it, and a run that imports
+// nothing does not call itself a success.
+TEST_F(Dialogs, ImportReadsEachFileAsOpeningWouldAndSaysWhatWasNotImported)
+{
+    const QString whole = outside(QStringLiteral("整.qv"));
+    writeProject(whole, QStringLiteral("整"), QStringLiteral("0001"), false);
+    const QByteArray plain = test::readAll(whole);
+    writeProject(whole, QStringLiteral("整"), QStringLiteral("0001"), true);
+    const QByteArray enciphered = test::readAll(whole);
+    ASSERT_GT(plain.size(), 320);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } broken[] = {
+        { "前300字节.qv", plain.left(300) },
+        { "缺结尾.qv", plain.chopped(12) },
+        { "加密缺结尾.qv", enciphered.chopped(16) },
+    };
+    QStringList files;
+    for (const auto &b : broken) {
+        files << outside(QString::fromUtf8(b.name));
+        ASSERT_TRUE(test::writeAll(files.last(), b.bytes));
+    }
+
+    TfrmImportGC dialog;
+    ASSERT_TRUE(test::showActive(dialog));
+    dialogs.service().enqueuePaths(files);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("bbtnAdd")), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+
+    EXPECT_EQ(rowCount(QStringLiteral("Manage")), 0);
+    EXPECT_EQ(QDir(GetProjectPath()).entryList({ QStringLiteral("*.qv") }, QDir::Files), QStringList());
+    const QString summary = dialogs.service().shown().last().text;
+    EXPECT_FALSE(summary.contains(QStringLiteral("导入成功"))) << summary.toStdString();
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("没有导入任何工程。"))) << summary.toStdString();
+    // The plain files' headers read: only reading them whole finds where they break.
+    for (const QString &file : files.first(2))
+        EXPECT_TRUE(summary.contains(file + QStringLiteral("：无法打开工程，工程文件格式错误：第 ")))
+            << summary.toStdString();
+    EXPECT_TRUE(summary.contains(files.last() + QStringLiteral("："))) << summary.toStdString();
+
+    // With a good file among them, the good one is imported and the others are still named.
+    writeProject(whole, QStringLiteral("整"), QStringLiteral("0001"), true);
+    dialogs.service().clearShown();
+    dialogs.service().enqueuePath(whole);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("bbtnAdd")), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+    EXPECT_EQ(rowCount(QStringLiteral("Manage")), 1);
+    const QString mixed = dialogs.service().shown().last().text;
+    EXPECT_TRUE(mixed.startsWith(QStringLiteral("导入成功,共导入1个工程!\n以下3个文件未能导入：")))
+        << mixed.toStdString();
+    for (const QString &file : files)
+        EXPECT_TRUE(mixed.contains(file)) << mixed.toStdString();
+}
+
 // The real file dialog, as a user meets it: two files typed into its name line at once.
 TEST_F(Dialogs, TheRealFileDialogOfTheImportTakesSeveralFiles)
 {

@@ -531,3 +531,25 @@ TEST_F(ManageWindow, ThreeArchivesImportedAtOnceAreListedAndOpen)
 }
 
 } // namespace
+
+namespace {
+
+// Dates without a time of their own (an import is dated by its day) read as dates, not as
+// "… 00:00:00"; a time the catalogue holds is shown.
+TEST_F(ManageWindow, DatesWithoutATimeShowOnlyTheirDay)
+{
+    const qint64 id = addProject(QStringLiteral("甲"), QStringLiteral("0001"));
+    DM->ddManage.execute(QStringLiteral("Update Manage Set CreateDate='2024-03-05 00:00:00', "
+                                        "LastUseDate='2024-04-06 09:45:00' Where GC_ID=%1")
+                             .arg(id));
+    auto w = open();
+    const int row = rowOf(*w, id);
+    ASSERT_GT(row, 0);
+    QHash<QString, QString> shown;
+    for (int c = 0; c < w->grid()->columnCount(); ++c)
+        shown.insert(w->grid()->cellText(c, 0), w->grid()->cellText(c, row));
+    EXPECT_EQ(shown.value(QStringLiteral("创建日期")), QStringLiteral("2024-03-05"));
+    EXPECT_EQ(shown.value(QStringLiteral("修改日期")), QStringLiteral("2024-04-06 09:45:00"));
+}
+
+} // namespace

@@ -1,5 +1,5 @@
-#include "platform/ui/DialogService.h"
 #include "ScriptedDialogs.h"
+#include "platform/ui/DialogService.h"
 #include "platform/ui/InputPrompt.h"
 
 #include <QLabel>
@@ -45,6 +45,11 @@ TEST(InputPrompt, LayoutFollowsDialogUnits)
         EXPECT_EQ(d->promptLabel()->pos(), QPoint(8 * x / 4, 8 * y / 8));
         for (QPushButton *b : { d->okButton(), d->cancelButton() })
             EXPECT_EQ(b->size(), QSize(50 * x / 4, 14 * y / 8));
+        // Chinese like every other button of the program, and whole within their size.
+        EXPECT_EQ(d->okButton()->text(), QStringLiteral("确定"));
+        EXPECT_EQ(d->cancelButton()->text(), QStringLiteral("取消"));
+        for (QPushButton *b : { d->okButton(), d->cancelButton() })
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width() - 4);
         EXPECT_TRUE(d->okButton()->isDefault());
         EXPECT_EQ(d->okButton()->x(), 38 * x / 4);
         EXPECT_EQ(d->cancelButton()->x(), 92 * x / 4);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -84,6 +85,18 @@ TEST_F(EngineTest, AFileThatIsNotATemplateKeepsTheOldOne)
     ASSERT_FALSE(s.ok());
     EXPECT_TRUE(s.message().startsWith(QStringLiteral("报表文件格式不正确")));
     EXPECT_EQ(engine.templatePath(), path);
+}
+
+// A laptop's screen (1366×768, the offscreen one is smaller still) holds the whole designer,
+// its buttons at the bottom included.
+TEST_F(EngineTest, TheDesignerOpensWithinTheScreen)
+{
+    ASSERT_TRUE(engine.loadTemplate(path).ok());
+    ReportDesigner designer(engine.currentTemplate(), path);
+    designer.show();
+    const QRect screen = designer.screen()->availableGeometry();
+    EXPECT_LE(designer.frameGeometry().width(), screen.width());
+    EXPECT_LE(designer.frameGeometry().height(), screen.height());
 }
 
 TEST_F(EngineTest, TheDesignerEditsPreviewsAndSaves)

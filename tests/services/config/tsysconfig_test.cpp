@@ -77,7 +77,7 @@ TEST_F(TSysConfigTest, FreshProgramFolderGivesEveryDefaultAndWritesNothing)
     EXPECT_FALSE(config.GetChangeOnlyBH());
     EXPECT_EQ(config.GetAutoSaveMinutes(), 3);
     EXPECT_TRUE(config.GetAutoBackup());
-    EXPECT_FALSE(config.GetWebSite().isEmpty());
+    EXPECT_TRUE(config.GetWebSite().isEmpty());
     EXPECT_LE(qAbs(config.GetLastPurgeDate().secsTo(QDateTime::currentDateTime())), 5);
     EXPECT_EQ(config.GetKeepDeletedDays(), 7);
     EXPECT_EQ(config.GetGJKName(), QString());

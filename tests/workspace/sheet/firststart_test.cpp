@@ -97,4 +97,61 @@ TEST_F(FirstStart, AQuotaLibraryIsChosenAndTypedQuotaNumbersFindTheirQuota)
         QStringLiteral("房屋建筑与装饰工程定额"));
 }
 
+// The road a new user takes from the README: a new division, a click into its empty sheet, a
+// bill code typed and Enter. Typing where no division is shown says where bills go.
+TEST_F(FirstStart, ABillCodeTypedIntoANewDivisionsEmptySheetStartsItsFirstBill)
+{
+    m_dialogs.service().enqueueText(QStringLiteral("办公楼"));
+    action("acNewDWGC")->trigger();
+    QTreeWidgetItem *unit = childNamed(m_window->tvGCStru->topLevelItem(0), QStringLiteral("办公楼"));
+    ASSERT_NE(unit, nullptr);
+    m_window->tvGCStru->setCurrentItem(unit);
+    settle();
+    m_dialogs.service().enqueueText(QStringLiteral("基础"));
+    action("acNewFB")->trigger();
+    unit = childNamed(m_window->tvGCStru->topLevelItem(0), QStringLiteral("办公楼"));
+    QTreeWidgetItem *part = childNamed(unit, QStringLiteral("基础"));
+    ASSERT_NE(part, nullptr);
+    m_window->tvGCStru->setCurrentItem(part);
+    settle();
+    ASSERT_NE(sheet->bills(), nullptr);
+    ASSERT_EQ(sheet->nodeCount(), 0);
+
+    m_dialogs.service().clearShown();
+    ASSERT_TRUE(test::showActive(*m_frame));
+    QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+    ASSERT_EQ(QApplication::focusWidget(), sheet);
+    typeAndEnter(QStringLiteral("010101001"));
+    ASSERT_EQ(division()->GetQDList()->childCount(), 1);
+    const TQDItem *bill = division()->GetQDList()->GetItem(0);
+    // Numbered on from the bills of that code elsewhere in the project.
+    EXPECT_TRUE(bill->BH().startsWith(QStringLiteral("010101001"))) << bill->BH().toStdString();
+    EXPECT_EQ(bill->MC(), QStringLiteral("平整场地"));
+    EXPECT_EQ(cell(bill, "MC"), QStringLiteral("平整场地"));
+    EXPECT_TRUE(m_dialogs.service().shown().isEmpty())
+        << m_dialogs.service().shownTexts().join(u'|').toStdString();
+
+    // With a row there, keys go to its cells as before: no second bill.
+    focusCell(bill, "MC");
+    typeAndEnter(QStringLiteral("场地平整"));
+    EXPECT_EQ(division()->GetQDList()->childCount(), 1);
+
+    // The division deleted, the sheet shows none: typing into it says what to do.
+    m_window->tvGCStru->setCurrentItem(part);
+    settle();
+    m_dialogs.service().enqueue(ui::DialogService::Answer::Yes);
+    action("acDeleteGC")->trigger();
+    settle();
+    ASSERT_EQ(sheet->bills(), nullptr);
+    ASSERT_EQ(sheet->nodeCount(), 0);
+    m_dialogs.service().clearShown();
+    ASSERT_TRUE(test::showActive(*m_frame));
+    QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+    ASSERT_EQ(QApplication::focusWidget(), sheet);
+    QTest::keyClick(sheet, Qt::Key_0, Qt::NoModifier);
+    EXPECT_EQ(m_dialogs.service().shownTexts(),
+        QStringList { QStringLiteral("请先在左边的工程结构中选中一个分部，再在表格中输入清单编码。") });
+    EXPECT_EQ(sheet->nodeCount(), 0);
+}
+
 } // namespace
