@@ -3,6 +3,7 @@
 // page, as the user meets it. Measured per round: from the click until the first page is
 // painted, the longest time the event loop did not turn meanwhile (a 0-ms timer notes every
 // turn), and the peak resident memory against the memory with the project open.
+#include "Goals.h"
 #include "ProjectGenerator.h"
 
 #include "model/file/TQNNativeXML.h"
@@ -298,13 +299,13 @@ int main(int argc, char **argv)
             w = std::max(w, median(f.*which));
         return w;
     };
-    std::printf("goal report_first_page_200k_ms: %.1f (<= 3000)\n", worst(&Figures::firstPage));
-    std::printf("goal report_longest_stall_ms: %.1f (<= 100)\n", worst(&Figures::stall));
-    std::printf("goal report_peak_memory_vs_open: %.2f (<= 1.5)\n", worst(&Figures::memory));
+    jss::bench::Goal("report_first_page_200k_ms", worst(&Figures::firstPage), 3000, 1);
+    jss::bench::Goal("report_longest_stall_ms", worst(&Figures::stall), 100, 1);
+    jss::bench::Goal("report_peak_memory_vs_open", worst(&Figures::memory), 1.5);
     ui::DialogService::instance().enqueue(ui::DialogService::Answer::No);
     (void)frame.CloseAllChildren();
     SysConfig = nullptr;
     DM = nullptr;
     GCDocument.reset();
-    return 0;
+    return jss::bench::GoalsExitCode();
 }
