@@ -161,14 +161,21 @@ const Corpus &corpus()
     return c;
 }
 
+// As the calculation evaluates an item's formula: normalised straight into the parser's text,
+// whose storage is reused from one formula to the next, then parsed.
+void evaluateTyped(TMathParser &parser, const QString &typed)
+{
+    NormalizeFormula(typed, {}, parser.ParseString);
+    parser.Parse();
+}
+
 void runOurs(benchmark::State &state, const QStringList &typed)
 {
     TMathParser parser;
     attachVariables(parser);
     for (auto _ : state) {
         for (const QString &t : typed) {
-            parser.ParseString = NormalizeFormula(t);
-            parser.Parse();
+            evaluateTyped(parser, t);
             benchmark::DoNotOptimize(parser.ParseResult());
         }
     }
@@ -199,9 +206,12 @@ void BM_MuParserShared(benchmark::State &state)
 void BM_NormalizeOnly(benchmark::State &state)
 {
     const QStringList &typed = corpus().typed;
+    QString normal;
     for (auto _ : state) {
-        for (const QString &t : typed)
-            benchmark::DoNotOptimize(NormalizeFormula(t));
+        for (const QString &t : typed) {
+            NormalizeFormula(t, {}, normal);
+            benchmark::DoNotOptimize(normal.constData());
+        }
     }
     state.SetItemsProcessed(state.iterations() * typed.size());
 }
@@ -297,8 +307,7 @@ int main(int argc, char **argv)
                 return bench::SecondsOf([&] {
                     for (int p = 0; p < passes; ++p)
                         for (const QString &t : c.sharedTyped) {
-                            oursParser.ParseString = NormalizeFormula(t);
-                            oursParser.Parse();
+                            evaluateTyped(oursParser, t);
                             benchmark::DoNotOptimize(oursParser.ParseResult());
                         }
                 });
@@ -339,8 +348,7 @@ int main(int argc, char **argv)
             return bench::SecondsOf([&] {
                 for (int p = 0; p < passes; ++p)
                     for (const QString &t : c.descentTyped) {
-                        oursParser.ParseString = NormalizeFormula(t);
-                        oursParser.Parse();
+                        evaluateTyped(oursParser, t);
                         benchmark::DoNotOptimize(oursParser.ParseResult());
                     }
             });
