@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstdint>
 
 #include <string_view>
 
@@ -72,19 +73,36 @@ void append(Buffer &out, std::u16string_view text)
     out.append(text.data(), qsizetype(text.size()));
 }
 
-// Full-width signs and Chinese function names to their evaluator spelling.
-void replaceChinese(QStringView in, Buffer &out)
+bool isLetterA(char16_t c)
+{
+    return c == u'a' || c == u'A';
+}
+
+// Full-width signs and Chinese function names to their evaluator spelling. True when the
+// result holds an "a" or "A", where a Latin function word may start.
+bool replaceChinese(QStringView in, Buffer &out)
 {
     const char16_t *p = reinterpret_cast<const char16_t *>(in.utf16());
     const char16_t *end = p + in.size();
+    bool letterA = false;
+    out.resize(in.size());
+    char16_t *o = out.data();
+    // Plain ASCII, the most of every formula, is copied as it is.
+    for (; p < end && *p < 0x80; ++p, ++o) {
+        *o = *p;
+        letterA = letterA || isLetterA(*p);
+    }
+    out.resize(o - out.data());
     while (p < end) {
         const char16_t c = *p;
         if (c < 0x80) {
+            letterA = letterA || isLetterA(c);
             out.append(c);
             ++p;
             continue;
         }
         if (const char16_t sign = plainSign(c)) {
+            letterA = letterA || isLetterA(sign);
             out.append(sign);
             ++p;
             continue;
@@ -99,6 +117,7 @@ void replaceChinese(QStringView in, Buffer &out)
                 }
             }
             if (hit) {
+                letterA = letterA || hit->to.find(u'a') != std::u16string_view::npos;
                 append(out, hit->to);
                 p += hit->from.size();
                 continue;
@@ -107,6 +126,7 @@ void replaceChinese(QStringView in, Buffer &out)
         out.append(c);
         ++p;
     }
+    return letterA;
 }
 
 bool isWordChar(char16_t c)
@@ -138,21 +158,79 @@ const Word *latinWordAt(const Buffer &text, qsizetype i)
     return nullptr;
 }
 
+// A letter in both cases: ASCII without a table, any other character through Qt's.
+char16_t lowerCase(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x80 ? lowerAscii(u) : c.toLower().unicode();
+}
+char16_t upperCase(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x80 ? (u >= u'a' && u <= u'z' ? char16_t(u - 32) : u) : c.toUpper().unicode();
+}
+
 class Walker
 {
 public:
     // Brackets configured in full-width form meet the text after its full-width forms became
     // ASCII, so they are compared in their ASCII form too.
-    Walker(const FormulaBrackets &b, Buffer &out)
+    explicit Walker(const FormulaBrackets &b)
         : m_noteOpen(halfWidth(b.noteOpen.unicode()))
         , m_noteClose(halfWidth(b.noteClose.unicode()))
-        , m_calcOpen { halfWidth(b.calcOpen.toLower().unicode()), halfWidth(b.calcOpen.toUpper().unicode()) }
-        , m_calcClose { halfWidth(b.calcClose.toLower().unicode()),
-            halfWidth(b.calcClose.toUpper().unicode()) }
-        , m_out(out)
+        , m_calcOpen { halfWidth(lowerCase(b.calcOpen)), halfWidth(upperCase(b.calcOpen)) }
+        , m_calcClose { halfWidth(lowerCase(b.calcClose)), halfWidth(upperCase(b.calcClose)) }
     {
+        for (char16_t c : { char16_t(u' '), char16_t(u'\r'), char16_t(u'\n'), m_noteOpen, m_noteClose,
+                 m_calcOpen[0], m_calcOpen[1], m_calcClose[0], m_calcClose[1] })
+            if (c < 0x80)
+                m_special[c / 64] |= std::uint64_t(1) << (c % 64);
     }
 
+    // Writes the walked `text` to `out`, which has room for all of it; the characters written.
+    // Every opening note bracket is taken to be closed: when one is not, unclosed() is true
+    // afterwards and the text must be walked again with walkKeeping.
+    qsizetype walk(const Buffer &text, char16_t *out)
+    {
+        m_out = out;
+        m_depth = 0;
+        for (const char16_t c : text) {
+            // A plain ASCII character stands for itself outside notes.
+            if (c < 0x80 && !(m_special[c / 64] & (std::uint64_t(1) << (c % 64)))) {
+                if (m_depth == 0)
+                    *m_out++ = c;
+            } else {
+                put(c);
+            }
+        }
+        return m_out - out;
+    }
+
+    bool unclosed() const { return m_depth > 0; }
+
+    // The same walk that keeps the opening note brackets nothing closes.
+    qsizetype walkKeeping(const Buffer &text, char16_t *out)
+    {
+        m_out = out;
+        m_depth = 0;
+        QVarLengthArray<qsizetype, 8> unclosed;
+        findUnclosed(text, unclosed);
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (next < unclosed.size() && unclosed[next] == i) {
+                // An opening note bracket that nothing closes stays in the text, as a stray
+                // closing one does: the evaluator then flags the formula instead of the rest of
+                // it vanishing unnoticed.
+                *m_out++ = text[i];
+                ++next;
+            } else {
+                put(text[i]);
+            }
+        }
+        return m_out - out;
+    }
+
+private:
     void put(char16_t c)
     {
         if (c == u' ' || c == u'\r' || c == u'\n')
@@ -169,23 +247,19 @@ public:
         if (c == m_noteClose) {
             // A closing note bracket without its opening one stays in the text: the evaluator then
             // flags the formula instead of the rest of it vanishing unnoticed.
-            m_out.append(c);
+            *m_out++ = c;
             return;
         }
         if (m_depth > 0)
             return;
         if (c == m_calcOpen[0] || c == m_calcOpen[1])
-            m_out.append(u'(');
+            *m_out++ = u'(';
         else if (c == m_calcClose[0] || c == m_calcClose[1])
-            m_out.append(u')');
+            *m_out++ = u')';
         // Chinese words beside the numbers ("长3.6*宽2.4") are explanations, not part of the sum.
         else if (c < 0x80)
-            m_out.append(c);
+            *m_out++ = c;
     }
-
-    // An opening note bracket that nothing closes stays in the text, as a stray closing one
-    // does: the evaluator then flags the formula instead of the rest of it vanishing unnoticed.
-    void keep(char16_t c) { m_out.append(c); }
 
     // Positions of the opening note brackets of `text` that no closing one matches, in order.
     void findUnclosed(const Buffer &text, QVarLengthArray<qsizetype, 8> &unclosed) const
@@ -199,12 +273,13 @@ public:
         }
     }
 
-private:
     char16_t m_noteOpen;
     char16_t m_noteClose;
     char16_t m_calcOpen[2];
     char16_t m_calcClose[2];
-    Buffer &m_out;
+    // The ASCII characters put() has a rule for.
+    std::uint64_t m_special[2] = {};
+    char16_t *m_out = nullptr;
     int m_depth = 0;
 };
 
@@ -240,40 +315,36 @@ QString NormalizeFormula(QStringView formula, const FormulaBrackets &brackets)
 void NormalizeFormula(QStringView formula, const FormulaBrackets &brackets, QString &into)
 {
     Buffer replaced;
-    replaceChinese(formula, replaced);
+    const bool letterA = replaceChinese(formula, replaced);
 
     // What the walk sees: the text with its function words in the evaluator's spelling.
     Buffer words;
-    for (qsizetype i = 0; i < replaced.size();) {
-        const char16_t c = replaced[i];
-        if (c == u'a' || c == u'A') {
-            if (const Word *w = latinWordAt(replaced, i)) {
-                append(words, w->to);
-                i += qsizetype(w->from.size());
-                continue;
+    if (letterA) {
+        for (qsizetype i = 0; i < replaced.size();) {
+            const char16_t c = replaced[i];
+            if (isLetterA(c)) {
+                if (const Word *w = latinWordAt(replaced, i)) {
+                    append(words, w->to);
+                    i += qsizetype(w->from.size());
+                    continue;
+                }
             }
+            words.append(c);
+            ++i;
         }
-        words.append(c);
-        ++i;
     }
+    const Buffer &text = letterA ? words : replaced;
 
-    Buffer out;
-    Walker walker(brackets, out);
-    QVarLengthArray<qsizetype, 8> unclosed;
-    walker.findUnclosed(words, unclosed);
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        if (next < unclosed.size() && unclosed[next] == i) {
-            walker.keep(words[i]);
-            ++next;
-        } else {
-            walker.put(words[i]);
-        }
-    }
     // Written over the target's own text: a caller that normalises formula after formula into
-    // one string allocates only when a longer formula outgrows it.
-    into.resize(out.size());
-    std::copy(out.constData(), out.constData() + out.size(), reinterpret_cast<char16_t *>(into.data()));
+    // one string allocates only when a longer formula outgrows it. The walk never writes more
+    // characters than it reads.
+    into.resize(text.size());
+    char16_t *out = reinterpret_cast<char16_t *>(into.data());
+    Walker walker(brackets);
+    qsizetype written = walker.walk(text, out);
+    if (walker.unclosed())
+        written = walker.walkKeeping(text, out);
+    into.resize(written);
 }
 
 } // namespace jss
