@@ -187,22 +187,32 @@ public:
                 m_special[c / 64] |= std::uint64_t(1) << (c % 64);
     }
 
+    // One character on the walk begun by begin().
+    void step(char16_t c)
+    {
+        // A plain ASCII character stands for itself outside notes.
+        if (c < 0x80 && !(m_special[c / 64] & (std::uint64_t(1) << (c % 64)))) {
+            if (m_depth == 0)
+                *m_out++ = c;
+        } else {
+            put(c);
+        }
+    }
+    void begin(char16_t *out)
+    {
+        m_out = out;
+        m_depth = 0;
+    }
+    char16_t *end() const { return m_out; }
+
     // Writes the walked `text` to `out`, which has room for all of it; the characters written.
     // Every opening note bracket is taken to be closed: when one is not, unclosed() is true
     // afterwards and the text must be walked again with walkKeeping.
     qsizetype walk(const Buffer &text, char16_t *out)
     {
-        m_out = out;
-        m_depth = 0;
-        for (const char16_t c : text) {
-            // A plain ASCII character stands for itself outside notes.
-            if (c < 0x80 && !(m_special[c / 64] & (std::uint64_t(1) << (c % 64)))) {
-                if (m_depth == 0)
-                    *m_out++ = c;
-            } else {
-                put(c);
-            }
-        }
+        begin(out);
+        for (const char16_t c : text)
+            step(c);
         return m_out - out;
     }
 
@@ -283,6 +293,69 @@ private:
     int m_depth = 0;
 };
 
+// The whole normalisation in one walk over the typed text, for the usual formula: no Latin
+// function word can start in it (no "a" or "A" once its Chinese words are replaced) and no
+// opening note bracket is left open. False, with `into` undefined, for any other text.
+bool normalizeInOneWalk(QStringView in, Walker &walker, QString &into)
+{
+    // A Chinese word of two characters becomes at most five letters ("取整", "trunc").
+    into.resize(in.size() * 5 / 2 + 1);
+    char16_t *const out = reinterpret_cast<char16_t *>(into.data());
+    walker.begin(out);
+    const char16_t *p = reinterpret_cast<const char16_t *>(in.utf16());
+    const char16_t *const end = p + in.size();
+    while (p < end) {
+        const char16_t c = *p;
+        if (c < 0x80) {
+            if (isLetterA(c))
+                return false;
+            walker.step(c);
+            ++p;
+            continue;
+        }
+        if (const char16_t sign = plainSign(c)) {
+            if (isLetterA(sign))
+                return false;
+            walker.step(sign);
+            ++p;
+            continue;
+        }
+        if (startsChineseWord(c)) {
+            const std::u16string_view rest(p, std::size_t(end - p));
+            const Word *hit = nullptr;
+            for (const Word &w : chineseWords) {
+                if (rest.starts_with(w.from)) {
+                    hit = &w;
+                    break;
+                }
+            }
+            if (hit) {
+                if (hit->to.find(u'a') != std::u16string_view::npos)
+                    return false;
+                for (const char16_t letter : hit->to)
+                    walker.step(letter);
+                p += hit->from.size();
+                continue;
+            }
+        }
+        walker.step(c);
+        ++p;
+    }
+    if (walker.unclosed())
+        return false;
+    into.resize(walker.end() - out);
+    return true;
+}
+
+// True when `text` lies in the storage of `into`, which a walk straight into it would overwrite.
+bool overlaps(QStringView text, const QString &into)
+{
+    const auto first = reinterpret_cast<std::uintptr_t>(into.constData());
+    const auto last = first + std::uintptr_t(into.capacity()) * sizeof(QChar);
+    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+    return begin < last && begin + std::uintptr_t(text.size()) * sizeof(QChar) > first;
+}
+
 QChar firstChar(const QString &text, QChar fallback)
 {
     return text.isEmpty() || text.front().isSurrogate() ? fallback : text.front();
@@ -314,6 +387,10 @@ QString NormalizeFormula(QStringView formula, const FormulaBrackets &brackets)
 
 void NormalizeFormula(QStringView formula, const FormulaBrackets &brackets, QString &into)
 {
+    Walker walker(brackets);
+    if (!overlaps(formula, into) && normalizeInOneWalk(formula, walker, into))
+        return;
+
     Buffer replaced;
     const bool letterA = replaceChinese(formula, replaced);
 
@@ -340,7 +417,6 @@ void NormalizeFormula(QStringView formula, const FormulaBrackets &brackets, QStr
     // characters than it reads.
     into.resize(text.size());
     char16_t *out = reinterpret_cast<char16_t *>(into.data());
-    Walker walker(brackets);
     qsizetype written = walker.walk(text, out);
     if (walker.unclosed())
         written = walker.walkKeeping(text, out);
