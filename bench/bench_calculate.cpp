@@ -1,4 +1,5 @@
 #include "AlternatingRounds.h"
+#include "Goals.h"
 #include "ProjectGenerator.h"
 
 #include "model/file/TQNNativeXML.h"
@@ -154,5 +155,5 @@ int main(int argc, char **argv)
     std::printf("heap held by the tree: %.1f MB loaded, %.1f MB after its first calculation\n",
         heapLoaded - heapBefore, heapCalculated - heapBefore);
     bench::PrintGoals(comparisons);
-    return 0;
+    return jss::bench::GoalsExitCode();
 }

@@ -3,6 +3,7 @@
 // values prepared beforehand, straight to the final files.
 
 #include "AlternatingRounds.h"
+#include "Goals.h"
 #include "ProjectGenerator.h"
 
 #include "model/file/TQNNativeXML.h"
@@ -195,5 +196,5 @@ int main(int argc, char **argv)
         static_cast<long long>(rows), static_cast<int>(sheets.size()));
     bench::PrintSummary(comparisons);
     bench::PrintGoals(comparisons);
-    return 0;
+    return jss::bench::GoalsExitCode();
 }

@@ -1,5 +1,7 @@
 #include "AlternatingRounds.h"
+#include "DescentEvaluator.h"
 #include "FormulaCorpus.h"
+#include "Goals.h"
 
 #include "model/formula/NormalizeFormula.h"
 #include "model/formula/TMathParser.h"
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,12 @@ struct Corpus
     // The formulas both grammars accept: typed, normalised for us, and as muparser gets them.
     QStringList sharedTyped;
     std::vector<std::string> sharedMu;
+    // The formulas ours and the recursive-descent peer both accept: typed, normalised for
+    // us, and normalised as the peer reads them; and how many of them give the same value.
+    QStringList descentTyped;
+    QStringList descentNormal;
+    std::vector<std::string> descentText;
+    int descentAgreeing = 0;
 };
 
 void attachVariables(TMathParser &parser)
@@ -125,6 +134,7 @@ const Corpus &corpus()
         TMathParser ours;
         attachVariables(ours);
         MuParser mu;
+        bench::DescentEvaluator descent;
         for (const QString &t : c.typed) {
             const QString n = NormalizeFormula(t);
             c.normal.append(n);
@@ -135,10 +145,28 @@ const Corpus &corpus()
                 c.sharedTyped.append(t);
                 c.sharedMu.push_back(s);
             }
+            const std::optional<long double> peer = descent.evaluate(s);
+            if (!ours.ParseFailed() && peer) {
+                c.descentTyped.append(t);
+                c.descentNormal.append(n);
+                c.descentText.push_back(s);
+                // The peer reads numbers as double, we read them in long double: the values agree to
+                // a double's precision, not to the last bit.
+                const long double both = ours.ParseResult();
+                c.descentAgreeing += std::fabs(*peer - both) <= 1e-13L * std::fabs(both) ? 1 : 0;
+            }
         }
         return c;
     }();
     return c;
+}
+
+// As the calculation evaluates an item's formula: normalised straight into the parser's text,
+// whose storage is reused from one formula to the next, then parsed.
+void evaluateTyped(TMathParser &parser, const QString &typed)
+{
+    NormalizeFormula(typed, {}, parser.ParseString);
+    parser.Parse();
 }
 
 void runOurs(benchmark::State &state, const QStringList &typed)
@@ -147,8 +175,7 @@ void runOurs(benchmark::State &state, const QStringList &typed)
     attachVariables(parser);
     for (auto _ : state) {
         for (const QString &t : typed) {
-            parser.ParseString = NormalizeFormula(t);
-            parser.Parse();
+            evaluateTyped(parser, t);
             benchmark::DoNotOptimize(parser.ParseResult());
         }
     }
@@ -179,9 +206,12 @@ void BM_MuParserShared(benchmark::State &state)
 void BM_NormalizeOnly(benchmark::State &state)
 {
     const QStringList &typed = corpus().typed;
+    QString normal;
     for (auto _ : state) {
-        for (const QString &t : typed)
-            benchmark::DoNotOptimize(NormalizeFormula(t));
+        for (const QString &t : typed) {
+            NormalizeFormula(t, {}, normal);
+            benchmark::DoNotOptimize(normal.constData());
+        }
     }
     state.SetItemsProcessed(state.iterations() * typed.size());
 }
@@ -270,15 +300,14 @@ int main(int argc, char **argv)
     TMathParser oursParser;
     attachVariables(oursParser);
     MuParser muParser;
-    constexpr int passes = 20;
+    constexpr int passes = 40;
     std::vector<bench::Comparison> comparisons {
         { "formula/muparser", 0.1,
             [&] {
                 return bench::SecondsOf([&] {
                     for (int p = 0; p < passes; ++p)
                         for (const QString &t : c.sharedTyped) {
-                            oursParser.ParseString = NormalizeFormula(t);
-                            oursParser.Parse();
+                            evaluateTyped(oursParser, t);
                             benchmark::DoNotOptimize(oursParser.ParseResult());
                         }
                 });
@@ -292,7 +321,40 @@ int main(int argc, char **argv)
             },
             {}, {} },
     };
-    bench::RegisterAlternating(comparisons, 9);
+    // Against a plain recursive-descent evaluator on the same normalised text: our parse
+    // alone, and the normalisation with it (the peer is given text already normalised).
+    bench::DescentEvaluator descent;
+    const auto runDescent = [&] {
+        return bench::SecondsOf([&] {
+            for (int p = 0; p < passes; ++p)
+                for (const std::string &s : c.descentText)
+                    benchmark::DoNotOptimize(descent.evaluate(s));
+        });
+    };
+    comparisons.push_back({ "formula_parse/descent", 1.0,
+        [&] {
+            return bench::SecondsOf([&] {
+                for (int p = 0; p < passes; ++p)
+                    for (const QString &n : c.descentNormal) {
+                        oursParser.ParseString = n;
+                        oursParser.Parse();
+                        benchmark::DoNotOptimize(oursParser.ParseResult());
+                    }
+            });
+        },
+        runDescent, {}, {} });
+    comparisons.push_back({ "formula_normalise_parse/descent", 1.5,
+        [&] {
+            return bench::SecondsOf([&] {
+                for (int p = 0; p < passes; ++p)
+                    for (const QString &t : c.descentTyped) {
+                        evaluateTyped(oursParser, t);
+                        benchmark::DoNotOptimize(oursParser.ParseResult());
+                    }
+            });
+        },
+        runDescent, {}, {} });
+    bench::RegisterAlternating(comparisons, 15);
 
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -317,8 +379,11 @@ int main(int argc, char **argv)
         reporter.ns["BM_OursTypicalLine"] / 1e3, reporter.ns["BM_NormalizeTypicalLine"] / 1e3,
         reporter.ns["BM_ParseTypicalLine"] / 1e3, reporter.ns["BM_MuParserTypicalLine"] / 1e3);
     std::printf("ratio ours/muparser (formulas per second): %.2f\n", mu > 0 ? ours / mu : 0.0);
+    std::printf("recursive-descent peer: %lld formulas accepted by both, %d of them with the same value to "
+                "13 digits\n",
+        (long long)c.descentText.size(), c.descentAgreeing);
     bench::PrintSummary(comparisons);
     bench::PrintGoals(comparisons);
     benchmark::Shutdown();
-    return 0;
+    return jss::bench::GoalsExitCode();
 }

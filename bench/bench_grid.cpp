@@ -2,6 +2,7 @@
 // straight from SQLite into a plain QTableView over a QStandardItemModel; and rebuilding the
 // calculation sheet's tree list at 10,000 rows, which happens after every edit. The sides run
 // alternately, one round after another, and the last lines give the medians as goals.
+#include "Goals.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Query.h"
 #include "platform/ui/StringGrid.h"
@@ -341,8 +342,7 @@ int main(int argc, char **argv)
         std::printf("ratio ours/peer: median %.2f, range %.2f - %.2f\n", median(ratios),
             *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
     printSide("tree list rebuild keeping focus", reporter, "BM_RebuildTreeListKeepingFocus");
-    std::printf("goal grid_fill_with_query_ms: %.1f (<= 50)\n", median(ours));
-    std::printf(
-        "goal treelist_rebuild_ms: %.1f (<= 100)\n", median(reporter.ms["BM_RebuildTreeListKeepingFocus"]));
-    return 0;
+    jss::bench::Goal("grid_fill_with_query_ms", median(ours), 50, 1);
+    jss::bench::Goal("treelist_rebuild_ms", median(reporter.ms["BM_RebuildTreeListKeepingFocus"]), 100, 1);
+    return jss::bench::GoalsExitCode();
 }

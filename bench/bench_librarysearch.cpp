@@ -1,10 +1,13 @@
 // A two-word name search on the library pages of the project window, from the typed text to
 // the filled grid: over the shipped bill library and over a generated 100,000-row quota
-// library. The peer runs the same search straight on SQLite and fills a plain QTableView over
-// a QStandardItemModel with the same columns. The sides alternate round by round; the last
+// library. The peer runs the same search straight on SQLite (a connection without SQLite's
+// mutex, a memmem substring function) and shows it in a plain QTableView over a table model
+// that holds a vector of rows with the same columns. The sides alternate round by round; the last
 // lines give the median ratios as goals.
 #include "AlternatingRounds.h"
+#include "Goals.h"
 #include "LibraryNames.h"
+#include "SqlitePeer.h"
 
 #include "platform/jet/Database.h"
 #include "platform/ui/StringGrid.h"
@@ -16,20 +19,22 @@
 #include "workspace/navigator/LibraryPageParts.h"
 #include "workspace/navigator/QDNavigator.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRandomGenerator>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,24 +137,62 @@ struct Page
     }
 };
 
-// The peer: the same search on SQLite into a QStandardItemModel shown by a QTableView.
+// The peer's rows: three texts a row, nothing more than the view asks for.
+class RowModel : public QAbstractTableModel
+{
+public:
+    using Row = std::array<QString, 3>;
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return m_rows[size_t(index.row())][size_t(index.column())];
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const QString captions[3]
+            = { QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("单位") };
+        if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+            return {};
+        return captions[section];
+    }
+    // Replaces every row by what `fill` appends.
+    template<class Fill> void reset(Fill fill)
+    {
+        beginResetModel();
+        m_rows.clear();
+        fill(m_rows);
+        endResetModel();
+    }
+
+private:
+    std::vector<Row> m_rows;
+};
+
+// The peer: the same search on SQLite into the row model shown by a QTableView.
 struct Peer
 {
     sqlite3 *db = nullptr;
     std::string sql;
     int columns[3];
-    QStandardItemModel model;
+    RowModel model;
     QTableView view;
 
     Peer(const QString &path, const char *table, const char *field, const char *key,
         std::initializer_list<int> cols, const QString &text)
     {
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        db = jss::bench::OpenPeerConnection(path, true);
         sql = std::string("SELECT * FROM ") + table + " WHERE ";
         const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (qsizetype w = 0; w < words.size(); ++w)
-            sql += (w ? std::string(" AND ") : std::string()) + field + " LIKE '%" + words[w].toStdString()
-                + "%'";
+            sql += (w ? std::string(" AND ") : std::string()) + "contains(" + field + ", '"
+                + words[w].toStdString() + "')";
         sql += std::string(" ORDER BY ") + key;
         std::copy(cols.begin(), cols.end(), columns);
         view.setModel(&model);
@@ -162,20 +205,18 @@ struct Peer
     {
         settle();
         return jss::bench::SecondsOf([this] {
-            model.clear();
-            model.setHorizontalHeaderLabels(
-                { QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("单位") });
-            sqlite3_stmt *stmt = nullptr;
-            sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                QList<QStandardItem *> row;
-                for (int c : columns)
-                    row << new QStandardItem(
-                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
-                            sqlite3_column_bytes(stmt, c)));
-                model.appendRow(row);
-            }
-            sqlite3_finalize(stmt);
+            model.reset([this](std::vector<RowModel::Row> &rows) {
+                sqlite3_stmt *stmt = nullptr;
+                sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+                while (sqlite3_step(stmt) == SQLITE_ROW) {
+                    RowModel::Row &row = rows.emplace_back();
+                    for (int c = 0; c < 3; ++c)
+                        row[size_t(c)] = QString::fromUtf8(
+                            reinterpret_cast<const char *>(sqlite3_column_text(stmt, columns[c])),
+                            sqlite3_column_bytes(stmt, columns[c]));
+                }
+                sqlite3_finalize(stmt);
+            });
             QCoreApplication::processEvents();
         });
     }
@@ -231,5 +272,5 @@ int main(int argc, char **argv)
     quotaPage.widget.reset();
     jss::DM = nullptr;
     jss::bench::PrintGoals(comparisons);
-    return 0;
+    return jss::bench::GoalsExitCode();
 }

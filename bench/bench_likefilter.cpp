@@ -1,8 +1,10 @@
 // Library searches on a 100,000-row bill table through the database layer (MakeLikeFilter or the
 // tree click's prefix search, Jet Like, rows loaded into the dataset) against the same search
-// written straight for sqlite3, building the same strings. The two sides alternate round by round;
-// the last lines give the median ratio of each search.
+// written straight for sqlite3 on the strongest plain connection, building the same strings. The two sides
+// alternate round by round; the last lines give the median ratio of each search.
+#include "Goals.h"
 #include "LibraryNames.h"
+#include "SqlitePeer.h"
 
 #include "platform/jet/Database.h"
 #include "platform/jet/Query.h"
@@ -89,10 +91,10 @@ struct Search
 };
 
 const Search kSearches[] = {
-    // SQLite's own LIKE folds case character by character and is slower than the layer's
-    // function; instr() is the fastest substring test SQLite has, and the words have no case.
+    // SQLite's own LIKE folds case character by character and instr() counts characters; the
+    // peer's memmem function is the fastest substring test, and the words have no case.
     { "likefilter_words", {}, QStringLiteral("土方 开挖"),
-        "instr(QD_NA, '土方') > 0 AND instr(QD_NA, '开挖') > 0", 1.5 },
+        "contains(QD_NA, '土方') AND contains(QD_NA, '开挖')", 1.5 },
     { "likefilter_empty", {}, QString(), "QD_NA IS NOT NULL", 1.3 },
     { "likefilter_prefix", QStringLiteral("QD_NO Like '010101*' or QD_NO Like '闽010101*'"), {},
         "(QD_NO >= '010101' AND QD_NO < '010102') OR (QD_NO >= '闽010101' AND QD_NO < '闽010102')", 1.5 },
@@ -160,8 +162,7 @@ void BM_Layer(benchmark::State &state, const Search *s)
 
 void BM_Sqlite(benchmark::State &state, const Search *s)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(library().path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3 *db = jss::bench::OpenPeerConnection(library().path, false);
     qint64 rows = 0;
     for (auto _ : state)
         rows = sqliteSearch(db, *s);
@@ -209,9 +210,14 @@ int main(int argc, char **argv)
     if (!jss::OpenDatabase(layerDb, library().path))
         return 1;
     jss::jet::Query q(layerDb);
-    sqlite3 *direct = nullptr;
-    sqlite3_open_v2(library().path.toUtf8().constData(), &direct, SQLITE_OPEN_READWRITE, nullptr);
-    std::vector<std::string> goals;
+    sqlite3 *direct = jss::bench::OpenPeerConnection(library().path, false);
+    struct Figure
+    {
+        std::string goal;
+        double ratio;
+        double target;
+    };
+    std::vector<Figure> goals;
     for (const Search &s : kSearches) {
         const int repeats = s.searchText.isEmpty() && s.layerWhere.isEmpty() ? 3 : 20;
         qint64 layerRows = 0, directRows = 0;
@@ -232,12 +238,10 @@ int main(int argc, char **argv)
             s.goal, static_cast<long long>(layerRows), static_cast<long long>(directRows),
             *std::min_element(ratios.begin(), ratios.end()), median(ratios),
             *std::max_element(ratios.begin(), ratios.end()), kRounds);
-        char line[160];
-        std::snprintf(line, sizeof line, "goal %s/sqlite: %.2f (<= %.1f)", s.goal, median(ratios), s.target);
-        goals.emplace_back(line);
+        goals.push_back({ std::string(s.goal) + "/sqlite", median(ratios), s.target });
     }
     sqlite3_close(direct);
-    for (const std::string &g : goals)
-        std::printf("%s\n", g.c_str());
-    return 0;
+    for (const Figure &g : goals)
+        jss::bench::Goal(g.goal.c_str(), g.ratio, g.target);
+    return jss::bench::GoalsExitCode();
 }

@@ -2,6 +2,7 @@
 // structure tree (the end of the paint pass in which it is first painted) and on until the first
 // division's sheet is filled, against the project document loading the same file alone. The two sides
 // alternate round by round so that a slow moment of the shared machine hits both alike.
+#include "Goals.h"
 #include "ProjectGenerator.h"
 
 #include "model/file/ProjectFileKey.h"
@@ -234,8 +235,8 @@ int main(int argc, char **argv)
         "%.1f ms, ratio %.2f\n",
         static_cast<int>(g_sides.ratio.size()), best(g_sides.openMs), best(g_sides.builtMs),
         best(g_sides.loadMs), best(g_sides.openMs) / best(g_sides.loadMs));
-    std::printf("goal open_project_vs_load: %.2f (<= 2)\n", median(g_sides.ratio));
-    std::printf("goal open_until_sheet_filled_vs_load: %.2f (<= 2.5)\n", median(g_sides.filledRatio));
+    jss::bench::Goal("open_project_vs_load", median(g_sides.ratio), 2);
+    jss::bench::Goal("open_until_sheet_filled_vs_load", median(g_sides.filledRatio), 2.5);
     GCDocument.reset();
-    return 0;
+    return jss::bench::GoalsExitCode();
 }

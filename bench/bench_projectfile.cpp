@@ -1,3 +1,4 @@
+#include "Goals.h"
 #include "ProjectGenerator.h"
 
 #include "model/file/ProjectFileKey.h"
@@ -130,6 +131,7 @@ int main(int argc, char **argv)
     std::unique_ptr<TQNNativeXML> small = documentOf(smallShape);
     pugi::xml_document pugiDoc;
     pugiDoc.load_buffer(plain.constData(), static_cast<size_t>(plain.size()));
+    size_t pugiHint = static_cast<size_t>(plain.size());
 
     Comparison load;
     Comparison save;
@@ -137,7 +139,7 @@ int main(int argc, char **argv)
     Holds hold20k;
     for (int round = 0; round < rounds; ++round) {
         // Load: decipher and parse into the project tree, against deciphering the same bytes
-        // and parsing them with pugixml. Freeing either tree is not part of loading. Which side
+        // and parsing them in place with pugixml. Freeing either tree is not part of loading. Which side
         // goes first changes every round.
         {
             const auto oursLoad = [&] {
@@ -151,9 +153,10 @@ int main(int argc, char **argv)
             };
             const auto pugiLoad = [&] {
                 const Clock::time_point start = Clock::now();
-                const QByteArray text = crypto::decryptOrPlain(sealed, ProjectFileKey);
+                // pugixml's fastest road: parsing the deciphered bytes where they lie, no copy.
+                QByteArray text = crypto::decryptOrPlain(sealed, ProjectFileKey);
                 auto pugi = std::make_unique<pugi::xml_document>();
-                pugi->load_buffer(text.constData(), static_cast<size_t>(text.size()));
+                pugi->load_buffer_inplace(text.data(), static_cast<size_t>(text.size()));
                 benchmark::DoNotOptimize(pugi->first_child());
                 const double ms = msSince(start);
                 closeDocument(pugi);
@@ -179,8 +182,11 @@ int main(int argc, char **argv)
             };
             const auto pugiSave = [&] {
                 const Clock::time_point start = Clock::now();
+                // Room for the whole text up front, as our writer keeps the last size as a hint.
                 StringWriter w;
+                w.out.reserve(pugiHint);
                 pugiDoc.save(w, "  ", pugi::format_default, pugi::encoding_auto);
+                pugiHint = w.out.size();
                 QByteArray pugiBytes = crypto::encryptBytes(
                     QByteArrayView(w.out.data(), qsizetype(w.out.size())), ProjectFileKey);
                 benchmark::DoNotOptimize(pugiBytes.data());
@@ -206,8 +212,8 @@ int main(int argc, char **argv)
     save.print("save (serialise + encipher) vs pugixml serialise + encipher");
     hold200k.print("background save holds the GUI thread at 200,000 lines");
     hold20k.print("background save holds the GUI thread at 20,000 lines");
-    std::printf("goal load/pugixml: %.2f (<= 2.5)\n", median(load.ratios));
-    std::printf("goal save/pugixml: %.2f (<= 2)\n", median(save.ratios));
-    std::printf("goal save_hold_200k_ms: %.1f (<= 30)\n", median(hold200k.ms));
-    return 0;
+    jss::bench::Goal("load/pugixml", median(load.ratios), 2.5);
+    jss::bench::Goal("save/pugixml", median(save.ratios), 2);
+    jss::bench::Goal("save_hold_200k_ms", median(hold200k.ms), 30, 1);
+    return jss::bench::GoalsExitCode();
 }

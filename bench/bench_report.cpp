@@ -1,3 +1,4 @@
+#include "Goals.h"
 #include "ProjectGenerator.h"
 
 #include "model/report/ReportTables.h"
@@ -280,9 +281,9 @@ int main(int argc, char **argv)
     line("prepare / INSERT:", prepareRatios, "");
     line("preview: report handed over to first page:", shows, " ms");
     std::printf("the same with the core's estimate of text heights: median %.1f ms\n", median(estimates));
-    std::printf("goal prepare_ms: %.1f (<= 1000)\n", median(prepares));
-    std::printf("goal preview_first_page_ms: %.1f (<= 100)\n", median(shows));
-    std::printf("goal fill_vs_insert: %.2f (<= 2)\n", median(fillRatios));
-    std::printf("goal prepare_vs_insert: %.2f (<= 3)\n", median(prepareRatios));
-    return 0;
+    jss::bench::Goal("prepare_ms", median(prepares), 1000, 1);
+    jss::bench::Goal("preview_first_page_ms", median(shows), 100, 1);
+    jss::bench::Goal("fill_vs_insert", median(fillRatios), 2);
+    jss::bench::Goal("prepare_vs_insert", median(prepareRatios), 3);
+    return jss::bench::GoalsExitCode();
 }

@@ -9,6 +9,7 @@
 // with a bare QPdfWriter loop and the same cells written with libxlsxwriter directly, in
 // alternating rounds, with the longest stall of the event loop during each export.
 #include "AlternatingRounds.h"
+#include "Goals.h"
 #include "ProjectGenerator.h"
 
 #include "model/file/TQNNativeXML.h"
@@ -697,17 +698,17 @@ int main(int argc, char **argv)
             w = std::max(w, median(f.*which));
         return w;
     };
-    std::printf("goal report_first_page_200k_ms: %.1f (<= 3000)\n", worst(&Figures::firstPage));
-    std::printf("goal report_longest_stall_ms: %.1f (<= 100)\n", worst(&Figures::stall));
-    std::printf("goal report_peak_memory_vs_open: %.2f (<= 1.5)\n", worst(&Figures::memory));
+    jss::bench::Goal("report_first_page_200k_ms", worst(&Figures::firstPage), 3000, 1);
+    jss::bench::Goal("report_longest_stall_ms", worst(&Figures::stall), 100, 1);
+    jss::bench::Goal("report_peak_memory_vs_open", worst(&Figures::memory), 1.5);
     bench::PrintGoals(exports);
-    std::printf("goal report_export_longest_stall_ms: %.1f (<= 100)\n",
-        std::max(median(pdfStalls), median(workbookStalls)));
+    jss::bench::Goal(
+        "report_export_longest_stall_ms", std::max(median(pdfStalls), median(workbookStalls)), 100, 1);
     std::fflush(stdout);
     ui::DialogService::instance().enqueue(ui::DialogService::Answer::No);
     (void)frame.CloseAllChildren();
     SysConfig = nullptr;
     DM = nullptr;
     GCDocument.reset();
-    return 0;
+    return jss::bench::GoalsExitCode();
 }

@@ -2,6 +2,7 @@
 // runs on a thread of its own and takes its snapshot with helper threads, and what those threads
 // leave on the heap must not pile up from one save to the next. Prints the resident size after
 // the first save and after ten, and their ratio as the goal.
+#include "Goals.h"
 #include "ProjectGenerator.h"
 
 #include "model/file/TQNNativeXML.h"
@@ -97,7 +98,6 @@ int main(int argc, char **argv)
     std::printf(
         "200,000-line project open: %.1f MB resident; after the first save %.1f MB, after %d saves %.1f MB\n",
         open, afterFirst, kSaves, afterAll);
-    std::printf(
-        "goal save_memory_after_10_vs_1: %.2f (<= 1.2)\n", afterFirst > 0 ? afterAll / afterFirst : 0.0);
-    return 0;
+    jss::bench::Goal("save_memory_after_10_vs_1", afterFirst > 0 ? afterAll / afterFirst : 0.0, 1.2);
+    return jss::bench::GoalsExitCode();
 }

@@ -3,6 +3,7 @@
 // rebuilt with the focus kept. Beside it the rebuild alone, against a bare QTreeView reset
 // over a plain model holding the same rows and texts. The sides run round by round, their
 // order swapped every other round; the last lines give the medians as goals.
+#include "Goals.h"
 #include "model/file/TQNNativeXML.h"
 #include "model/tree/TDEItem.h"
 #include "model/tree/TDWGCItem.h"
@@ -265,7 +266,7 @@ int main(int argc, char **argv)
     std::printf("\n%d rows:\n", sheet.sheet.nodeCount());
     jss::bench::PrintSummary(comparisons);
     jss::bench::PrintGoals(comparisons);
-    std::printf("goal sheet_enter_to_rebuild_ms: %.1f (<= 50)\n",
-        jss::bench::Median(comparisons[1].oursSeconds) * 1000);
-    return 0;
+    jss::bench::Goal(
+        "sheet_enter_to_rebuild_ms", jss::bench::Median(comparisons[1].oursSeconds) * 1000, 50, 1);
+    return jss::bench::GoalsExitCode();
 }

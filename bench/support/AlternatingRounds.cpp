@@ -1,5 +1,7 @@
 #include "AlternatingRounds.h"
 
+#include "Goals.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -99,8 +101,7 @@ void PrintGoals(const std::vector<Comparison> &comparisons)
 {
     for (const Comparison &c : comparisons)
         if (c.target > 0)
-            std::printf("goal %s: %.2f (<= %g)\n", c.goal.c_str(), c.medianRatio(), c.target);
-    std::fflush(stdout);
+            Goal(c.goal.c_str(), c.medianRatio(), c.target);
 }
 
 } // namespace jss::bench

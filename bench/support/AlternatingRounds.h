@@ -29,7 +29,7 @@ void RegisterAlternating(std::vector<Comparison> &comparisons, int rounds);
 
 // One line per comparison with the median and range of its ratios and of each side's times.
 void PrintSummary(const std::vector<Comparison> &comparisons);
-// The goal lines, which a benchmark program prints last: "goal <name>: <ratio> (<= <target>)".
+// The goal lines (see Goals.h), which a benchmark program prints last.
 void PrintGoals(const std::vector<Comparison> &comparisons);
 
 // The median of some figures; 0 for none.

@@ -14,22 +14,6 @@ static_assert(
 
 namespace {
 
-// Powers of ten that are exact in the 64-bit mantissa of long double (5^27 < 2^64).
-constexpr int ExactPowers = 27;
-
-constexpr std::array<long double, ExactPowers + 1> makePowers()
-{
-    std::array<long double, ExactPowers + 1> powers {};
-    long double p = 1;
-    for (int i = 0; i <= ExactPowers; ++i) {
-        powers[i] = p;
-        p *= 10;
-    }
-    return powers;
-}
-
-constexpr std::array<long double, ExactPowers + 1> Powers = makePowers();
-
 bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
@@ -103,9 +87,9 @@ std::optional<long double> convertNumber(QStringView text)
         return 0.0L;
     // Both operands exact, so the one rounding of * or / gives the correctly rounded value.
     if (exponent >= 0 && exponent <= ExactPowers)
-        return static_cast<long double>(mantissa) * Powers[exponent];
+        return static_cast<long double>(mantissa) * PowersOfTen[exponent];
     if (exponent < 0 && exponent >= -ExactPowers)
-        return static_cast<long double>(mantissa) / Powers[-exponent];
+        return static_cast<long double>(mantissa) / PowersOfTen[-exponent];
     return convertSlowly(text);
 }
 

@@ -61,10 +61,13 @@ void TMathParser::Parse()
         return;
     }
     m_parsing = true;
-    const auto done = qScopeGuard([this] { m_parsing = false; });
-    // Held for the parse so a handler that assigns ParseString cannot pull the text away.
-    const QString text = ParseString;
-    m_text = text;
+    const auto done = qScopeGuard([this] {
+        m_parsing = false;
+        m_heldText = QString();
+    });
+    // The text is held by the first name lookup (scanName), before a handler could assign
+    // ParseString and pull it away; a formula without names pays nothing for that.
+    m_text = ParseString;
     m_position = 1;
     m_errorCode = NoError;
     m_mathError = false;
@@ -234,27 +237,41 @@ void TMathParser::scanNumber()
     const qsizetype start = m_position - 1;
     const qsizetype limit = std::min(m_text.size(), start + MaxNumberLength);
     qsizetype i = start;
-    bool point = false;
-    for (; i < limit; ++i) {
-        if (s[i] == u'.' && !point)
-            point = true;
-        else if (!isDigit(s[i]))
-            break;
+    // The value of the usual number is gathered on the way: its digits as a whole number
+    // and how many of them stand after the point.
+    std::uint64_t mantissa = 0;
+    for (; i < limit && isDigit(s[i]); ++i)
+        mantissa = mantissa * 10 + (s[i] - u'0');
+    const bool point = i < limit && s[i] == u'.';
+    qsizetype places = 0;
+    if (point) {
+        const qsizetype fraction = ++i;
+        for (; i < limit && isDigit(s[i]); ++i)
+            mantissa = mantissa * 10 + (s[i] - u'0');
+        places = i - fraction;
     }
+    // Up to 19 digits the whole number is exact.
+    const bool exact = i - start - (point ? 1 : 0) <= 19;
     if (i - start == 1 && point) {
         m_tokenKind = TokenKind::Bad;
         return;
     }
+    bool exponent = false;
     if (i < limit && (s[i] == u'E' || s[i] == u'e')) {
+        exponent = true;
         ++i;
         if (i < limit && (s[i] == u'+' || s[i] == u'-'))
             ++i;
-        for (int digits = 0; digits < 4 && i < limit && isDigit(s[i]); ++digits)
+        for (int written = 0; written < 4 && i < limit && isDigit(s[i]); ++written)
             ++i;
     }
     m_tokenKind = TokenKind::Number;
     m_tokenLength = i - start;
     m_position = i + 1;
+    if (!exponent && exact && places <= ExactPowers) {
+        m_tokenValue = mantissa == 0 ? 0.0L : static_cast<long double>(mantissa) / PowersOfTen[places];
+        return;
+    }
     if (const std::optional<long double> value = convertNumber(m_text.sliced(start, i - start))) {
         m_tokenValue = *value;
     } else {
@@ -288,6 +305,8 @@ void TMathParser::scanName()
     long double value = 0;
     bool found = false;
     if (OnGetVar) {
+        if (m_heldText.isNull())
+            m_heldText = ParseString;
         m_nameBuffer.setUnicode(reinterpret_cast<const QChar *>(s + start), i - start);
         OnGetVar(this, m_nameBuffer, value, found);
     }

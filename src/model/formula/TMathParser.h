@@ -94,6 +94,8 @@ private:
     std::uint8_t m_tokenFunction = 0;
     qsizetype m_tokenLength = 0;
 
+    // ParseString while a parse that looks up names runs.
+    QString m_heldText;
     // Reused across calls so that a variable lookup allocates only when a name outgrows it.
     QString m_nameBuffer;
     QString m_unknownName;

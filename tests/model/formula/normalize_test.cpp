@@ -175,3 +175,22 @@ TEST(NormalizeFormula, TheEvaluatorReadsWhatItProduces)
         }
     }
 }
+
+// The calculation normalises into one string formula after formula, and a caller may hand in
+// the string that holds the typed text itself: both give what a fresh result gives.
+TEST(NormalizeFormula, WritingIntoAReusedStringOrTheTypedTextItself)
+{
+    const char *const typed[] = { "取整(25÷0.2)+1[根数]", "平方根（平方（3）＋平方（4））", "3.6*2[墙+5",
+        "asin(0.5)+平方(2)", "长3.6×宽2.4", "1" };
+    QString reused;
+    for (const char *t : typed) {
+        const QString text = QString::fromUtf8(t);
+        const QString expected = NormalizeFormula(text);
+        NormalizeFormula(text, {}, reused);
+        EXPECT_EQ(reused, expected) << t;
+        QString self = text;
+        self.reserve(256);
+        NormalizeFormula(self, {}, self);
+        EXPECT_EQ(self, expected) << t;
+    }
+}
