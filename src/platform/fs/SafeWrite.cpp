@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +71,17 @@ Expected<Staging> createStaging(const QString &target)
         ::close(fd);
     }
     return writeFailure(target, QStringLiteral("无法锁定临时文件。"));
+}
+
+// A write that stopped short on a full disk leaves Qt's error without its cause (the short
+// count is not an error to the system; the next write would have been). One more byte at the
+// end of the abandoned staging file meets the cause itself.
+std::optional<int> diskFailure(int fd)
+{
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end < 0 || ::pwrite(fd, "", 1, end) == 1)
+        return std::nullopt;
+    return errno;
 }
 
 Status renameOver(const QByteArray &staged, const QString &target)
@@ -132,8 +144,11 @@ Status replaceFileWith(const QString &target, const FileFiller &fill)
         if (filled && (!out.flush() || out.error() != QFileDevice::NoError))
             filled = writeFailure(target, out.errorString());
     }
-    if (!filled)
+    if (!filled) {
+        if (const std::optional<int> cause = diskFailure(fd))
+            return abandon(writeFailure(target, errnoText(*cause)));
         return abandon(filled.failure());
+    }
     if (::fsync(fd) != 0)
         return abandon(writeFailure(target, errnoText(errno)));
     if (::close(fd) != 0) {

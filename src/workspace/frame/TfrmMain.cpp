@@ -111,6 +111,18 @@ void TfrmMain::FormCreate(const QString &settingsFile)
 {
     m_config = std::make_unique<TSysConfig>(settingsFile);
     SysConfig = m_config.get();
+    // Said after the work the write accompanied, once the event loop runs: at start-up that
+    // is with the frame on the screen, before the tip and the manager.
+    m_config->setWriteFailureNotice([this](const QString &message) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, message] {
+                m_telling = true;
+                ui::DialogService::instance().information(this, message);
+                m_telling = false;
+            },
+            Qt::QueuedConnection);
+    });
     TDXGCItem::SetFormulaBrackets(
         FormulaBrackets::fromSettings(m_config->GetCalcBrackets(), m_config->GetNoteBrackets()));
     OpenSystemDatabases();
@@ -300,6 +312,8 @@ void TfrmMain::FormShow()
 
 void TfrmMain::tmHintEveryDayTimer()
 {
+    if (m_telling)
+        return;
     tmHintEveryDay->stop();
     if (m_config->GetShowHintEveryDay())
         ShowHintEveryDay(*m_config, this);

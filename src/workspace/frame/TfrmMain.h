@@ -107,6 +107,8 @@ private:
     CatalogueWindows *m_catalogue = nullptr;
     int m_fixedWindowItems = 0;
     bool m_shownOnce = false;
+    // A settings notice is on the screen: the tip and the manager wait for it.
+    bool m_telling = false;
 };
 
 } // namespace jss
