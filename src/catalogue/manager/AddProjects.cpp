@@ -48,8 +48,10 @@ Expected<QString> stagingFile()
 Status moveInPlace(const QString &staged, const QString &target, bool replace)
 {
     if (replace) {
-        if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) == 0)
+        if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) == 0) {
+            syncMove(staged, target);
             return {};
+        }
         return fail(
             ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, systemErrorText(errno)));
     }

@@ -105,8 +105,25 @@ bool stillNamed(int fd, const QByteArray &path)
         && opened.st_ino == named.st_ino;
 }
 
+namespace {
+
+std::function<void(const QString &)> &folderSyncWatcher()
+{
+    static std::function<void(const QString &)> watcher;
+    return watcher;
+}
+
+} // namespace
+
+void setFolderSyncWatcher(std::function<void(const QString &folder)> watcher)
+{
+    folderSyncWatcher() = std::move(watcher);
+}
+
 void syncFolder(const QString &folder)
 {
+    if (folderSyncWatcher())
+        folderSyncWatcher()(folder);
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
