@@ -61,22 +61,28 @@ TSysConfig::TSysConfig(const QString &fileName)
     jss::SetQuantityDecimal(GetQuantityDecimal());
 }
 
+namespace {
+
+// Names are compared as the file compares them.
+bool isKey(const ini::IniFile::Entry &e, QStringView section, QStringView key)
+{
+    return e.section.compare(section, Qt::CaseInsensitive) == 0
+        && e.key.compare(key, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 QString TSysConfig::stored(QStringView section, QStringView key) const
 {
     for (const Entry &e : m_unsaved)
-        if (e.section.compare(section, Qt::CaseInsensitive) == 0
-            && e.key.compare(key, Qt::CaseInsensitive) == 0)
+        if (isKey(e, section, key))
             return e.value;
     return readString(text(section), text(key), QString());
 }
 
 void TSysConfig::store(QStringView section, QStringView key, const QString &value)
 {
-    auto same = [&](const Entry &e) {
-        return e.section.compare(section, Qt::CaseInsensitive) == 0
-            && e.key.compare(key, Qt::CaseInsensitive) == 0;
-    };
-    m_unsaved.removeIf(same);
+    m_unsaved.removeIf([&](const Entry &e) { return isKey(e, section, key); });
     m_unsaved.append({ text(section), text(key), value });
     const Status written = writeValues(m_unsaved);
     if (written) {
