@@ -1,3 +1,5 @@
+#include "FileSizeLimit.h"
+#include "ReadOnlyFolder.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
@@ -9,6 +11,7 @@
 #include "model/file/TQNNativeXML.h"
 #include "platform/base/FailureText.h"
 #include "platform/fs/ProgramFolder.h"
+#include "services/config/TSysConfig.h"
 #include "services/data/DataModule.h"
 #include "workspace/dialogs/TfrmSplash.h"
 #include "workspace/frame/ProgramState.h"
@@ -220,6 +223,62 @@ TEST_F(StartUpTest, AFirstStartShowsTheTipThenTheManagerOfferingANewProject)
     EXPECT_TRUE(newEnabled);
     for (const QString &text : managerButtons)
         EXPECT_TRUE(isChineseText(text)) << text.toStdString();
+}
+
+// A program folder whose settings cannot be written, on a full disk or read-only: the date of
+// the daily clean-up is written at every start, and the start goes on with the frame on the
+// screen; the user is told once why the settings are not kept, however often they change.
+TEST_F(StartUpTest, SettingsThatCannotBeWrittenStopNoStartAndAreSaidOnce)
+{
+    const struct
+    {
+        const char *kind;
+        const char *reason;
+    } cases[] = { { "full disk", "文件太大" }, { "read-only program folder", "没有访问权限" } };
+    // Longer than the limit below: no new settings file can be written whole.
+    const QByteArray settings
+        = test::gbk(QStringLiteral("[功能设置]\n每日提示=0\n[其他设置]\n公司网址=http://example.com/\n"));
+    QTemporaryDir lockDir;
+    m_options.lockFile = lockDir.filePath(QStringLiteral("jss.lock"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString file = m_dir.filePath(QStringLiteral("系统设置.ini"));
+        ASSERT_TRUE(test::writeAll(file, settings));
+        m_dialogs.service().clearShown();
+        bool shown = false;
+        bool changeKept = false;
+        m_options.run = [&](TfrmMain &frame) {
+            shown = frame.isVisible();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !m_dialogs.service().shownTexts().isEmpty(); }, 5000));
+            // A later change takes effect for this run and is said no more.
+            SysConfig->SetAutoSaveMinutes(9);
+            changeKept = SysConfig->GetAutoSaveMinutes() == 9;
+            QTest::qWait(300);
+            return 0;
+        };
+        int code = -1;
+        {
+            std::optional<test::FileSizeLimit> full;
+            std::optional<test::ReadOnlyFolder> readOnly;
+            if (QByteArray(c.kind) == "full disk")
+                full.emplace(settings.size() / 2);
+            else
+                readOnly.emplace(m_dir.path());
+            code = StartProgram(m_options);
+        }
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(changeKept);
+        const QStringList texts = m_dialogs.service().shownTexts();
+        ASSERT_EQ(texts.size(), 1) << texts.join(u'\n').toStdString();
+        EXPECT_TRUE(texts.first().startsWith(QStringLiteral("设置无法保存。")))
+            << texts.first().toStdString();
+        EXPECT_TRUE(texts.first().contains(QDir::toNativeSeparators(file))) << texts.first().toStdString();
+        EXPECT_TRUE(texts.first().contains(QString::fromUtf8(c.reason))) << texts.first().toStdString();
+        EXPECT_EQ(test::readAll(file), settings);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList { QStringLiteral("系统设置.ini") });
+    }
 }
 
 namespace {

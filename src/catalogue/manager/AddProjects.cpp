@@ -13,10 +13,12 @@
 #include "platform/util/FileNames.h"
 #include "services/store/Catalogue.h"
 #include "services/store/Folders.h"
+#include "services/store/InternalFileFailure.h"
 #include "services/store/NoReplaceRename.h"
 #include "services/store/ProjectNames.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -47,8 +49,10 @@ Expected<QString> stagingFile()
 Status moveInPlace(const QString &staged, const QString &target, bool replace)
 {
     if (replace) {
-        if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) == 0)
+        if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) == 0) {
+            syncMove(staged, target);
             return {};
+        }
         return fail(
             ErrorKind::Io, QStringLiteral("无法写入文件“%1”：%2").arg(target, systemErrorText(errno)));
     }
@@ -126,7 +130,8 @@ Expected<AddedProject> addProject(const AddRequest &request)
     const Status written = request.kind == SourceKind::Archive ? unzipFirstEntry(request.source, *staged)
                                                                : copyProjectFile(request.source, *staged);
     if (!written)
-        return discard(written.failure());
+        return discard(aboutUserFile(written.failure(), *staged,
+            QStringLiteral("无法写入文件“%1”").arg(QDir::toNativeSeparators(target))));
     if (const Status checked = checkProjectFile(*staged, request.source); !checked)
         return discard(checked.failure());
 
@@ -138,7 +143,8 @@ Expected<AddedProject> addProject(const AddRequest &request)
         (void)header.CreateDate();
         (void)header.LastUseDate();
     } catch (const Error &e) {
-        return discard(fail(ErrorKind::Damaged, e.message()));
+        return discard(aboutUserFile(fail(ErrorKind::Damaged, e.message()), *staged,
+            QStringLiteral("文件“%1”不是有效的工程文件").arg(QDir::toNativeSeparators(request.source))));
     }
     if (const Status moved = moveInPlace(*staged, target, replace); !moved)
         return discard(moved.failure());

@@ -166,8 +166,8 @@ Status restoreBackup(qint64 id)
     // lacks its file.
     if (const Status archived = archiveProjectFile(*file); !archived)
         return archived;
-    if (!copyProjectFile(backup, *file))
-        return fail(ErrorKind::Io, QStringLiteral("备份文件恢复失败!"));
+    if (const Status copied = copyProjectFile(backup, *file); !copied)
+        return fail(copied.kind(), QStringLiteral("备份文件恢复失败：") + copied.message());
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,6 +81,17 @@ Expected<Staging> createStaging(const QString &target)
     return writeFailure(target, QStringLiteral("无法锁定临时文件。"));
 }
 
+// A write that stopped short on a full disk leaves Qt's error without its cause (the short
+// count is not an error to the system; the next write would have been). One more byte at the
+// end of the abandoned staging file meets the cause itself.
+std::optional<int> diskFailure(int fd)
+{
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end < 0 || ::pwrite(fd, "", 1, end) == 1)
+        return std::nullopt;
+    return errno;
+}
+
 Status renameOver(const QByteArray &staged, const QString &target)
 {
     if (::rename(staged.constData(), QFile::encodeName(target).constData()) != 0) {
@@ -106,8 +118,25 @@ bool stillNamed(int fd, const QByteArray &path)
         && opened.st_ino == named.st_ino;
 }
 
+namespace {
+
+std::function<void(const QString &)> &folderSyncWatcher()
+{
+    static std::function<void(const QString &)> watcher;
+    return watcher;
+}
+
+} // namespace
+
+void setFolderSyncWatcher(std::function<void(const QString &folder)> watcher)
+{
+    folderSyncWatcher() = std::move(watcher);
+}
+
 void syncFolder(const QString &folder)
 {
+    if (folderSyncWatcher())
+        folderSyncWatcher()(folder);
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -145,8 +174,11 @@ Status replaceFileWith(const QString &target, const FileFiller &fill)
         if (filled && (!out.flush() || out.error() != QFileDevice::NoError))
             filled = writeFailure(target, out.errorString());
     }
-    if (!filled)
+    if (!filled) {
+        if (const std::optional<int> cause = diskFailure(fd))
+            return abandon(writeFailure(target, errnoText(*cause)));
         return abandon(filled.failure());
+    }
     if (::fsync(fd) != 0)
         return abandon(writeFailure(target, errnoText(errno)));
     if (::close(fd) != 0) {

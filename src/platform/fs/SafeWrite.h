@@ -81,4 +81,8 @@ void setStagingFolderRecorder(std::function<void(const QString &folder)> recorde
 // Makes a rename or removal in `folder` survive a power loss.
 void syncFolder(const QString &folder);
 
+// Called with the folder of every sync, before it runs (tests: that a move is made durable
+// before what depends on it is written). Nothing by default.
+void setFolderSyncWatcher(std::function<void(const QString &folder)> watcher);
+
 } // namespace jss::fs

@@ -3,6 +3,7 @@
 #include "platform/util/DelphiInteger.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/FailureText.h"
 #include "platform/fs/SafeWrite.h"
 #include "platform/ini/IniText.h"
 
@@ -28,29 +29,42 @@ IniText IniFile::load() const
 
 // A file that is there but does not read must not be replaced by a text that lacks all of
 // its other lines: the write fails as any other write does. A missing file is simply begun.
-IniText IniFile::loadForWrite() const
+Expected<IniText> IniFile::loadForWrite() const
 {
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         if (!QFileInfo::exists(m_fileName))
             return IniText();
-        throwWriteError();
+        return writeFailure(file.errorString());
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throwWriteError();
+        return writeFailure(file.errorString());
     return IniText(bytes);
 }
 
-void IniFile::throwWriteError() const
+Failure IniFile::writeFailure(const QString &reason) const
 {
-    throw Error(QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(m_fileName)));
+    return fail(ErrorKind::Io,
+        QStringLiteral("无法写入文件“%1”：%2")
+            .arg(QDir::toNativeSeparators(m_fileName), systemErrorText(reason)));
 }
 
-void IniFile::save(const IniText &text)
+Status IniFile::writeValues(const QList<Entry> &values)
 {
-    if (!fs::replaceFile(m_fileName, text.bytes()))
-        throwWriteError();
+    Expected<IniText> text = loadForWrite();
+    if (!text)
+        return text.failure();
+    for (const Entry &e : values)
+        text->setValue(e.section, e.key, e.value);
+    // The safe replacement names the file and says why it failed.
+    return fs::replaceFile(m_fileName, text->bytes());
+}
+
+void IniFile::saveOrRaise(const IniText &text)
+{
+    if (const Status saved = fs::replaceFile(m_fileName, text.bytes()); !saved)
+        throw Error(saved.message());
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
@@ -124,9 +138,8 @@ bool IniFile::valueExists(const QString &section, const QString &key) const
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    IniText text = loadForWrite();
-    text.setValue(section, key, value);
-    save(text);
+    if (const Status written = writeValues({ { section, key, value } }); !written)
+        throw Error(written.message());
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
@@ -146,16 +159,20 @@ void IniFile::writeDateTime(const QString &section, const QString &key, const QD
 
 void IniFile::deleteKey(const QString &section, const QString &key)
 {
-    IniText text = loadForWrite();
-    if (text.removeKey(section, key))
-        save(text);
+    Expected<IniText> text = loadForWrite();
+    if (!text)
+        throw Error(text.message());
+    if (text->removeKey(section, key))
+        saveOrRaise(*text);
 }
 
 void IniFile::eraseSection(const QString &section)
 {
-    IniText text = loadForWrite();
-    if (text.removeSection(section))
-        save(text);
+    Expected<IniText> text = loadForWrite();
+    if (!text)
+        throw Error(text.message());
+    if (text->removeSection(section))
+        saveOrRaise(*text);
 }
 
 } // namespace jss::ini

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/base/Expected.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +35,17 @@ public:
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;
 
-    // Writers raise jss::Error naming the file when it cannot be written, or when it exists
-    // but cannot be read (it is then left as it is).
+    struct Entry
+    {
+        QString section;
+        QString key;
+        QString value;
+    };
+    // Writes the values in one replacement of the file. The file is left as it is when it
+    // cannot be written or exists but cannot be read; the message names it and the reason.
+    [[nodiscard]] Status writeValues(const QList<Entry> &values);
+
+    // Writers raise jss::Error with the message of writeValues.
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value); // "1" / "0"
@@ -48,9 +60,9 @@ public:
 
 private:
     IniText load() const;
-    IniText loadForWrite() const;
-    [[noreturn]] void throwWriteError() const;
-    void save(const IniText &text);
+    Expected<IniText> loadForWrite() const;
+    Failure writeFailure(const QString &reason) const;
+    void saveOrRaise(const IniText &text);
 
     QString m_fileName;
 };

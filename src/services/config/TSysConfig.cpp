@@ -61,59 +61,102 @@ TSysConfig::TSysConfig(const QString &fileName)
     jss::SetQuantityDecimal(GetQuantityDecimal());
 }
 
+namespace {
+
+// Names are compared as the file compares them.
+bool isKey(const ini::IniFile::Entry &e, QStringView section, QStringView key)
+{
+    return e.section.compare(section, Qt::CaseInsensitive) == 0
+        && e.key.compare(key, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString TSysConfig::stored(QStringView section, QStringView key) const
+{
+    for (const Entry &e : m_unsaved)
+        if (isKey(e, section, key))
+            return e.value;
+    return readString(text(section), text(key), QString());
+}
+
+void TSysConfig::store(QStringView section, QStringView key, const QString &value)
+{
+    m_unsaved.removeIf([&](const Entry &e) { return isKey(e, section, key); });
+    m_unsaved.append({ text(section), text(key), value });
+    const Status written = writeValues(m_unsaved);
+    if (written) {
+        m_unsaved.clear();
+        m_failure.reset();
+        m_told = false;
+        return;
+    }
+    m_failure = written.failure();
+    if (m_told)
+        return;
+    m_told = true;
+    if (m_notice)
+        m_notice(QStringLiteral("设置无法保存。%1\n程序可以继续使用，但更改的设置在关闭程序后不会保留。")
+                     .arg(written.message()));
+}
+
 bool TSysConfig::value(const SettingKey<bool> &key) const
 {
-    return readBool(text(key.section), text(key.key), key.fallback);
+    int v = 0;
+    return parseInteger(stored(key.section, key.key), &v) ? v != 0 : key.fallback;
 }
 
 int TSysConfig::value(const SettingKey<int> &key) const
 {
-    return inRange(key, readInteger(text(key.section), text(key.key), key.fallback));
+    int v = 0;
+    return inRange(key, parseInteger(stored(key.section, key.key), &v) ? v : key.fallback);
 }
 
 // An empty value is no value: it reads as the default, as a missing key does.
 QString TSysConfig::value(const SettingKey<QStringView> &key) const
 {
-    const QString stored = readString(text(key.section), text(key.key), QString());
-    return stored.isEmpty() ? text(key.fallback) : stored;
+    const QString value = stored(key.section, key.key);
+    return value.isEmpty() ? text(key.fallback) : value;
 }
 
 QDateTime TSysConfig::value(const SettingKey<QDateTime> &key) const
 {
-    return readDateTime(text(key.section), text(key.key),
-        key.fallback.isValid() ? key.fallback : QDateTime::currentDateTime());
+    const QDateTime value = parseDateTime(stored(key.section, key.key));
+    if (value.isValid())
+        return value;
+    return key.fallback.isValid() ? key.fallback : QDateTime::currentDateTime();
 }
 
 // A colour that does not read (a typing slip, an empty value) must not stop the program from
 // starting: it falls back to its default like every other setting.
 VclColor TSysConfig::value(const SettingKey<VclColor> &key) const
 {
-    return colorFromText(readString(text(key.section), text(key.key), QString())).value_or(key.fallback);
+    return colorFromText(stored(key.section, key.key)).value_or(key.fallback);
 }
 
 void TSysConfig::setValue(const SettingKey<bool> &key, bool v)
 {
-    writeBool(text(key.section), text(key.key), v);
+    store(key.section, key.key, v ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TSysConfig::setValue(const SettingKey<int> &key, int v)
 {
-    writeInteger(text(key.section), text(key.key), inRange(key, v));
+    store(key.section, key.key, QString::number(inRange(key, v)));
 }
 
 void TSysConfig::setValue(const SettingKey<QStringView> &key, const QString &v)
 {
-    writeString(text(key.section), text(key.key), v);
+    store(key.section, key.key, v);
 }
 
 void TSysConfig::setValue(const SettingKey<QDateTime> &key, const QDateTime &v)
 {
-    writeDateTime(text(key.section), text(key.key), v);
+    store(key.section, key.key, dateTimeText(v));
 }
 
 void TSysConfig::setValue(const SettingKey<VclColor> &key, VclColor v)
 {
-    writeString(text(key.section), text(key.key), colorToText(v));
+    store(key.section, key.key, colorToText(v));
 }
 
 void TSysConfig::setColor(const SettingKey<VclColor> &key, VclColor v, VclColor &cached)

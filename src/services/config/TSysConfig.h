@@ -5,7 +5,11 @@
 #include "services/config/SysConfigKeys.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace jss {
 
@@ -17,11 +21,23 @@ enum class GridStyle { Standard = 0, Soft = 1, Classic = 2, Tms = 3, Xp = 4, Lis
 // Typed access to "系统设置.ini". Every getter reads the file and every setter writes it at
 // once; the colours and bracket characters needed while painting and evaluating are also kept
 // in the public fields, which change only at creation and through their own setters.
+//
+// A setter never raises: a setting accompanies some other work (a start, opening a library,
+// choosing a report), and a full disk or a read-only program folder must not stop that work.
+// A value that could not be written is kept for this run, so every getter returns it, and is
+// written again with the next value set; the failure is told through the notice once, and
+// again only after a write succeeded in between.
 class TSysConfig : public ini::IniFile
 {
 public:
     // Without a name: "系统设置.ini" in the program folder. The file need not exist.
     explicit TSysConfig(const QString &fileName = QString());
+
+    // Receives the message for the user (what failed and why, in Chinese).
+    using WriteFailureNotice = std::function<void(const QString &message)>;
+    void setWriteFailureNotice(WriteFailureNotice notice) { m_notice = std::move(notice); }
+    // The failure of the last write while values wait to be written; nothing once all are.
+    const std::optional<Failure> &unsavedFailure() const { return m_failure; }
 
     VclColor FNotEditableColor;
     VclColor FOddRowColor;
@@ -138,7 +154,14 @@ public:
     void SetCurrentReport(const QString &v) { setValue(sysconfig::CurrentReport, v); }
 
 private:
+    QString stored(QStringView section, QStringView key) const;
+    void store(QStringView section, QStringView key, const QString &text);
     void setColor(const SettingKey<VclColor> &key, VclColor value, VclColor &cached);
+
+    QList<Entry> m_unsaved;
+    std::optional<Failure> m_failure;
+    bool m_told = false;
+    WriteFailureNotice m_notice;
 };
 
 // The one settings object of the program, created and freed by the frame window.

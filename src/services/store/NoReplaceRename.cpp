@@ -1,6 +1,9 @@
 #include "services/store/NoReplaceRename.h"
 
+#include "platform/fs/SafeWrite.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -9,10 +12,19 @@
 
 namespace jss {
 
-int renameNoReplace(const QString &from, const QString &to)
+void syncMove(const QString &from, const QString &to)
 {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
+    const QString toFolder = QFileInfo(to).absolutePath();
+    const QString fromFolder = QFileInfo(from).absolutePath();
+    fs::syncFolder(toFolder);
+    if (fromFolder != toFolder)
+        fs::syncFolder(fromFolder);
+}
+
+namespace {
+
+int renameUnsynced(const QByteArray &source, const QByteArray &target)
+{
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
@@ -26,6 +38,16 @@ int renameNoReplace(const QString &from, const QString &to)
         return error;
     }
     return 0;
+}
+
+} // namespace
+
+int renameNoReplace(const QString &from, const QString &to)
+{
+    const int error = renameUnsynced(QFile::encodeName(from), QFile::encodeName(to));
+    if (error == 0)
+        syncMove(from, to);
+    return error;
 }
 
 } // namespace jss

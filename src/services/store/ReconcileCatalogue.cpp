@@ -5,6 +5,8 @@
 #include "model/tree/TGCInfo.h"
 #include "platform/base/Error.h"
 #include "platform/fs/RegularFile.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/JetSql.h"
 #include "platform/jet/Query.h"
 #include "platform/util/FileNames.h"
 #include "services/store/Catalogue.h"
@@ -62,6 +64,9 @@ bool matches(const Candidate &file, const QString &number)
 
 // Renames that were changing the name inside a file when the program was killed (or whose
 // change failed) left their marker: the name inside the file follows the row's GC_NA again.
+// A kill between the file's rename and the row's left a row that leadRowsBack points at the
+// renamed file while its GC_NA is the old name: the rename is finished then, so that the
+// file's name, the row and the name inside agree on the new name.
 // A marker stays while its file cannot be written, so the next start tries again.
 void mendNamesInside(QStringList &failures)
 {
@@ -73,13 +78,27 @@ void mendNamesInside(QStringList &failures)
         const qint64 id
             = marker.mid(prefix.size(), marker.size() - prefix.size() - suffix.size()).toLongLong(&ok);
         if (ok) {
+            QFile markerFile(temp + marker);
+            const QString renamedTo
+                = markerFile.open(QIODevice::ReadOnly) ? RenameMarkerName(markerFile.read(4096)) : QString();
+            markerFile.close();
             jet::Query q(catalogueDatabase());
-            q.setSql(QStringLiteral("Select GC_NA, FilePath from Manage Where GC_ID=") + QString::number(id));
+            q.setSql(QStringLiteral("Select GC_NA, GC_NO, FilePath from Manage Where GC_ID=")
+                + QString::number(id));
             q.open();
-            const QString name = q.eof() ? QString() : q.fieldByName(QStringLiteral("GC_NA")).asString();
-            const QString file = q.eof()
-                ? QString()
-                : GetProjectPath() + StoredFileName(q.fieldByName(QStringLiteral("FilePath")).asString());
+            QString name = q.eof() ? QString() : q.fieldByName(QStringLiteral("GC_NA")).asString();
+            const QString stored
+                = q.eof() ? QString() : StoredFileName(q.fieldByName(QStringLiteral("FilePath")).asString());
+            const QString number = q.eof() ? QString() : q.fieldByName(QStringLiteral("GC_NO")).asString();
+            q.close();
+            const QString file = stored.isEmpty() ? QString() : GetProjectPath() + stored;
+            if (!renamedTo.isEmpty() && !stored.isEmpty() && name != renamedTo
+                && stored.compare(StoredFileName(ProjectFilePath(number, renamedTo)), Qt::CaseInsensitive)
+                    == 0) {
+                catalogueDatabase().execute(QStringLiteral("Update Manage Set GC_NA=")
+                    + jet::quotedSql(renamedTo) + QStringLiteral(" Where GC_ID=") + QString::number(id));
+                name = renamedTo;
+            }
             if (!name.isEmpty() && fs::checkRegularFile(file)) {
                 if (const Status patched = PatchProjectName(file, name); !patched) {
                     failures << patched.message();

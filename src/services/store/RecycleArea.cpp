@@ -14,10 +14,12 @@
 #include "platform/zip/ZipArchive.h"
 #include "services/store/Catalogue.h"
 #include "services/store/Folders.h"
+#include "services/store/InternalFileFailure.h"
 #include "services/store/NoReplaceRename.h"
 #include "services/store/ProjectNames.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -140,7 +142,8 @@ Expected<QString> ArchiveToRecycleArea(const QString &projectFile)
     if (const Status zipped = zip::writeSingleEntry(projectFile, staged, StoredFileName(projectFile));
         !zipped) {
         QFile::remove(staged);
-        return zipped.failure();
+        return aboutUserFile(zipped.failure(), staged,
+            QStringLiteral("无法把工程文件“%1”存入回收站").arg(QDir::toNativeSeparators(projectFile)));
     }
     if (!zip::firstEntryEquals(staged, projectFile)) {
         QFile::remove(staged);

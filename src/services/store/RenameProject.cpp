@@ -59,14 +59,15 @@ Expected<QString> RenameProject(qint64 id, const QString &newName, bool patchIns
     }
 
     // Killed anywhere from here on, the marker tells the next start (ReconcileCatalogue)
-    // that the name inside the file may differ from the row's GC_NA; it is mended there.
+    // that the name inside the file may differ from the row's GC_NA, and which name the
+    // file was taking; it is mended there.
     // Where no marker can be written, the name inside cannot be changed either: that
     // failure is reported below, as it would be without a marker.
     const QString marker = PendingRenameMarker(id);
     bool marked = false;
     if (patchInside && ForceDirs(GetProjectTempPath())) {
         try {
-            replaceFileThroughTemp(QByteArray::number(id), marker, GetProjectTempPath());
+            replaceFileThroughTemp(RenameMarkerText(newName), marker, GetProjectTempPath());
             marked = true;
         } catch (const Error &) {
             // The rename goes on without it.
@@ -119,6 +120,16 @@ Expected<QString> RenameProject(qint64 id, const QString &newName, bool patchIns
         done();
     }
     return target;
+}
+
+QByteArray RenameMarkerText(const QString &newName)
+{
+    return QByteArrayLiteral("name=") + newName.toUtf8();
+}
+
+QString RenameMarkerName(const QByteArray &text)
+{
+    return text.startsWith("name=") ? QString::fromUtf8(text.mid(5)) : QString();
 }
 
 QString PendingRenameMarker(qint64 id)

@@ -19,6 +19,10 @@ namespace jss {
 // The file that stands in the temporary folder while a rename of project `id` changes the
 // name inside its file.
 QString PendingRenameMarker(qint64 id);
+// What the marker holds: the name the project is taking. A marker that holds no name (an
+// older one) gives an empty name.
+QByteArray RenameMarkerText(const QString &newName);
+QString RenameMarkerName(const QByteArray &text);
 
 // Changes the project name inside a project file without loading the project: the root's
 // name attribute and the overview row keyed GCMC, exactly as the project writer writes them

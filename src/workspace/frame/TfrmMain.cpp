@@ -149,6 +149,18 @@ void TfrmMain::FormCreate(const QString &settingsFile)
 {
     m_config = std::make_unique<TSysConfig>(settingsFile);
     SysConfig = m_config.get();
+    // Said after the work the write accompanied, once the event loop runs: at start-up that
+    // is with the frame on the screen, before the tip and the manager.
+    m_config->setWriteFailureNotice([this](const QString &message) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, message] {
+                m_telling = true;
+                ui::DialogService::instance().information(this, message);
+                m_telling = false;
+            },
+            Qt::QueuedConnection);
+    });
     TDXGCItem::SetFormulaBrackets(
         FormulaBrackets::fromSettings(m_config->GetCalcBrackets(), m_config->GetNoteBrackets()));
     OpenSystemDatabases();
@@ -380,13 +392,15 @@ void TfrmMain::FormShow()
 
 void TfrmMain::tmHintEveryDayTimer()
 {
+    if (m_telling)
+        return;
     tmHintEveryDay->stop();
     if (!m_startProblems.isEmpty()) {
         // Told before the tip: the project manager waits for both.
         const QString text = m_startProblems.join(QStringLiteral("\n\n"));
         m_startProblems.clear();
-        m_tellingStartProblems = true;
-        const auto told = qScopeGuard([this] { m_tellingStartProblems = false; });
+        m_telling = true;
+        const auto told = qScopeGuard([this] { m_telling = false; });
         ui::DialogService::instance().information(this, text);
     }
     if (m_config->GetShowHintEveryDay())
@@ -398,7 +412,7 @@ void TfrmMain::tmManageGCXMTimer()
     // The tip comes first; the project manager follows once it has gone, also when the user
     // unticked "下一次显示本提示" meanwhile: shown from inside the tip's modal run, the manager
     // would stack over the tip, and a project opened from it would sit under the modal tip.
-    if (tmHintEveryDay->isActive() || frmHintEveryDay || m_tellingStartProblems)
+    if (tmHintEveryDay->isActive() || frmHintEveryDay || m_telling)
         return;
     tmManageGCXM->stop();
     if (m_catalogue)

@@ -124,7 +124,9 @@ private:
     int m_fixedWindowItems = 0;
     bool m_shownOnce = false;
     QStringList m_startProblems;
-    bool m_tellingStartProblems = false;
+    // A settings notice or the start's problems are on the screen: the tip and the manager
+    // wait for them.
+    bool m_telling = false;
 };
 
 } // namespace jss

@@ -5,7 +5,12 @@
 
 #include "catalogue/manager/AddProjects.h"
 #include "catalogue/manager/ManageCatalogue.h"
+#include "model/file/HeaderReader.h"
+#include "model/file/ProjectFileKey.h"
+#include "model/tree/TGCInfo.h"
+#include "platform/base/Error.h"
 #include "platform/fs/ProgramFolder.h"
+#include "platform/util/FileNames.h"
 #include "services/store/Catalogue.h"
 #include "services/store/FinishInterrupted.h"
 #include "services/store/Folders.h"
@@ -21,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 using namespace jss;
 
@@ -55,6 +61,11 @@ TEST(CatalogueKillChild, WorksUntilKilled)
             // As the properties dialog renames: row first, then the backup.
             static int round = 0;
             (void)RenameProject(1, ++round % 2 ? QStringLiteral("工程乙") : QStringLiteral("工程"), false);
+        } else if (path == QLatin1String("rename in the grid")) {
+            // As the manager's grid renames: the file, its row and the name inside it.
+            static int round = 0;
+            (void)catalogue::renameFromGrid(
+                1, ++round % 2 ? QStringLiteral("工程乙") : QStringLiteral("工程"));
         } else if (path == QLatin1String("restore backup")) {
             (void)catalogue::restoreBackup(1);
         } else {
@@ -82,10 +93,31 @@ TEST(CatalogueKillChild, WorksUntilKilled)
 
 // What a start-up must leave: every row's file there and a project, every project file
 // listed, every listed archive there and every archive listed, no staging file anywhere.
-// Gives what disagrees.
-QStringList disagreements(const QString &app)
+// With `namedAsFiles`, every project is named alike by its row, its file's name and the name
+// inside it. Gives what disagrees.
+QStringList disagreements(const QString &app, bool namedAsFiles)
 {
     QStringList found;
+    if (namedAsFiles) {
+        jet::Query q(DM->ddManage);
+        q.setSql(QStringLiteral("Select GC_NA, GC_NO, FilePath from Manage"));
+        q.open();
+        for (; !q.eof(); q.next()) {
+            const QString name = q.fieldByName(QStringLiteral("GC_NA")).asString();
+            const QString file = StoredFileName(q.fieldByName(QStringLiteral("FilePath")).asString());
+            if (ExtractFileTitle(file) != name + q.fieldByName(QStringLiteral("GC_NO")).asString())
+                found << QStringLiteral("file name out of step with the row: ") + file + QLatin1Char(' ')
+                        + name;
+            TGCInfo header;
+            try {
+                LoadHeaderFromFile(header, GetProjectPath() + file, EncryptProjectFiles);
+            } catch (const Error &) {
+            }
+            if (header.GCMC() != name)
+                found << QStringLiteral("name inside out of step with the file name: ") + file
+                        + QLatin1Char(' ') + header.GCMC();
+        }
+    }
     QStringList listed;
     {
         jet::Query q(DM->ddManage);
@@ -167,8 +199,8 @@ TEST_F(CatalogueKill, EveryPathLeavesTheOldOrTheNewState)
     QTemporaryDir pristine;
     ASSERT_TRUE(pristine.isValid());
     copyTree(app.path(), pristine.path());
-    for (const char *path :
-        { "import and delete", "restore backup", "restore from the recycle area", "rename" }) {
+    for (const char *path : { "import and delete", "restore backup", "restore from the recycle area",
+             "rename", "rename in the grid" }) {
         SCOPED_TRACE(path);
         int repaired = 0;
         int disagreeing = 0;
@@ -190,7 +222,8 @@ TEST_F(CatalogueKill, EveryPathLeavesTheOldOrTheNewState)
             const Expected<int> finished = FinishInterruptedChanges();
             ASSERT_TRUE(finished.ok()) << finished.message().toStdString();
             repaired += *mended + *finished + RemoveLeftoverStagingFiles();
-            const QStringList found = disagreements(app.path());
+            const QStringList found
+                = disagreements(app.path(), std::string_view(path) == "rename in the grid");
             QSet<QString> kindsLeft;
             for (const QString &f : found)
                 kindsLeft.insert(f.section(QLatin1Char(':'), 0, 0));

@@ -176,7 +176,9 @@ TEST(IniFile, UnwritableFileRaisesNamingItAndLeavesNothingBehind)
         ini.writeString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
         FAIL() << "no error raised";
     } catch (const jss::Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(path)))
+        // The file and the reason, in Chinese, with the system's text as detail.
+        EXPECT_TRUE(e.message().startsWith(
+            QStringLiteral("无法写入文件“%1”：文件夹“").arg(QDir::toNativeSeparators(path))))
             << e.what();
     }
     EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());

@@ -241,6 +241,38 @@ TEST(Metafile, StretchedDibKeepsItsRowsUpright)
     EXPECT_EQ(at(image, 10, 10), red);
     EXPECT_EQ(at(image, 85, 10), green);
     EXPECT_EQ(at(image, 10, 85), blue);
+
+    // A part of the bitmap: its source rows count from the bitmap's bottom, so the first row
+    // from the bottom is the lower one (blue, yellow) and the second the upper (red, green).
+    const struct
+    {
+        int ySrc;
+        QColor left, right;
+    } parts[] = { { 0, blue, QColor(255, 255, 0) }, { 1, red, green } };
+    for (const auto &part : parts) {
+        SCOPED_TRACE(part.ySrc);
+        QByteArray p;
+        const auto put = [&p](int v, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                p.append(static_cast<char>((quint32(v) >> (8 * i)) & 0xFF));
+        };
+        put(0x00CC0020, 4); // SRCCOPY
+        put(0, 2); // colours from the table
+        put(1, 2); // source height
+        put(2, 2); // source width
+        put(part.ySrc, 2);
+        put(0, 2); // source x
+        put(1440, 2); // destination height, width, y, x
+        put(1440, 2);
+        put(0, 2);
+        put(0, 2);
+        p.append(WmfWriter::dib(picture));
+        WmfWriter one(QRect(0, 0, 1440, 1440), 1440);
+        one.record(0x0F43, p);
+        const QImage row = render(one.finish());
+        EXPECT_EQ(at(row, 10, 10), part.left);
+        EXPECT_EQ(at(row, 85, 85), part.right);
+    }
 }
 
 TEST(Metafile, DibFormatsDecode)

@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -278,6 +279,48 @@ TEST(RenderExport, WorkbookReadsBackWithTheSameTextsAndNumbers)
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("计算式.xlsx"));
     ASSERT_TRUE(exportWorkbook(*r, xlsx).ok());
+
+    // Sheets are named after their pages from 第1页, and each keeps the page's four margins on
+    // their own sides: a report of two pages whose margins all differ.
+    RowsDataSource many = calculationRows(60);
+    Expected<PreparedReport> paged = prepareShipped(QStringLiteral("工程量计算式(含计算式).rmf"), &many);
+    ASSERT_TRUE(paged.ok());
+    ASSERT_GE(paged->pages.size(), 2u);
+    ReportPageSetup &margins = paged->tpl.page;
+    margins.marginLeft = 8;
+    margins.marginTop = 12;
+    margins.marginRight = 17;
+    margins.marginBottom = 27;
+    QTemporaryDir pagedDir;
+    const QString pagedXlsx = pagedDir.filePath(QStringLiteral("分页.xlsx"));
+    ASSERT_TRUE(exportWorkbook(*paged, pagedXlsx).ok());
+    const auto entry = [&](const QString &name) {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), { QStringLiteral("-p"), pagedXlsx, name });
+        EXPECT_TRUE(unzip.waitForFinished(30000));
+        return QString::fromUtf8(unzip.readAllStandardOutput());
+    };
+    QStringList sheetNames;
+    static const QRegularExpression sheetName(QStringLiteral("<sheet name=\"([^\"]*)\""));
+    for (auto m = sheetName.globalMatch(entry(QStringLiteral("xl/workbook.xml"))); m.hasNext();)
+        sheetNames << m.next().captured(1);
+    QStringList pageNames;
+    for (size_t p = 1; p <= paged->pages.size(); ++p)
+        pageNames << QStringLiteral("第%1页").arg(p);
+    EXPECT_EQ(sheetNames, pageNames);
+    static const QRegularExpression pageMargins(QStringLiteral(
+        "<pageMargins left=\"([0-9.]+)\" right=\"([0-9.]+)\" top=\"([0-9.]+)\" bottom=\"([0-9.]+)\""));
+    for (int sheet = 1; sheet <= 2; ++sheet) {
+        SCOPED_TRACE(sheet);
+        const QRegularExpressionMatch m
+            = pageMargins.match(entry(QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet)));
+        ASSERT_TRUE(m.hasMatch());
+        const double inch = 25.4;
+        EXPECT_NEAR(m.captured(1).toDouble(), 8 / inch, 1e-6);
+        EXPECT_NEAR(m.captured(2).toDouble(), 17 / inch, 1e-6);
+        EXPECT_NEAR(m.captured(3).toDouble(), 12 / inch, 1e-6);
+        EXPECT_NEAR(m.captured(4).toDouble(), 27 / inch, 1e-6);
+    }
     QProcess py;
     py.start(python,
         { QStringLiteral("-c"),

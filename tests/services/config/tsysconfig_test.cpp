@@ -374,15 +374,45 @@ TEST_F(TSysConfigTest, SkinFileKeepsOnlyTheNameAndLivesUnderSkins)
     EXPECT_EQ(config.GetSkinFile(), tmp.path() + QStringLiteral("/Skins/green.skn"));
 }
 
-TEST_F(TSysConfigTest, UnwritableFileRaisesFromTheSetter)
+// A setting accompanies other work, which a full disk must not stop: the value holds for the
+// run, the failure is said once for a run of them, and the values go to the file with the
+// first write that succeeds.
+TEST_F(TSysConfigTest, AnUnwritableFileKeepsTheValuesForTheRunAndSaysSoOnce)
 {
     // A folder in the file's place cannot be replaced.
     ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("系统设置.ini")));
     TSysConfig config(path);
+    QStringList told;
+    config.setWriteFailureNotice([&](const QString &message) { told << message; });
     EXPECT_EQ(config.GetAutoSaveMinutes(), 3);
-    EXPECT_THROW(config.SetAutoSaveMinutes(5), jss::Error);
-    EXPECT_THROW(config.SetErrorColor(kBlue), jss::Error);
-    EXPECT_EQ(config.FErrorColor, kRed); // not cached when the file kept the old colour
+    EXPECT_NO_THROW(config.SetAutoSaveMinutes(5));
+    EXPECT_NO_THROW(config.SetErrorColor(kBlue));
+    EXPECT_NO_THROW(config.SetCurrentReport(QStringLiteral("工程量汇总表")));
+    EXPECT_EQ(config.GetAutoSaveMinutes(), 5);
+    EXPECT_EQ(config.GetErrorColor(), kBlue);
+    EXPECT_EQ(config.FErrorColor, kBlue);
+    EXPECT_EQ(config.GetCurrentReport(), QStringLiteral("工程量汇总表"));
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        told.first().contains(QStringLiteral("无法写入文件“%1”：").arg(QDir::toNativeSeparators(path))))
+        << told.first().toStdString();
+    EXPECT_TRUE(config.unsavedFailure().has_value());
+
+    ASSERT_TRUE(QDir(tmp.path()).rmdir(QStringLiteral("系统设置.ini")));
+    config.SetShowToolBar(true);
+    EXPECT_FALSE(config.unsavedFailure().has_value());
+    const TSysConfig reread(path);
+    EXPECT_EQ(reread.GetAutoSaveMinutes(), 5);
+    EXPECT_EQ(reread.GetErrorColor(), kBlue);
+    EXPECT_EQ(reread.GetCurrentReport(), QStringLiteral("工程量汇总表"));
+    EXPECT_TRUE(reread.GetShowToolBar());
+
+    // A failure after a write that succeeded is news again.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("系统设置.ini")));
+    config.SetShowToolBar(false);
+    config.SetSortCol(2);
+    EXPECT_EQ(told.size(), 2);
 }
 
 TEST(SysConfigGlobal, StartsEmpty)

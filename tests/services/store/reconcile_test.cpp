@@ -84,10 +84,11 @@ TEST_F(Reconcile, ARowWhoseFileIsGoneFindsTheOneUnclaimedFileWithItsNumber)
     }
 }
 
-// A rename killed midway, as its marker shows: wherever it stopped, the name inside the file
-// follows the row's GC_NA once the catalogue is mended. A file without a marker keeps what it
-// holds (an imported project keeps its own name inside).
-TEST_F(Reconcile, TheNameInsideAFileOfAnInterruptedRenameFollowsTheRow)
+// A rename killed midway, as its marker shows: wherever it stopped once the file had its new
+// name, the row and the name inside the file take the new name too once the catalogue is
+// mended. A file without a marker keeps what it holds (an imported project keeps its own name
+// inside).
+TEST_F(Reconcile, AnInterruptedRenameEndsWithTheFileTheRowAndTheNameInsideAlike)
 {
     const struct
     {
@@ -115,14 +116,16 @@ TEST_F(Reconcile, TheNameInsideAFileOfAnInterruptedRenameFollowsTheRow)
             QStringLiteral("0003"), true);
         const QByteArray otherBytes = test::readAll(projectPath(QStringLiteral("他人0009.qv")));
         ASSERT_TRUE(QDir().mkpath(appPath(QStringLiteral("工程文件/Temp"))));
-        ASSERT_TRUE(test::writeAll(PendingRenameMarker(id), QByteArray::number(id)));
+        ASSERT_TRUE(test::writeAll(PendingRenameMarker(id), RenameMarkerText(QStringLiteral("新名"))));
 
         const Expected<int> r = ReconcileCatalogue();
         ASSERT_TRUE(r.ok()) << r.message().toStdString();
         EXPECT_EQ(rowValue(QStringLiteral("Manage"), id, QStringLiteral("FilePath")),
             QStringLiteral("新名0007.qv"));
+        // The file took the new name: its row and the name inside it follow, however far the
+        // rename had come.
         const QString listed = rowValue(QStringLiteral("Manage"), id, QStringLiteral("GC_NA"));
-        EXPECT_EQ(listed, QString::fromUtf8(c.rowName));
+        EXPECT_EQ(listed, QStringLiteral("新名"));
         EXPECT_EQ(namesInside(projectPath(QStringLiteral("新名0007.qv"))), (QStringList { listed, listed }));
         EXPECT_EQ(headerNumber(projectPath(QStringLiteral("新名0007.qv"))), QStringLiteral("0007"));
         EXPECT_FALSE(QFileInfo::exists(PendingRenameMarker(id)));

@@ -120,26 +120,35 @@ TEST_F(SetConfigTest, OkUntouchedRewritesEveryKeyAsItWas)
     EXPECT_EQ(read("功能设置", "导出时压缩工程"), QStringLiteral("1"));
 }
 
-TEST_F(SetConfigTest, OnAFullDiskOkSaysWhatCouldNotBeWrittenAndStaysOpen)
+// The settings hold for the run while the disk is full; the user is told once, by the notice
+// the frame gives every settings write, that they are not kept and why.
+TEST_F(SetConfigTest, OnAFullDiskOkAppliesTheValuesForTheRunAndSaysOnceThatTheyAreNotKept)
 {
-    TfrmSetConfig d(config(settings));
+    TSysConfig &c = config(settings);
+    QStringList told;
+    c.setWriteFailureNotice([&](const QString &message) { told << message; });
+    TfrmSetConfig d(c);
     d.show();
     d.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     const QByteArray before = fileBytes();
     d.seQuality->setValue(1);
+    d.seSaveTime->setValue(8);
     {
         const test::FileSizeLimit full(64);
         QTest::mouseClick(d.btnOK, Qt::LeftButton);
     }
-    EXPECT_NE(d.result(), QDialog::Accepted);
-    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(fileBytes(), before);
-    const QStringList said = ui::DialogService::instance().shownTexts();
-    ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said.constFirst().contains(QStringLiteral("无法写入文件")))
-        << said.constFirst().toStdString();
-    EXPECT_TRUE(said.constFirst().contains(QStringLiteral("系统设置.ini")));
+    EXPECT_EQ(QuantityDecimal(), 1);
+    EXPECT_EQ(c.GetAutoSaveMinutes(), 8);
+    EXPECT_TRUE(ui::DialogService::instance().shownTexts().isEmpty());
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.constFirst().contains(QStringLiteral("无法写入文件")))
+        << told.constFirst().toStdString();
+    EXPECT_TRUE(told.constFirst().contains(QStringLiteral("系统设置.ini")));
+    EXPECT_TRUE(told.constFirst().contains(QStringLiteral("文件太大")));
 }
 
 TEST_F(SetConfigTest, ChangedValuesAreStoredAndApplyAtOnce)

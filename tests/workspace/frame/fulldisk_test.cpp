@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 
 using namespace jss;
 
@@ -98,7 +99,12 @@ const report::PreparedReport &smallReport()
 const WriteCase kCases[] = {
     { "settings", "系统设置.ini",
         [](const QString &target, const QString &) {
-            return test::errorOf([&] { TSysConfig(target).SetAutoSaveMinutes(7); });
+            // A setting never raises: its failure is told through the notice.
+            TSysConfig config(target);
+            QString told;
+            config.setWriteFailureNotice([&](const QString &message) { told = message; });
+            config.SetAutoSaveMinutes(7);
+            return told;
         } },
     { "palette", "特殊符号.ini",
         [](const QString &target, const QString &) {
@@ -215,6 +221,12 @@ TEST(FullDisk, EveryKindOfFileKeepsItsOldContentAndReportsTheFailure)
             message = c.write(target, made);
         }
         EXPECT_FALSE(message.isEmpty()) << "the failure was not reported";
+        // The user's file and the cause, said in Chinese. The workbook writer's own message
+        // does not say it yet.
+        if (std::string_view(c.kind) != "workbook") {
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.fileName))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("文件太大"))) << message.toStdString();
+        }
         EXPECT_EQ(test::readAll(target), old) << "the old file changed";
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
             QStringList { QString::fromUtf8(c.fileName) })

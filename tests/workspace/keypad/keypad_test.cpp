@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStyle>
 #include <QTabBar>
@@ -126,6 +127,55 @@ TEST_F(KeyPadTest, KeyButtonsActOnTheSheetsEditor)
     const xml::XmlNode *before = sheet->itemOf(sheet->focusedNode());
     button(QStringLiteral("↓"))->click();
     EXPECT_NE(sheet->itemOf(sheet->focusedNode()), before);
+}
+
+// Each moving key reaches the sheet as the key its caption names: a swapped pair would still
+// move the focus, only the wrong way.
+TEST_F(KeyPadTest, MovingKeysReachTheSheetAsTheKeysTheirCaptionsName)
+{
+    class KeyRecorder : public QObject
+    {
+    public:
+        QList<int> keys;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress)
+                keys << static_cast<QKeyEvent *>(event)->key();
+            return false;
+        }
+    };
+    const struct
+    {
+        const char *caption;
+        Qt::Key key;
+    } cases[] = {
+        { "PgUp", Qt::Key_PageUp },
+        { "PgDown", Qt::Key_PageDown },
+        { "Home", Qt::Key_Home },
+        { "End", Qt::Key_End },
+        { "↑", Qt::Key_Up },
+        { "↓", Qt::Key_Down },
+        { "←", Qt::Key_Left },
+        { "→", Qt::Key_Right },
+    };
+    QTabBar *tabs = m_window->pgcDE->tabBar();
+    QTest::mouseClick(
+        tabs, Qt::LeftButton, {}, tabs->tabRect(m_window->pgcDE->indexOf(m_window->tsKeyBoard)).center());
+    settle();
+    ASSERT_TRUE(pad().pnKeyBoard->isVisible());
+    action("acQDFullExpand")->trigger();
+    settle();
+    KeyRecorder recorder;
+    sheet->installEventFilter(&recorder);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        QAbstractButton *key = button(QString::fromUtf8(c.caption));
+        ASSERT_NE(key, nullptr);
+        recorder.keys.clear();
+        QTest::mouseClick(key, Qt::LeftButton);
+        EXPECT_EQ(recorder.keys, QList<int> { c.key });
+    }
+    sheet->removeEventFilter(&recorder);
 }
 
 // Real clicks: the mouse press would hand the focus to the window around the keys and close
