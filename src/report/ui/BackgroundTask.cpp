@@ -19,7 +19,7 @@ namespace jss::report {
 namespace {
 
 // Work that ends within this shows no bar: the wait stays below what a user notices.
-constexpr std::chrono::milliseconds kGlance { 80 };
+constexpr std::chrono::milliseconds kGlance { 50 };
 constexpr int kTickMs = 50;
 
 struct Shared
@@ -49,17 +49,28 @@ void runWork(Shared &shared, const BackgroundWork &work)
     shared.ended.notify_all();
 }
 
-// The bar over the waiting window: it follows the work's steps and, once asked to stop,
-// stays up (its cancel button gone) until the work has stopped.
-void waitUnderProgressBar(QWidget *parent, const QString &label, Shared &shared)
+// The bar over the waiting window, made hidden.
+QProgressDialog *makeProgressBar(QWidget *parent, const QString &label)
 {
-    QPointer<QProgressDialog> dialog = new ui::ProgressWindow(label, QStringLiteral("取消"), 0, 0, parent);
+    auto *dialog = new ui::ProgressWindow(label, QStringLiteral("取消"), 0, 0, parent);
     dialog->setObjectName(QStringLiteral("dlgExportProgress"));
     dialog->setWindowTitle(QStringLiteral("提示"));
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setAutoReset(false);
     dialog->setAutoClose(false);
-    dialog->setMinimumDuration(0);
+    // Laid out now, its fonts are found now: work that draws text holds the font database for
+    // long stretches as it starts, and the bar must not wait for it.
+    dialog->ensurePolished();
+    dialog->adjustSize();
+    return dialog;
+}
+
+// Shows the bar and waits under it: it follows the work's steps and, once asked to stop,
+// stays up (its cancel button gone) until the work has stopped.
+void waitUnderProgressBar(QProgressDialog *bar, Shared &shared)
+{
+    const QPointer<QProgressDialog> dialog = bar;
+    const QString label = dialog->labelText();
     // The dialog's own cancel hides it at once; the program stays blocked until the work ended.
     QObject::disconnect(dialog, &QProgressDialog::canceled, dialog, &QProgressDialog::cancel);
     bool stopping = false;
@@ -105,13 +116,13 @@ void waitUnderProgressBar(QWidget *parent, const QString &label, Shared &shared)
     tick.start();
     follow();
     loop.exec();
-    delete dialog.data();
 }
 
 } // namespace
 
 Status runInBackground(QWidget *parent, const QString &label, const BackgroundWork &work)
 {
+    const QPointer<QProgressDialog> bar = makeProgressBar(parent, label);
     const auto shared = std::make_shared<Shared>();
     std::thread worker([shared, &work] { runWork(*shared, work); });
     bool finished = false;
@@ -119,9 +130,10 @@ Status runInBackground(QWidget *parent, const QString &label, const BackgroundWo
         std::unique_lock lock(shared->mutex);
         finished = shared->ended.wait_for(lock, kGlance, [&] { return shared->finished; });
     }
-    if (!finished)
-        waitUnderProgressBar(parent, label, *shared);
+    if (!finished && bar)
+        waitUnderProgressBar(bar, *shared);
     worker.join();
+    delete bar.data();
     return shared->result;
 }
 
