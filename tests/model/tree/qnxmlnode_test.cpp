@@ -329,7 +329,8 @@ TEST(TypedAttributes, StoredQuantityTextAndReadMatchTheUtilityRoutines)
         for (double v : values) {
             TGSItem gs;
             const double read = prop::storeQuantity(&gs, attr::sl, v);
-            const QString text = FloatToText(v);
+            // Infinity is never stored: its word would read back as 0 anyway.
+            const QString text = std::isfinite(v) ? FloatToText(v) : QStringLiteral("0");
             ASSERT_EQ(gs.attribute(u"sl"), text) << v;
             ASSERT_EQ(read, StrToFloatRound(text, decimals)) << v << " " << decimals;
             ASSERT_EQ(read, gs.SL());
