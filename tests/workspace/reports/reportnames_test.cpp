@@ -82,15 +82,15 @@ TEST_F(ReportNames, ALongUnitProjectNameIsPrintedWholeInThePageHeader)
             if (prepared->tpl.bands[item.band].kind == report::BandKind::PageHeader)
                 header = &item;
             else if (header)
-                below = std::min(below, item.top);
+                below = std::min(below, item.topMm());
         }
         ASSERT_NE(header, nullptr);
         const QString text = first.text(*header).toString();
         EXPECT_EQ(text, QStringLiteral("工程名称：某某学校教学楼(") + name + QLatin1Char(')'));
         // Every line of it is inside its cell, and nothing below is drawn over it.
         const double needed = report::fontTextHeight(prepared->cellOf(*header), text);
-        EXPECT_GE(header->height + 0.01, needed);
-        EXPECT_GE(below + 0.01, header->top + needed);
+        EXPECT_GE(header->heightMm() + 0.01, needed);
+        EXPECT_GE(below + 0.01, header->topMm() + needed);
     }
 }
 
