@@ -240,6 +240,13 @@ TEST_F(StartUpTest, SettingsThatCannotBeWrittenStopNoStartAndAreSaidOnce)
         = test::gbk(QStringLiteral("[功能设置]\n每日提示=0\n[其他设置]\n公司网址=http://example.com/\n"));
     QTemporaryDir lockDir;
     m_options.lockFile = lockDir.filePath(QStringLiteral("jss.lock"));
+    // A program folder that lacks nothing else: the settings are all there is to say.
+    const QString shipped = test::dataPath(QStringLiteral("../../data/sql/"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("Data")));
+    test::runSql(m_dir.filePath(QStringLiteral("Data/Manage.mdb")), test::readAll(shipped + QStringLiteral("manage.sql")));
+    test::runSql(
+        m_dir.filePath(QStringLiteral("Data/清单库.mdb")), test::readAll(shipped + QStringLiteral("qdk_schema.sql")));
+    ASSERT_TRUE(test::writeAll(m_dir.filePath(QStringLiteral("单位.txt")), test::gbk(QStringLiteral("m\nm2\n"))));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
         const QString file = m_dir.filePath(QStringLiteral("系统设置.ini"));
@@ -276,8 +283,9 @@ TEST_F(StartUpTest, SettingsThatCannotBeWrittenStopNoStartAndAreSaidOnce)
         EXPECT_TRUE(texts.first().contains(QDir::toNativeSeparators(file))) << texts.first().toStdString();
         EXPECT_TRUE(texts.first().contains(QString::fromUtf8(c.reason))) << texts.first().toStdString();
         EXPECT_EQ(test::readAll(file), settings);
-        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
-            QStringList { QStringLiteral("系统设置.ini") });
+        QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        EXPECT_EQ(files, (QStringList { QStringLiteral("单位.txt"), QStringLiteral("系统设置.ini") }));
     }
 }
 

@@ -26,6 +26,9 @@ protected:
     {
         test::WorkspaceFixture::SetUp();
         ASSERT_TRUE(test::writeAll(path(QStringLiteral("help.html")), shippedHelp()));
+        // An empty bill library: without one the frame says so at start-up.
+        test::runSql(path(QStringLiteral("Data/清单库.mdb")),
+            test::readAll(test::dataPath(QStringLiteral("../../data/sql/qdk_schema.sql"))));
     }
 
     static QByteArray shippedHelp()

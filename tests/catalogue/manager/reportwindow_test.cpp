@@ -272,7 +272,8 @@ TEST_F(ReportWindowTest, OpenClickedDuringTheFillIsRefusedAndTheReportIsMade)
     QTimer::singleShot(0, frame.get(), [this] { openFromManager(); });
     QTest::mouseClick(open, Qt::LeftButton);
     EXPECT_EQ(managersSeen, 1);
-    EXPECT_EQ(dialogs.service().shownTexts(), QStringList { kSaveQuestion });
+    EXPECT_EQ(dialogs.service().shownTexts(), QStringList { kSaveQuestion })
+        << dialogs.service().shownTexts().join(u'|').toStdString();
     ASSERT_FALSE(frmChild.isNull());
     EXPECT_NE(CurDXGCItem, nullptr);
 }

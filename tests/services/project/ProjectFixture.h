@@ -25,7 +25,10 @@ protected:
             " demc TEXT COLLATE NOCASE, dedw TEXT COLLATE NOCASE);"
             "INSERT INTO de VALUES ('101', '1-1', '人工挖一般土方', '100m3'), ('102', '1-2', '人工挖沟槽', "
             "'m3'),"
-            " ('103', 'A''1', '引号', 'm');");
+            " ('103', 'A''1', '引号', 'm');"
+            // A quota library has its chapters' table, empty or not.
+            "CREATE TABLE list (id INTEGER PRIMARY KEY, parent INTEGER, serialno TEXT COLLATE NOCASE,"
+            " mc TEXT COLLATE NOCASE, first TEXT COLLATE NOCASE, count INTEGER);");
         ASSERT_TRUE(OpenDatabase(dm->ddSysQD, appPath(QStringLiteral("Data/清单库.mdb"))));
         ASSERT_TRUE(OpenDatabase(dm->ddSysDE, appPath(QStringLiteral("Data/土建.dek"))));
     }

@@ -13,6 +13,14 @@ namespace {
 
 class Placeholders : public test::WorkspaceFixture
 {
+protected:
+    void SetUp() override
+    {
+        test::WorkspaceFixture::SetUp();
+        // An empty bill library: without one the frame says so at start-up.
+        test::runSql(path(QStringLiteral("Data/清单库.mdb")),
+            test::readAll(test::dataPath(QStringLiteral("../../data/sql/qdk_schema.sql"))));
+    }
 };
 
 TEST_F(Placeholders, TheProjectWindowHasTheProgramsIconAndTheStatusBarNoMadeUpAddress)
