@@ -3,6 +3,7 @@
 // the work contents and features along, deletes of the three tables.
 #include "catalogue/libraries/MaintenanceFixture.h"
 
+#include "OtherWriter.h"
 #include "catalogue/libraries/TfrmWHQDK.h"
 #include "services/pinyin/Pinyin.h"
 #include "services/ui/QDLibraryTree.h"
@@ -163,6 +164,32 @@ TEST_F(BillWindow, EditsAreWrittenAndTheInitialsFollowTheName)
     EXPECT_EQ(qdk(QStringLiteral("QD_DW"), row), QStringLiteral("m2"));
     EXPECT_EQ(qdk(QStringLiteral("JSGZ"), row), QStringLiteral("按面积计算"));
     EXPECT_TRUE(dialogs.service().shown().isEmpty());
+}
+
+// Another program writing the library refuses the edits: after each message the cell shows
+// what the library holds again.
+TEST_F(BillWindow, RefusedEditsShowWhatTheLibraryHoldsAgain)
+{
+    auto w = open();
+    selectNode(*w, QStringLiteral("010401"));
+    w->library().setBusyTimeout(50);
+    ui::StringGrid &grid = *w->asgWHQDK;
+    const QString row = QStringLiteral("QD_NO='010401003'");
+    const struct
+    {
+        int col;
+        const char *field;
+    } cases[] = { { 2, "QD_NA" }, { 3, "QD_DW" }, { 4, "JSGZ" } };
+    test::OtherWriter other(appPath(QStringLiteral("Data/清单库.mdb")));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        dialogs.service().clearShown();
+        const QString stored = qdk(QString::fromLatin1(c.field), row);
+        typeCell(grid, c.col, 1, QStringLiteral("拒绝的文字"));
+        ASSERT_EQ(dialogs.service().shownTexts().size(), 1);
+        EXPECT_TRUE(dialogs.service().shownTexts().constFirst().contains(QStringLiteral("正被其他程序使用")));
+        EXPECT_EQ(grid.cellText(c.col, 1), stored);
+    }
 }
 
 // Typed as a user types, the event loop running after every key: Down and Tab move the

@@ -5,6 +5,7 @@
 #include "catalogue/manager/NewProjectFile.h"
 #include "model/file/HeaderReader.h"
 #include "model/tree/TGCInfo.h"
+#include "platform/base/Error.h"
 #include "platform/jet/Query.h"
 #include "services/store/ProjectNames.h"
 
@@ -107,3 +108,34 @@ TEST_F(NewFile, OverwritingKeepsTheFileUnlessAgreedAndGivesTheKeyOfTheRowWritten
 }
 
 } // namespace
+
+// 确定新建 in a folder whose bill library or catalogue was missing when the program started:
+// the failure names the file that is missing, never an empty name.
+TEST_F(NewFile, ADatabaseMissingSinceStartUpIsNamedWhenTheProjectIsMade)
+{
+    const struct
+    {
+        const char *file;
+        jet::Database &database;
+    } cases[] = { { "Data/清单库.mdb", DM->ddSysQD }, { "Data/Manage.mdb", DM->ddManage } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = appPath(QString::fromUtf8(c.file));
+        // As at start-up: nothing was ever attached.
+        c.database.close();
+        c.database.setDatabaseName(QString());
+        ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".away")));
+        ASSERT_FALSE(OpenDatabase(c.database, file));
+        QString said;
+        try {
+            const Expected<CreatedProject> created
+                = createProject({ QStringLiteral("0001"), QStringLiteral("未命名工程"), QString(), {} });
+            said = created.message();
+        } catch (const Error &e) {
+            said = e.message();
+        }
+        EXPECT_TRUE(said.contains(QStringLiteral("“%1”").arg(file))) << said.toStdString();
+        ASSERT_TRUE(QFile::rename(file + QStringLiteral(".away"), file));
+        ASSERT_TRUE(OpenDatabase(c.database, file));
+    }
+}

@@ -418,7 +418,7 @@ TEST_F(EmptyLibraryFolder, NoQuotaLibraryGivesEmptyPagesAndTheWindowStillWorks)
 } // namespace
 
 namespace {
-class MissingBillLibrary : public test::NavigatorFixture
+class MissingLibraries : public test::NavigatorFixture
 {
 };
 } // namespace
@@ -426,7 +426,7 @@ class MissingBillLibrary : public test::NavigatorFixture
 // A project opened while the bill library's file is missing: the bill page says on itself which
 // file and what to do, keys in its search box ask the missing file nothing, and a bill code
 // typed into the sheet stands as typed instead of failing on the library.
-TEST_F(MissingBillLibrary, TheBillPageNamesTheFileAndATypedCodeStands)
+TEST_F(MissingLibraries, TheBillPageNamesTheFileAndATypedCodeStands)
 {
     const QString file = path(QStringLiteral("Data/清单库.mdb"));
     ASSERT_TRUE(QFile::remove(file));
@@ -441,4 +441,19 @@ TEST_F(MissingBillLibrary, TheBillPageNamesTheFileAndATypedCodeStands)
     for (const QString &text : m_dialogs.service().shownTexts())
         EXPECT_FALSE(text.contains(QStringLiteral("放回原处"))) << text.toStdString();
     EXPECT_EQ(QDIDByBH(QStringLiteral("010101001")), 0);
+}
+
+// No quota library in the library folder: the page's library list says so where the name would
+// stand, and names the folder to put one in.
+TEST_F(MissingLibraries, AnEmptyQuotaLibraryListSaysWhereLibrariesGo)
+{
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("Data/土建.dek"))));
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("Data/地区/安装.dek"))));
+    TfrmChild *child = openProject();
+    ASSERT_NE(child, nullptr);
+    DENavigator *de = child->ensureDENavigator();
+    EXPECT_EQ(de->cmbDEK->count(), 0);
+    EXPECT_EQ(de->cmbDEK->placeholderText(), QStringLiteral("找不到定额库"));
+    EXPECT_TRUE(de->cmbDEK->toolTip().contains(QStringLiteral("“%1”").arg(path(QStringLiteral("Data")))))
+        << de->cmbDEK->toolTip().toStdString();
 }
