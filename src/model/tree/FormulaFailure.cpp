@@ -60,15 +60,4 @@ QString FormulaFailureReason(TDXGCItem *project, const xml::XmlNode *item, QStri
     return prefix + QStringLiteral("计算式经过部位名称引用了它自己。");
 }
 
-QString CalcErrorReason(const QuantityItem *item)
-{
-    if (!item || !item->IsCalcError())
-        return {};
-    if (dynamic_cast<const TGSItem *>(item))
-        return FormulaFailureReason(item->GetDXGCItem(), item, item->MC());
-    if (dynamic_cast<const TQDItem *>(item))
-        return FormulaFailureReason(item->GetDXGCItem(), item, item->GS());
-    return {};
-}
-
 } // namespace jss

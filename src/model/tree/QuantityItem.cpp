@@ -1,7 +1,6 @@
 #include "model/tree/QuantityItem.h"
 
-#include "model/formula/UnitFactor.h"
-#include "model/tree/QuantityText.h"
+#include "model/tree/FormulaFailure.h"
 #include "model/tree/TDXGCItem.h"
 #include "model/tree/TGSItem.h"
 #include "model/tree/TQDItem.h"
@@ -25,24 +24,15 @@ QString QuantityItem::CalcErrorReason() const
         return {};
     static const QString beyond = QStringLiteral("工程量超出可保存的范围（须小于1E15）");
     QString formula;
-    double factor = 1;
-    if (const auto *line = nodeCast<TGSItem>(this)) {
+    if (const auto *line = nodeCast<TGSItem>(this))
         formula = line->MC();
-    } else if (const auto *bill = nodeCast<TQDItem>(this)) {
+    else if (const auto *bill = nodeCast<TQDItem>(this))
         formula = bill->GS();
-        factor = UnitFactor(bill->DW());
-    } else {
-        // A quota item fails only so.
-        return beyond;
-    }
-    TDXGCItem *dx = GetDXGCItem();
-    const Expected<double> r = dx ? dx->EvaluateFormula(formula) : Expected<double>(0.0);
-    if (!r)
-        return r.message();
-    if (!prop::storableQuantity(r.value() / factor))
-        return beyond;
-    // A formula sound on its own fails when it reaches its own item through the names.
-    return QStringLiteral("计算式引用了自身");
+    else
+        return beyond; // a quota item fails only so
+    // A formula that calculates leaves only its result, too large to store, to blame.
+    const QString why = FormulaFailureReason(GetDXGCItem(), this, formula);
+    return why.isEmpty() ? beyond : why;
 }
 
 double QuantityItem::Evaluate(const QString &text) const

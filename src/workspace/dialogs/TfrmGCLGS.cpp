@@ -152,7 +152,7 @@ void TfrmGCLGS::SetQDItem(TQDItem *item)
 {
     m_qd = item;
     showItem(item->GS(), item->BZ(), item->RealSL());
-    showFailure(CalcErrorReason(item));
+    showFailure(item->CalcErrorReason());
 }
 
 void TfrmGCLGS::SetDEItem(TDEItem *item)
@@ -170,7 +170,7 @@ void TfrmGCLGS::SetGSItem(TGSItem *item)
 {
     m_gs = item;
     showItem(item->MC(), item->BZ(), item->SL());
-    showFailure(CalcErrorReason(item));
+    showFailure(item->CalcErrorReason());
 }
 
 namespace {

@@ -35,7 +35,6 @@
 #include "workspace/sheet/EmptySheetTyping.h"
 #include "workspace/sheet/QDSheet.h"
 #include "workspace/sheet/QDSheetCommands.h"
-#include "workspace/sheet/SheetErrorTips.h"
 #include "workspace/structure/GCStruCommands.h"
 #include "workspace/structure/ShowGCStru.h"
 
@@ -264,7 +263,6 @@ void TfrmChild::buildLayout()
     dxtlQD->onEdited = [this](ui::TreeNodeId node) { return CommitQDCell(*dxtlQD, node); };
     sheetCommands = new QDSheetCommands(this, dxtlQD, pnGCLTool);
     new EmptySheetTyping(dxtlQD, sheetCommands->acAddDE);
-    new SheetErrorTips(dxtlQD);
     pnDE = new QWidget(tsGCL);
     pnDE->setObjectName(QStringLiteral("pnDE"));
     pgcDE = new QTabWidget(pnDE);

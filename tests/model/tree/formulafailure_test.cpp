@@ -35,7 +35,7 @@ TEST(FormulaFailure, EachFailureIsToldWithItsReason)
         SCOPED_TRACE(c.formula);
         TGSItem *line = addLine(quota, QString::fromUtf8(c.formula));
         quota->Calculate(true);
-        const QString reason = CalcErrorReason(line);
+        const QString reason = line->CalcErrorReason();
         EXPECT_EQ(line->IsCalcError(), *c.reason != 0);
         if (*c.reason == 0) {
             EXPECT_EQ(reason, QString());
@@ -58,11 +58,11 @@ TEST(FormulaFailure, AFormulaReachingItsOwnItemAndABillWithoutOneAreTold)
     addLine(quota, QStringLiteral("A×2"), QStringLiteral("B"));
     p.dx->CalculateAll();
     ASSERT_TRUE(a->IsCalcError());
-    EXPECT_TRUE(CalcErrorReason(a).contains(QStringLiteral("引用了它自己")))
-        << CalcErrorReason(a).toStdString();
+    EXPECT_TRUE(a->CalcErrorReason().contains(QStringLiteral("引用了它自己")))
+        << a->CalcErrorReason().toStdString();
     ASSERT_TRUE(bill->IsCalcError());
-    EXPECT_TRUE(CalcErrorReason(bill).contains(QStringLiteral("没有计算式")))
-        << CalcErrorReason(bill).toStdString();
+    EXPECT_TRUE(bill->CalcErrorReason().contains(QStringLiteral("没有计算式")))
+        << bill->CalcErrorReason().toStdString();
     // The same formula typed into another item is told as it would be there.
     EXPECT_EQ(FormulaFailureReason(p.dx, bill, QStringLiteral("5*2")), QString());
 }

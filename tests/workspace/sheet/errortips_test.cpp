@@ -58,7 +58,7 @@ TEST_F(ErrorTips, AFailedLineSaysWhyInItsToolTipAndInTheFormulaEditor)
     typeInto(bad, "MC", QStringLiteral("3.6×(2.4+"));
     ASSERT_EQ(bad->MC(), QStringLiteral("3.6×(2.4+"));
     ASSERT_TRUE(bad->IsCalcError());
-    const QString reason = CalcErrorReason(bad);
+    const QString reason = bad->CalcErrorReason();
     ASSERT_TRUE(reason.startsWith(QStringLiteral("计算式无法计算："))) << reason.toStdString();
 
     // Anywhere on its row, not only on the formula.
