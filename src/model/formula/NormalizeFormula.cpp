@@ -44,6 +44,15 @@ bool startsChineseWord(char16_t c)
     return c == u'平' || c == u'反' || c == u'正' || c == u'余' || c == u'绝' || c == u'取';
 }
 
+// The Chinese function name `rest` starts with, if any.
+const Word *chineseWordAt(std::u16string_view rest)
+{
+    for (const Word &w : chineseWords)
+        if (rest.starts_with(w.from))
+            return &w;
+    return nullptr;
+}
+
 // An input method in full-width mode types every ASCII sign and digit in its full-width form
 // (U+FF01 to U+FF5E, and U+3000 for the blank); dropping them with the Chinese text would
 // silently change the value ("１２+1" would be 1).
@@ -108,14 +117,7 @@ bool replaceChinese(QStringView in, Buffer &out)
             continue;
         }
         if (startsChineseWord(c)) {
-            const std::u16string_view rest(p, std::size_t(end - p));
-            const Word *hit = nullptr;
-            for (const Word &w : chineseWords) {
-                if (rest.starts_with(w.from)) {
-                    hit = &w;
-                    break;
-                }
-            }
+            const Word *hit = chineseWordAt(std::u16string_view(p, std::size_t(end - p)));
             if (hit) {
                 letterA = letterA || hit->to.find(u'a') != std::u16string_view::npos;
                 append(out, hit->to);
@@ -321,14 +323,7 @@ bool normalizeInOneWalk(QStringView in, Walker &walker, QString &into)
             continue;
         }
         if (startsChineseWord(c)) {
-            const std::u16string_view rest(p, std::size_t(end - p));
-            const Word *hit = nullptr;
-            for (const Word &w : chineseWords) {
-                if (rest.starts_with(w.from)) {
-                    hit = &w;
-                    break;
-                }
-            }
+            const Word *hit = chineseWordAt(std::u16string_view(p, std::size_t(end - p)));
             if (hit) {
                 if (hit->to.find(u'a') != std::u16string_view::npos)
                     return false;

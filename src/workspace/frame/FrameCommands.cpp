@@ -245,16 +245,21 @@ void TfrmMain::fillWindowMenu()
     }
 }
 
+void TfrmMain::onCommand(const char *name, std::function<void()> handler)
+{
+    const QString command = QString::fromLatin1(name);
+    connect(action(command), &QAction::triggered, this,
+        ui::guarded([this, alone = leavesProjectAlone(command), handler = std::move(handler)] {
+            if (!alone && refusedWhileProjectWork(this))
+                return;
+            handler();
+        }));
+}
+
 void TfrmMain::connectCommands()
 {
-    const auto on = [this](const char *name, auto handler) {
-        const QString command = QString::fromLatin1(name);
-        connect(action(command), &QAction::triggered, this,
-            ui::guarded([this, alone = leavesProjectAlone(command), handler = std::move(handler)] {
-                if (!alone && refusedWhileProjectWork(this))
-                    return;
-                handler();
-            }));
+    const auto on = [this](const char *name, std::function<void()> handler) {
+        onCommand(name, std::move(handler));
     };
     on("acNewGC", [this] {
         if (m_catalogue && CloseAllChildren())

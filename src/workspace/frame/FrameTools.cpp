@@ -79,14 +79,8 @@ void TfrmMain::connectToolCommands()
     openUrl = [](const QUrl &url) { return ui::openUrl(url); };
     new HelpKey([this](const QString &section, QWidget *from) { showHelp(section, from->window()); }, this);
     startProgram = [](const QString &program) { return QProcess::startDetached(program, {}); };
-    const auto on = [this](const char *name, auto handler) {
-        const QString command = QString::fromLatin1(name);
-        connect(action(command), &QAction::triggered, this,
-            ui::guarded([this, alone = leavesProjectAlone(command), handler = std::move(handler)] {
-                if (!alone && refusedWhileProjectWork(this))
-                    return;
-                handler();
-            }));
+    const auto on = [this](const char *name, std::function<void()> handler) {
+        onCommand(name, std::move(handler));
     };
     on("acSetGCGK", [this] { acSetGCGKExecute(); });
     on("acImportGC", [this] {

@@ -104,6 +104,9 @@ private:
     void tmManageGCXMTimer();
     void buildCommands();
     void connectCommands();
+    // Runs `handler` on the command's trigger, guarded, and refused while long work reads the
+    // project unless the command leaves the project alone.
+    void onCommand(const char *name, std::function<void()> handler);
     void connectToolCommands();
     // Opens help.html at the anchor `section` (its top when empty); a failure is told over
     // `parent`.
