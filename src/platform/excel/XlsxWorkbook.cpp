@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include <xlsxwriter.h>
 
@@ -190,11 +191,20 @@ lxw_format *XlsxWorkbook::styleFormat(int style) const
                                                                    : nullptr;
 }
 
-void XlsxWorkbook::writeText(int s, int row, int column, const QString &text, int style)
+const char *XlsxWorkbook::utf8(QStringView text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    m_utf8.resize(encoder.requiredSpace(text.size()) + 1);
+    char *end = encoder.appendToBuffer(m_utf8.data(), text);
+    *end = '\0';
+    return m_utf8.constData();
+}
+
+void XlsxWorkbook::writeText(int s, int row, int column, QStringView text, int style)
 {
     if (lxw_worksheet *ws = sheet(s))
-        note(worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-            text.toUtf8().constData(), styleFormat(style)));
+        note(worksheet_write_string(
+            ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), utf8(text), styleFormat(style)));
 }
 
 void XlsxWorkbook::writeNumber(int s, int row, int column, double value, int style)
@@ -217,17 +227,21 @@ void XlsxWorkbook::mergeText(
     mergeText(s, r1, c1, r2, c2, text, styleId(style));
 }
 
-void XlsxWorkbook::mergeText(int s, int r1, int c1, int r2, int c2, const QString &text, int style)
+void XlsxWorkbook::mergeText(int s, int r1, int c1, int r2, int c2, QStringView text, int style)
 {
     if (lxw_worksheet *ws = sheet(s))
         note(worksheet_merge_range(ws, static_cast<lxw_row_t>(r1), static_cast<lxw_col_t>(c1),
-            static_cast<lxw_row_t>(r2), static_cast<lxw_col_t>(c2), text.toUtf8().constData(),
-            styleFormat(style)));
+            static_cast<lxw_row_t>(r2), static_cast<lxw_col_t>(c2), utf8(text), styleFormat(style)));
 }
 
 void XlsxWorkbook::mergeNumber(int s, int r1, int c1, int r2, int c2, double value, const CellStyle &style)
 {
-    mergeText(s, r1, c1, r2, c2, QString(), style);
+    mergeNumber(s, r1, c1, r2, c2, value, styleId(style));
+}
+
+void XlsxWorkbook::mergeNumber(int s, int r1, int c1, int r2, int c2, double value, int style)
+{
+    mergeText(s, r1, c1, r2, c2, QStringView(), style);
     writeNumber(s, r1, c1, value, style);
 }
 

@@ -58,10 +58,12 @@ public:
     // Styles looked up once and then named by number: a sheet of many thousand cells in a few
     // styles does not rebuild a style's key for every cell.
     int styleId(const CellStyle &style);
-    void writeText(int sheet, int row, int column, const QString &text, int style);
+    void writeText(int sheet, int row, int column, QStringView text, int style);
     void writeNumber(int sheet, int row, int column, double value, int style);
-    void mergeText(int sheet, int firstRow, int firstColumn, int lastRow, int lastColumn, const QString &text,
-        int style);
+    void mergeText(
+        int sheet, int firstRow, int firstColumn, int lastRow, int lastColumn, QStringView text, int style);
+    void mergeNumber(
+        int sheet, int firstRow, int firstColumn, int lastRow, int lastColumn, double value, int style);
     // An empty cell that still shows its style (borders, for one).
     void writeBlank(int sheet, int row, int column, int style);
     void writeNumber(int sheet, int row, int column, double value, const CellStyle &style);
@@ -83,6 +85,8 @@ private:
     lxw_worksheet *sheet(int index) const;
     lxw_format *styleFormat(int style) const;
     void note(int error);
+    // `text` as the library takes it, in a buffer kept from cell to cell.
+    const char *utf8(QStringView text);
 
     QString m_path;
     std::unique_ptr<fs::StagedFile> m_staged; // what the library writes, renamed over m_path at close
@@ -92,6 +96,7 @@ private:
     std::vector<lxw_format *> m_styles;
     QHash<lxw_format *, int> m_styleIds;
     int m_firstError = 0;
+    QByteArray m_utf8;
 };
 
 // The message of a workbook that could not be written: the user's file and the reason in

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace jss::report {
 
@@ -59,6 +60,16 @@ Status exportWorkbook(const PreparedReport &report, const QString &path, TaskPro
     if (!created)
         return created.failure();
     excel::XlsxWorkbook &book = **created;
+    // A report has a few template cells and many thousand placed cells: each template cell's
+    // style is made once, not for every cell placed.
+    std::unordered_map<quint64, int> styles;
+    const auto styleIdOf = [&](const PageItem &i, const ReportCell &cell, bool numeric) {
+        const quint64 key = (quint64(i.band) << 17) | (quint64(i.cell) << 1) | (numeric ? 1 : 0);
+        auto known = styles.find(key);
+        if (known == styles.end())
+            known = styles.emplace(key, book.styleId(styleOf(cell, numeric))).first;
+        return known->second;
+    };
     const auto pages = static_cast<qint64>(report.pages.size());
     const auto stopped = [&] {
         book.discard();
@@ -94,7 +105,7 @@ Status exportWorkbook(const PreparedReport &report, const QString &path, TaskPro
         std::vector<bool> taken(cols.size() * rows.size(), false);
         for (const PageItem &i : page.items) {
             const ReportCell &cell = report.cellOf(i);
-            const QString text = page.text(i).toString();
+            const QStringView text = page.text(i);
             if (text.isEmpty() && !cell.framed())
                 continue;
             const QRectF at = report.rectOf(i);
@@ -112,7 +123,7 @@ Status exportWorkbook(const PreparedReport &report, const QString &path, TaskPro
                 for (int c = c1; c <= c2; ++c)
                     taken[static_cast<size_t>(r) * width + static_cast<size_t>(c)] = true;
             const bool numeric = page.numeric(i);
-            const excel::CellStyle style = styleOf(cell, numeric);
+            const int style = styleIdOf(i, cell, numeric);
             const bool merged = c2 > c1 || r2 > r1;
             if (numeric) {
                 if (merged)

@@ -270,15 +270,40 @@ Status ReportRunner::runReport(int action, int reportId)
         return fail(ErrorKind::Failed,
             m_dataFailure.isEmpty() ? QStringLiteral("报表数据库没有打开。") : m_dataFailure);
     }
+    // The pages on screen are exported as they are when nothing they were made from changed
+    // since: reading a large report's rows and laying it out again takes seconds, and the
+    // reader keeps the page shown.
+    if (action == ExportExcel && preparedPagesCurrent(reportId, type, path))
+        return exportPrepared(path);
+    m_preparedFrom.reset();
     if (Status s = PrepareReportData(type); !s) {
         clearReport();
         return s;
     }
+    QFile templateFile(path);
+    const QByteArray templateBytes
+        = templateFile.open(QIODevice::ReadOnly) ? templateFile.readAll() : QByteArray();
     const Status s = DoReportAction(action, path);
     m_engine->showPreparedReport(m_preview);
     if (m_preview)
         m_preview->setDocumentName(exportBaseName(path));
+    if (action != Design && m_engine->prepared() && !templateBytes.isEmpty())
+        m_preparedFrom = PreparedFrom { m_engine->prepared(), reportId, type, path, templateBytes, m_level,
+            m_unit, m_division };
     return s;
+}
+
+bool ReportRunner::preparedPagesCurrent(int reportId, int dataSetType, const QString &path) const
+{
+    if (!m_preparedFrom)
+        return false;
+    const PreparedFrom &from = *m_preparedFrom;
+    const std::shared_ptr<const report::PreparedReport> pages = m_engine->prepared();
+    if (!pages || from.pages.lock() != pages || from.reportId != reportId || from.dataSetType != dataSetType
+        || from.path != path || from.level != m_level || from.unit != m_unit || from.division != m_division)
+        return false;
+    QFile templateFile(path);
+    return templateFile.open(QIODevice::ReadOnly) && templateFile.readAll() == from.templateFile;
 }
 
 Status ReportRunner::PrepareReportData(int dataSetType)
@@ -396,20 +421,24 @@ Status ReportRunner::DoReportAction(int action, const QString &path)
     switch (action) {
     case Print:
         return m_engine->printPreparedReport(1, m_window);
-    case ExportExcel: {
-        const Expected<QString> target = ExcelExportFileName(exportBaseName(path));
-        if (!target)
-            return target.failure();
-        const bool batch = batchExcel();
-        const Expected<QString> written = m_engine->exportExcel(*target, !batch, !batch, m_window);
-        if (!written)
-            return written.failure();
-        m_lastExport = *written;
-        return {};
-    }
+    case ExportExcel:
+        return exportPrepared(path);
     default:
         return {};
     }
+}
+
+Status ReportRunner::exportPrepared(const QString &path)
+{
+    const Expected<QString> target = ExcelExportFileName(exportBaseName(path));
+    if (!target)
+        return target.failure();
+    const bool batch = batchExcel();
+    const Expected<QString> written = m_engine->exportExcel(*target, !batch, !batch, m_window);
+    if (!written)
+        return written.failure();
+    m_lastExport = *written;
+    return {};
 }
 
 QString ReportRunner::damagedTemplateRemedy(const QString &path)

@@ -5,7 +5,10 @@
 #include <QObject>
 #include <QString>
 
+#include <QByteArray>
+
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -82,6 +85,24 @@ public:
     const QString &dataFailure() const { return m_dataFailure; }
 
 private:
+    // What the pages the engine holds were prepared from. The working tables change only at a
+    // refresh, which lets the pages go, so while the pages, the report and its template file
+    // are the same, preparing them again would give the same pages.
+    struct PreparedFrom
+    {
+        std::weak_ptr<const report::PreparedReport> pages;
+        int reportId = 0;
+        int dataSetType = 0;
+        QString path;
+        QByteArray templateFile;
+        int level = 0;
+        TDWGCItem *unit = nullptr;
+        TFBItem *division = nullptr;
+    };
+    bool preparedPagesCurrent(int reportId, int dataSetType, const QString &path) const;
+    // The workbook of the prepared pages, its file asked for unless in a batch.
+    Status exportPrepared(const QString &path);
+
     // The prepared report, let go of by the engine and the preview: the last hold on it.
     std::shared_ptr<const report::PreparedReport> takeShownReport();
 
@@ -94,6 +115,7 @@ private:
     int m_level = 0;
     QString m_lastExport;
     QString m_dataFailure;
+    std::optional<PreparedFrom> m_preparedFrom;
 };
 
 // Copies `from` over `to` through a temporary file beside `to`: the old file stays whole

@@ -206,3 +206,44 @@ TEST_F(ReportRefreshTest, AStoppedFillTakesItsRowsBack)
 }
 
 } // namespace
+
+// 导出Excel writes the pages on screen while nothing they were made from changed, and the reader
+// stays on the page read; a template changed on disk since is prepared again and shown afresh.
+TEST_F(ReportRefreshTest, AnExportWritesThePagesShownUnlessTheTemplateChanged)
+{
+    TFBItem *fb = unit1->GetFBList()->GetItem(0);
+    for (int i = 0; i < 120; ++i)
+        bill(fb, QStringLiteral("0101010%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("挖土"),
+            QStringLiteral("m3"), QStringLiteral("1"));
+    SysConfig->writeBool(QStringLiteral("功能设置"), QStringLiteral("批量输出Excel"), true);
+    page->refreshPage();
+    choose(QStringLiteral("工程量计算式(含计算式)"));
+    ASSERT_GT(page->RMPreview->pageCount(), 2);
+    QWidget *next = page->RMPreview->toolBar()->widgetForAction(previewAction("acNextPage"));
+    ASSERT_NE(next, nullptr);
+    QTest::mouseClick(next, Qt::LeftButton);
+    ASSERT_EQ(page->RMPreview->currentPage(), 2);
+    // Held, so that pages prepared again can never take the address of these.
+    const std::shared_ptr<const report::PreparedReport> shownPages = page->runner()->engine()->prepared();
+    ASSERT_EQ(page->RMPreview->report(), shownPages.get());
+
+    const QString workbook = appPath(QStringLiteral("Excel/教学楼/工程量计算式(含计算式).xlsx"));
+    ui::DialogService::instance().clearShown();
+    QTest::mouseClick(page->sbExportExcel, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(workbook));
+    EXPECT_EQ(shown(), QStringList { ReportRunner::exportedMessage(workbook) });
+    EXPECT_EQ(page->RMPreview->report(), shownPages.get());
+    EXPECT_EQ(page->RMPreview->currentPage(), 2);
+
+    const QString file = appPath(QStringLiteral("报表/报表文件/工程量计算式(含计算式).rmf"));
+    QByteArray tpl = readAll(file);
+    ASSERT_TRUE(tpl.contains("工程量计算书"));
+    writeAll(file, tpl.replace("工程量计算书", "工程量计算底稿"));
+    QFile::remove(workbook);
+    QTest::mouseClick(page->sbExportExcel, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(workbook));
+    ASSERT_NE(page->RMPreview->report(), nullptr);
+    EXPECT_NE(page->RMPreview->report(), shownPages.get());
+    EXPECT_TRUE(page->RMPreview->report()->pages[0].texts.contains(QStringLiteral("工程量计算底稿")));
+    EXPECT_EQ(page->RMPreview->currentPage(), 1);
+}
