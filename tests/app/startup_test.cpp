@@ -243,10 +243,12 @@ TEST_F(StartUpTest, SettingsThatCannotBeWrittenStopNoStartAndAreSaidOnce)
     // A program folder that lacks nothing else: the settings are all there is to say.
     const QString shipped = test::dataPath(QStringLiteral("../../data/sql/"));
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("Data")));
-    test::runSql(m_dir.filePath(QStringLiteral("Data/Manage.mdb")), test::readAll(shipped + QStringLiteral("manage.sql")));
-    test::runSql(
-        m_dir.filePath(QStringLiteral("Data/清单库.mdb")), test::readAll(shipped + QStringLiteral("qdk_schema.sql")));
-    ASSERT_TRUE(test::writeAll(m_dir.filePath(QStringLiteral("单位.txt")), test::gbk(QStringLiteral("m\nm2\n"))));
+    test::runSql(m_dir.filePath(QStringLiteral("Data/Manage.mdb")),
+        test::readAll(shipped + QStringLiteral("manage.sql")));
+    test::runSql(m_dir.filePath(QStringLiteral("Data/清单库.mdb")),
+        test::readAll(shipped + QStringLiteral("qdk_schema.sql")));
+    ASSERT_TRUE(
+        test::writeAll(m_dir.filePath(QStringLiteral("单位.txt")), test::gbk(QStringLiteral("m\nm2\n"))));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
         const QString file = m_dir.filePath(QStringLiteral("系统设置.ini"));

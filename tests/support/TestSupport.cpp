@@ -67,4 +67,22 @@ void runSql(const QString &path, const QByteArray &sql)
     ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
+void layOutReports(const QString &folder)
+{
+    const QDir app(folder);
+    ASSERT_TRUE(app.mkpath(QStringLiteral("报表/报表文件")));
+    const struct
+    {
+        const char *file;
+        const char *script;
+    } databases[] = { { "报表/report.mdb", "report.sql" }, { "报表/系统.pl", "printplan.sql" },
+        { "报表/ReportData.rdt", "reportdata.sql" } };
+    for (const auto &d : databases)
+        ASSERT_NO_FATAL_FAILURE(runSql(app.filePath(QString::fromUtf8(d.file)),
+            readAll(dataPath(QStringLiteral("../../data/sql/") + QString::fromUtf8(d.script)))));
+    const QDir shipped(dataPath(QStringLiteral("../../data/report")));
+    for (const QString &f : shipped.entryList({ QStringLiteral("*.rmf") }))
+        ASSERT_TRUE(QFile::copy(shipped.filePath(f), app.filePath(QStringLiteral("报表/报表文件/") + f)));
+}
+
 } // namespace jss::test

@@ -25,4 +25,8 @@ QString errorOf(const std::function<void()> &f);
 // calling test (check with ASSERT_NO_FATAL_FAILURE where it matters).
 void runSql(const QString &path, const QByteArray &sql);
 
+// The report databases and the shipped report templates under `folder`'s 报表, as a program
+// folder holds them. A failure fails the calling test.
+void layOutReports(const QString &folder);
+
 } // namespace jss::test

@@ -258,9 +258,8 @@ void TfrmMain::onCommand(const char *name, std::function<void()> handler)
 
 void TfrmMain::connectCommands()
 {
-    const auto on = [this](const char *name, std::function<void()> handler) {
-        onCommand(name, std::move(handler));
-    };
+    const auto on
+        = [this](const char *name, std::function<void()> handler) { onCommand(name, std::move(handler)); };
     on("acNewGC", [this] {
         if (m_catalogue && CloseAllChildren())
             (void)m_catalogue->showNewProject(*this);

@@ -79,9 +79,8 @@ void TfrmMain::connectToolCommands()
     openUrl = [](const QUrl &url) { return ui::openUrl(url); };
     new HelpKey([this](const QString &section, QWidget *from) { showHelp(section, from->window()); }, this);
     startProgram = [](const QString &program) { return QProcess::startDetached(program, {}); };
-    const auto on = [this](const char *name, std::function<void()> handler) {
-        onCommand(name, std::move(handler));
-    };
+    const auto on
+        = [this](const char *name, std::function<void()> handler) { onCommand(name, std::move(handler)); };
     on("acSetGCGK", [this] { acSetGCGKExecute(); });
     on("acImportGC", [this] {
         if (m_catalogue)

@@ -86,21 +86,8 @@ protected:
     void SetUp() override
     {
         CatalogueFixture::SetUp();
-        for (const char *folder : { "报表/报表文件", "工程文件/Temp" })
-            ASSERT_TRUE(QDir(app.path()).mkpath(QString::fromUtf8(folder)));
-        const struct
-        {
-            const char *file;
-            const char *script;
-        } databases[] = { { "报表/report.mdb", "report.sql" }, { "报表/系统.pl", "printplan.sql" },
-            { "报表/ReportData.rdt", "reportdata.sql" } };
-        for (const auto &d : databases)
-            test::runSql(appPath(QString::fromUtf8(d.file)),
-                test::readAll(
-                    test::dataPath(QStringLiteral("../../data/sql/") + QString::fromUtf8(d.script))));
-        const QDir shipped(test::dataPath(QStringLiteral("../../data/report")));
-        for (const QString &f : shipped.entryList({ QStringLiteral("*.rmf") }))
-            ASSERT_TRUE(QFile::copy(shipped.filePath(f), appPath(QStringLiteral("报表/报表文件/") + f)));
+        ASSERT_TRUE(QDir(app.path()).mkpath(QStringLiteral("工程文件/Temp")));
+        ASSERT_NO_FATAL_FAILURE(test::layOutReports(app.path()));
         // The report the print page runs first writes a row per line.
         config->SetCurrentReport(QStringLiteral("工程量计算式(含计算式)"));
         config->SetShowHintEveryDay(false);

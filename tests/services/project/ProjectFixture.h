@@ -2,7 +2,6 @@
 
 #include "services/store/StoreFixture.h"
 
-
 namespace jss::test {
 
 // The store's program folder plus the overview template, a small bill library and a quota

@@ -327,19 +327,7 @@ TEST_F(ProjectHostingTest, TheTreesExcelCommandWritesAWorkbookPerUnitProject)
 // and the rows read for it are let go, and coming back shows the report again.
 TEST_F(ProjectHostingTest, LeavingThePrintPageLetsGoOfItsReport)
 {
-    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("报表/报表文件")));
-    const struct
-    {
-        const char *file;
-        const char *script;
-    } databases[] = { { "报表/report.mdb", "report.sql" }, { "报表/系统.pl", "printplan.sql" },
-        { "报表/ReportData.rdt", "reportdata.sql" } };
-    for (const auto &d : databases)
-        test::runSql(path(QString::fromUtf8(d.file)),
-            test::readAll(test::dataPath(QStringLiteral("../../data/sql/") + QString::fromUtf8(d.script))));
-    const QDir shipped(test::dataPath(QStringLiteral("../../data/report")));
-    for (const QString &f : shipped.entryList({ QStringLiteral("*.rmf") }))
-        ASSERT_TRUE(QFile::copy(shipped.filePath(f), path(QStringLiteral("报表/报表文件/") + f)));
+    ASSERT_NO_FATAL_FAILURE(test::layOutReports(m_dir.path()));
 
     TfrmChild *child = open(writeProject());
     ASSERT_NE(child, nullptr);
