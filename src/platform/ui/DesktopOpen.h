@@ -21,6 +21,12 @@ void setUrlOpener(UrlOpener opener);
 // not be opened and what to install; false then.
 bool openOnDesktop(QWidget *parent, const QUrl &url);
 
+// A local page with a place inside it (help.html#sheet) as the desktop's opener can take it:
+// xdg-open hands the browser the file's path alone and the place is lost, so a small page
+// that forwards to the whole address is written in the user's runtime folder and stands in.
+// Any other address, or one whose forwarding page cannot be written, comes back as it is.
+QUrl forwardingPage(const QUrl &url);
+
 // The message for a file or address that no program of the desktop opened.
 QString desktopOpenFailedText(const QUrl &url);
 
