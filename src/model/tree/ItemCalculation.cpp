@@ -8,9 +8,11 @@
 #include "model/tree/TQDItem.h"
 #include "platform/util/Conversions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <vector>
 
 namespace jss {
 
@@ -21,6 +23,9 @@ StoredFlag flagOf(const xml::XmlNode *item, int at)
     if (at < 0)
         return StoredFlag::Other;
     const QString &text = item->attributeAt(at).value;
+    // Flags read from a file share the texts written: most are told by their address.
+    if (text.constData() == prop::booleanText(false).constData())
+        return StoredFlag::False;
     if (prop::isBooleanText(text, true))
         return StoredFlag::True;
     if (prop::isBooleanText(text, false))
@@ -32,6 +37,101 @@ void readQuantity(const xml::XmlNode *item, int at, StoredQuantity &into)
 {
     into.known = at >= 0
         && prop::readStoredQuantity(item->attributeAt(at).value, QuantityDecimal(), into.stored, into.read);
+}
+
+// Where indexesOf finds a few names, remembered for the last layouts of attribute names met:
+// the items of a project are written alike, so most items are looked up by comparing the
+// addresses of their names with one layout's. The names are held, so an address stays theirs.
+template<size_t N> class LayoutIndexes
+{
+public:
+    explicit LayoutIndexes(const QString *const (&names)[N])
+        : m_names(names)
+    {
+    }
+
+    void find(const xml::XmlNode *item, int (&at)[N])
+    {
+        const std::vector<xml::XmlAttribute> &list = item->attributes();
+        for (Layout &l : m_layouts)
+            if (l.matches(list)) {
+                std::copy(std::begin(l.at), std::end(l.at), at);
+                return;
+            }
+        prop::indexesOf(item, m_names, at);
+        if (list.size() > maxNames)
+            return;
+        Layout &l = m_layouts[m_next];
+        m_next = (m_next + 1) % std::size(m_layouts);
+        l.held.clear();
+        for (size_t i = 0; i < list.size(); ++i) {
+            l.held.push_back(list[i].name);
+            l.names[i] = l.held.back().constData();
+            l.sizes[i] = l.held.back().size();
+        }
+        l.count = list.size();
+        std::copy(std::begin(at), std::end(at), l.at);
+    }
+
+private:
+    static constexpr size_t maxNames = 12;
+
+    struct Layout
+    {
+        std::vector<QString> held;
+        size_t count = std::numeric_limits<size_t>::max();
+        const QChar *names[maxNames] {};
+        qsizetype sizes[maxNames] {};
+        int at[N] {};
+
+        bool matches(const std::vector<xml::XmlAttribute> &list) const
+        {
+            if (list.size() != count)
+                return false;
+            for (size_t i = 0; i < count; ++i)
+                if (list[i].name.constData() != names[i] || list[i].name.size() != sizes[i])
+                    return false;
+            return true;
+        }
+    };
+
+    const QString *const (&m_names)[N];
+    Layout m_layouts[2];
+    size_t m_next = 0;
+};
+
+// The factor of the last unit text met, for items of one kind: those read from a file share
+// the texts of the units they repeat. The text is held, so its address stays its own.
+class UnitFactors
+{
+public:
+    double at(const xml::XmlNode *item, int at)
+    {
+        if (at < 0)
+            return UnitFactor(QStringView());
+        const QString &unit = item->attributeAt(at).value;
+        if (unit.constData() != m_unit.constData() || unit.size() != m_unit.size() || unit.isNull()) {
+            m_factor = UnitFactor(unit);
+            m_unit = unit;
+        }
+        return m_factor;
+    }
+
+private:
+    QString m_unit;
+    double m_factor = 1;
+};
+
+std::int16_t positionIndex(int at)
+{
+    return at <= std::numeric_limits<std::int16_t>::max() ? static_cast<std::int16_t>(at)
+                                                          : LineCalculation::FarBW;
+}
+
+void notePosition(TDXGCItem *dx, const xml::XmlNode *item, std::int16_t bw)
+{
+    if (dx && bw != -1 && dx->notingPositions())
+        dx->NotePosition(item, item->attributeAt(bw >= 0 ? bw : prop::indexOf(item, attr::bw)).value);
 }
 
 QStringView textAt(const xml::XmlNode *item, int at)
@@ -82,49 +182,53 @@ void readLine(TGSItem *line, LineCalculation &into)
 {
     // One scan finds every attribute used.
     static const QString *const used[] = { &attr::mc, &attr::bw, &attr::err, &attr::sl };
+    thread_local LayoutIndexes layouts(used);
     int at[std::size(used)];
-    prop::indexesOf(line, used, at);
+    layouts.find(line, at);
     makeRoom(line, at[2], at[3]);
     into.item = line;
     keepFormula(into, textAt(line, at[0]));
-    into.bw = at[1] <= std::numeric_limits<std::int16_t>::max() ? static_cast<std::int16_t>(at[1])
-                                                                : LineCalculation::FarBW;
+    into.bw = positionIndex(at[1]);
     into.flag = flagOf(line, at[2]);
     readQuantity(line, at[3], into.sl);
 }
 
 void readQuota(TDEItem *quota, QuotaCalculation &into)
 {
-    static const QString *const used[] = { &attr::dw, &attr::srsl, &attr::sl };
+    static const QString *const used[] = { &attr::dw, &attr::srsl, &attr::sl, &attr::bw };
+    thread_local LayoutIndexes layouts(used);
     int at[std::size(used)];
-    prop::indexesOf(quota, used, at);
+    layouts.find(quota, at);
     into.item = quota;
-    into.factor = UnitFactor(textAt(quota, at[0]));
+    thread_local UnitFactors factors;
+    into.factor = factors.at(quota, at[0]);
     // Only a plain number typed counts, so any other text a file may hold there leaves the
     // item to its lines.
     into.hasTyped = ReadFiniteNumber(textAt(quota, at[1]), into.typed);
     readQuantity(quota, at[2], into.sl);
+    into.bw = positionIndex(at[3]);
 }
 
 void readBill(TQDItem *bill, BillCalculation &into)
 {
-    static const QString *const used[] = { &attr::gs, &attr::err, &attr::dw, &attr::sl };
+    static const QString *const used[] = { &attr::gs, &attr::err, &attr::dw, &attr::sl, &attr::bw };
+    thread_local LayoutIndexes layouts(used);
     int at[std::size(used)];
-    prop::indexesOf(bill, used, at);
+    layouts.find(bill, at);
     makeRoom(bill, at[1], at[3]);
     into.item = bill;
     keepFormula(into, textAt(bill, at[0]));
     into.flag = flagOf(bill, at[1]);
-    into.factor = UnitFactor(textAt(bill, at[2]));
+    thread_local UnitFactors factors;
+    into.factor = factors.at(bill, at[2]);
     readQuantity(bill, at[3], into.sl);
+    into.bw = positionIndex(at[4]);
 }
 
 double calculateLine(TDXGCItem *dx, LineCalculation &line)
 {
     TGSItem *item = line.item;
-    if (dx && line.bw != -1 && dx->notingPositions())
-        dx->NotePosition(
-            item, item->attributeAt(line.bw >= 0 ? line.bw : prop::indexOf(item, attr::bw)).value);
+    notePosition(dx, item, line.bw);
     // Without an evaluator, or when nothing is left of the formula, the line is 0 and sound.
     const Expected<double> r
         = dx && dx->prepareFormula(line.formula()) ? dx->evaluateFor(item) : Expected<double>(0.0);
@@ -133,6 +237,11 @@ double calculateLine(TDXGCItem *dx, LineCalculation &line)
     const double value = r.valueOr(0.0);
     storeFlag(item, line.flag, !r.ok() || !prop::storableQuantity(value));
     return storeQuantity(dx, item, line.sl, prop::storableQuantity(value) ? value : 0.0);
+}
+
+void beginQuota(TDXGCItem *dx, const QuotaCalculation &quota)
+{
+    notePosition(dx, quota.item, quota.bw);
 }
 
 void finishQuota(TDXGCItem *dx, QuotaCalculation &quota, double sum)
@@ -147,9 +256,7 @@ void finishQuota(TDXGCItem *dx, QuotaCalculation &quota, double sum)
 void calculateBill(TDXGCItem *dx, BillCalculation &bill)
 {
     TQDItem *item = bill.item;
-    if (dx->notingPositions())
-        if (const int i = prop::indexOf(item, attr::bw); i >= 0)
-            dx->NotePosition(item, item->attributeAt(i).value);
+    notePosition(dx, item, bill.bw);
     // An empty formula goes to the evaluator too, which fails it: a bill without a formula
     // shows as failed, unlike an empty line.
     dx->prepareFormula(bill.formula());
