@@ -8,11 +8,9 @@
 #include "model/tree/TQDItem.h"
 #include "platform/util/Conversions.h"
 
-#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
-#include <vector>
 
 namespace jss {
 
@@ -38,67 +36,6 @@ void readQuantity(const xml::XmlNode *item, int at, StoredQuantity &into)
     into.known = at >= 0
         && prop::readStoredQuantity(item->attributeAt(at).value, QuantityDecimal(), into.stored, into.read);
 }
-
-// Where indexesOf finds a few names, remembered for the last layouts of attribute names met:
-// the items of a project are written alike, so most items are looked up by comparing the
-// addresses of their names with one layout's. The names are held, so an address stays theirs.
-template<size_t N> class LayoutIndexes
-{
-public:
-    explicit LayoutIndexes(const QString *const (&names)[N])
-        : m_names(names)
-    {
-    }
-
-    void find(const xml::XmlNode *item, int (&at)[N])
-    {
-        const std::vector<xml::XmlAttribute> &list = item->attributes();
-        for (Layout &l : m_layouts)
-            if (l.matches(list)) {
-                std::copy(std::begin(l.at), std::end(l.at), at);
-                return;
-            }
-        prop::indexesOf(item, m_names, at);
-        if (list.size() > maxNames)
-            return;
-        Layout &l = m_layouts[m_next];
-        m_next = (m_next + 1) % std::size(m_layouts);
-        l.held.clear();
-        for (size_t i = 0; i < list.size(); ++i) {
-            l.held.push_back(list[i].name);
-            l.names[i] = l.held.back().constData();
-            l.sizes[i] = l.held.back().size();
-        }
-        l.count = list.size();
-        std::copy(std::begin(at), std::end(at), l.at);
-    }
-
-private:
-    static constexpr size_t maxNames = 12;
-
-    struct Layout
-    {
-        std::vector<QString> held;
-        size_t count = std::numeric_limits<size_t>::max();
-        const QChar *names[maxNames] {};
-        qsizetype sizes[maxNames] {};
-        int at[N] {};
-
-        bool matches(const std::vector<xml::XmlAttribute> &list) const
-        {
-            if (list.size() != count)
-                return false;
-            for (size_t i = 0; i < count; ++i)
-                if (list[i].name.constData() != names[i] || list[i].name.size() != sizes[i])
-                    return false;
-            return true;
-        }
-    };
-
-    const QString *const (&m_names)[N];
-    Layout m_layouts[2];
-    size_t m_next = 0;
-};
 
 // The factor of the last unit text met, for items of one kind: those read from a file share
 // the texts of the units they repeat. The text is held, so its address stays its own.
@@ -182,9 +119,8 @@ void readLine(TGSItem *line, LineCalculation &into)
 {
     // One scan finds every attribute used.
     static const QString *const used[] = { &attr::mc, &attr::bw, &attr::err, &attr::sl };
-    thread_local LayoutIndexes layouts(used);
     int at[std::size(used)];
-    layouts.find(line, at);
+    prop::indexesOf(line, used, at);
     makeRoom(line, at[2], at[3]);
     into.item = line;
     keepFormula(into, textAt(line, at[0]));
@@ -196,9 +132,8 @@ void readLine(TGSItem *line, LineCalculation &into)
 void readQuota(TDEItem *quota, QuotaCalculation &into)
 {
     static const QString *const used[] = { &attr::dw, &attr::srsl, &attr::sl, &attr::bw };
-    thread_local LayoutIndexes layouts(used);
     int at[std::size(used)];
-    layouts.find(quota, at);
+    prop::indexesOf(quota, used, at);
     into.item = quota;
     thread_local UnitFactors factors;
     into.factor = factors.at(quota, at[0]);
@@ -212,9 +147,8 @@ void readQuota(TDEItem *quota, QuotaCalculation &into)
 void readBill(TQDItem *bill, BillCalculation &into)
 {
     static const QString *const used[] = { &attr::gs, &attr::err, &attr::dw, &attr::sl, &attr::bw };
-    thread_local LayoutIndexes layouts(used);
     int at[std::size(used)];
-    layouts.find(bill, at);
+    prop::indexesOf(bill, used, at);
     makeRoom(bill, at[1], at[3]);
     into.item = bill;
     keepFormula(into, textAt(bill, at[0]));
