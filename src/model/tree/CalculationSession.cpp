@@ -35,18 +35,22 @@ void keepCalculation(CalculationState &state)
 CalculationSession::CalculationSession(TDXGCItem *project)
     : m_state(project ? &project->calculation() : nullptr)
 {
-    if (m_state && m_state->sessionDepth++ == 0 && !keptCalculationStands(*m_state)) {
+    if (m_state && m_state->sessionDepth++ == 0)
+        open();
+}
+
+void CalculationSession::open()
+{
+    if (!keptCalculationStands(*m_state)) {
         forgetCalculation(*m_state);
         m_state->indexState = CalculationState::IndexState::None;
     }
 }
 
-CalculationSession::~CalculationSession()
+void CalculationSession::close()
 {
     // A complete index outlives the session while nothing changes.
-    if (m_state && --m_state->sessionDepth == 0
-        && !(
-            m_state->indexState == CalculationState::IndexState::Complete && keptCalculationStands(*m_state)))
+    if (!(m_state->indexState == CalculationState::IndexState::Complete && keptCalculationStands(*m_state)))
         m_state->indexState = CalculationState::IndexState::None;
 }
 

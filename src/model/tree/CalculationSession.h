@@ -106,11 +106,25 @@ class CalculationSession
 {
 public:
     explicit CalculationSession(TDXGCItem *project);
-    ~CalculationSession();
+    // A session on a project whose evaluator is made already: nested sessions cost a count.
+    explicit CalculationSession(CalculationState &state)
+        : m_state(&state)
+    {
+        if (m_state->sessionDepth++ == 0)
+            open();
+    }
+    ~CalculationSession()
+    {
+        if (m_state && --m_state->sessionDepth == 0)
+            close();
+    }
     CalculationSession(const CalculationSession &) = delete;
     CalculationSession &operator=(const CalculationSession &) = delete;
 
 private:
+    void open();
+    void close();
+
     CalculationState *m_state;
 };
 

@@ -165,15 +165,14 @@ template<bool firstWalk> void calculateFromPlan(TDXGCItem *dx, DivisionPlan &pla
             if constexpr (firstWalk) {
                 if (d + 1 < quotas.size())
                     prefetchAttributes(quotas[d + 1].item);
+                readQuota(quota.item, quota);
             }
-            quota.item->beginCalculation(dx);
+            beginQuota(dx, quota);
             double sum = 0;
             for (; g < plan.lineEnds[d]; ++g) {
                 fetch(g + ahead);
                 sum += calculateLine(dx, lines[g]);
             }
-            if constexpr (firstWalk)
-                readQuota(quota.item, quota);
             finishQuota(dx, quota, sum);
         }
     }

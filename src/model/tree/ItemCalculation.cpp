@@ -21,6 +21,9 @@ StoredFlag flagOf(const xml::XmlNode *item, int at)
     if (at < 0)
         return StoredFlag::Other;
     const QString &text = item->attributeAt(at).value;
+    // Flags read from a file share the texts written: most are told by their address.
+    if (text.constData() == prop::booleanText(false).constData())
+        return StoredFlag::False;
     if (prop::isBooleanText(text, true))
         return StoredFlag::True;
     if (prop::isBooleanText(text, false))
@@ -32,6 +35,40 @@ void readQuantity(const xml::XmlNode *item, int at, StoredQuantity &into)
 {
     into.known = at >= 0
         && prop::readStoredQuantity(item->attributeAt(at).value, QuantityDecimal(), into.stored, into.read);
+}
+
+// The factor of the last unit text met, for items of one kind: those read from a file share
+// the texts of the units they repeat. The text is held, so its address stays its own.
+class UnitFactors
+{
+public:
+    double at(const xml::XmlNode *item, int at)
+    {
+        if (at < 0)
+            return UnitFactor(QStringView());
+        const QString &unit = item->attributeAt(at).value;
+        if (unit.constData() != m_unit.constData() || unit.size() != m_unit.size() || unit.isNull()) {
+            m_factor = UnitFactor(unit);
+            m_unit = unit;
+        }
+        return m_factor;
+    }
+
+private:
+    QString m_unit;
+    double m_factor = 1;
+};
+
+std::int16_t positionIndex(int at)
+{
+    return at <= std::numeric_limits<std::int16_t>::max() ? static_cast<std::int16_t>(at)
+                                                          : LineCalculation::FarBW;
+}
+
+void notePosition(TDXGCItem *dx, const xml::XmlNode *item, std::int16_t bw)
+{
+    if (dx && bw != -1 && dx->notingPositions())
+        dx->NotePosition(item, item->attributeAt(bw >= 0 ? bw : prop::indexOf(item, attr::bw)).value);
 }
 
 QStringView textAt(const xml::XmlNode *item, int at)
@@ -87,44 +124,45 @@ void readLine(TGSItem *line, LineCalculation &into)
     makeRoom(line, at[2], at[3]);
     into.item = line;
     keepFormula(into, textAt(line, at[0]));
-    into.bw = at[1] <= std::numeric_limits<std::int16_t>::max() ? static_cast<std::int16_t>(at[1])
-                                                                : LineCalculation::FarBW;
+    into.bw = positionIndex(at[1]);
     into.flag = flagOf(line, at[2]);
     readQuantity(line, at[3], into.sl);
 }
 
 void readQuota(TDEItem *quota, QuotaCalculation &into)
 {
-    static const QString *const used[] = { &attr::dw, &attr::srsl, &attr::sl };
+    static const QString *const used[] = { &attr::dw, &attr::srsl, &attr::sl, &attr::bw };
     int at[std::size(used)];
     prop::indexesOf(quota, used, at);
     into.item = quota;
-    into.factor = UnitFactor(textAt(quota, at[0]));
+    thread_local UnitFactors factors;
+    into.factor = factors.at(quota, at[0]);
     // Only a plain number typed counts, so any other text a file may hold there leaves the
     // item to its lines.
     into.hasTyped = ReadFiniteNumber(textAt(quota, at[1]), into.typed);
     readQuantity(quota, at[2], into.sl);
+    into.bw = positionIndex(at[3]);
 }
 
 void readBill(TQDItem *bill, BillCalculation &into)
 {
-    static const QString *const used[] = { &attr::gs, &attr::err, &attr::dw, &attr::sl };
+    static const QString *const used[] = { &attr::gs, &attr::err, &attr::dw, &attr::sl, &attr::bw };
     int at[std::size(used)];
     prop::indexesOf(bill, used, at);
     makeRoom(bill, at[1], at[3]);
     into.item = bill;
     keepFormula(into, textAt(bill, at[0]));
     into.flag = flagOf(bill, at[1]);
-    into.factor = UnitFactor(textAt(bill, at[2]));
+    thread_local UnitFactors factors;
+    into.factor = factors.at(bill, at[2]);
     readQuantity(bill, at[3], into.sl);
+    into.bw = positionIndex(at[4]);
 }
 
 double calculateLine(TDXGCItem *dx, LineCalculation &line)
 {
     TGSItem *item = line.item;
-    if (dx && line.bw != -1 && dx->notingPositions())
-        dx->NotePosition(
-            item, item->attributeAt(line.bw >= 0 ? line.bw : prop::indexOf(item, attr::bw)).value);
+    notePosition(dx, item, line.bw);
     // Without an evaluator, or when nothing is left of the formula, the line is 0 and sound.
     const Expected<double> r
         = dx && dx->prepareFormula(line.formula()) ? dx->evaluateFor(item) : Expected<double>(0.0);
@@ -133,6 +171,11 @@ double calculateLine(TDXGCItem *dx, LineCalculation &line)
     const double value = r.valueOr(0.0);
     storeFlag(item, line.flag, !r.ok() || !prop::storableQuantity(value));
     return storeQuantity(dx, item, line.sl, prop::storableQuantity(value) ? value : 0.0);
+}
+
+void beginQuota(TDXGCItem *dx, const QuotaCalculation &quota)
+{
+    notePosition(dx, quota.item, quota.bw);
 }
 
 void finishQuota(TDXGCItem *dx, QuotaCalculation &quota, double sum)
@@ -147,9 +190,7 @@ void finishQuota(TDXGCItem *dx, QuotaCalculation &quota, double sum)
 void calculateBill(TDXGCItem *dx, BillCalculation &bill)
 {
     TQDItem *item = bill.item;
-    if (dx->notingPositions())
-        if (const int i = prop::indexOf(item, attr::bw); i >= 0)
-            dx->NotePosition(item, item->attributeAt(i).value);
+    notePosition(dx, item, bill.bw);
     // An empty formula goes to the evaluator too, which fails it: a bill without a formula
     // shows as failed, unlike an empty line.
     dx->prepareFormula(bill.formula());

@@ -52,6 +52,7 @@ struct QuotaCalculation
     double factor = 1; // of its unit
     double typed = 0;
     bool hasTyped = false;
+    std::int16_t bw = -1; // as a line's
     StoredQuantity sl;
 };
 
@@ -63,6 +64,7 @@ struct BillCalculation
     double factor = 1;
     StoredQuantity sl;
     std::int32_t formulaSize = 0;
+    std::int16_t bw = -1; // as a line's
     StoredFlag flag = StoredFlag::Other;
 
     QStringView formula() const { return QStringView(formulaText, formulaSize); }
@@ -77,6 +79,8 @@ void readBill(TQDItem *bill, BillCalculation &into);
 // quantity where they differ and keeps `line` up to date with them; returns the quantity as
 // it now reads.
 double calculateLine(TDXGCItem *project, LineCalculation &line);
+// Notes the quota item's position, before its lines are calculated.
+void beginQuota(TDXGCItem *project, const QuotaCalculation &quota);
 // Stores the quota item's quantity from the sum of its lines, keeping `quota` up to date.
 void finishQuota(TDXGCItem *project, QuotaCalculation &quota, double sum);
 // Notes the bill's position, evaluates its formula in the project and stores its flag and

@@ -148,16 +148,43 @@ template<class Visit> void stronglyConnected(const DependencyGraph &graph, Visit
     }
 }
 
+// Whether the reads of a pass over the whole project cannot close a chain of names: no item
+// read by another also reads, and no quota item (which depends on its lines) takes part, so
+// no name leads on from the item it reads. Most projects only name items that name nothing.
+bool chainsEndAtOnce(const std::vector<CalculationState::NameRead> &reads)
+{
+    std::vector<const xml::XmlNode *> readers;
+    readers.reserve(reads.size());
+    for (const CalculationState::NameRead &read : reads)
+        if (read.reader && read.reader != read.item) {
+            if (nodeCast<TDEItem>(read.reader) || nodeCast<TDEItem>(read.item))
+                return false;
+            readers.push_back(read.reader);
+        }
+    std::sort(readers.begin(), readers.end());
+    for (const CalculationState::NameRead &read : reads)
+        if (read.reader && read.reader != read.item
+            && std::binary_search(readers.begin(), readers.end(), read.item))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool findNameCycles(TDXGCItem &project, CalculationState &state, bool wholeProject)
 {
-    DependencyGraph graph;
     bool found = false;
     const auto mark = [&state, &found](const xml::XmlNode *item) {
         if (formulaOf(item) && state.cyclic.insert(item).second)
             found = true;
     };
+    if (wholeProject && chainsEndAtOnce(state.reads)) {
+        for (const CalculationState::NameRead &read : state.reads)
+            if (read.reader && read.reader == read.item)
+                mark(read.item);
+        return found;
+    }
+    DependencyGraph graph;
     for (const CalculationState::NameRead &read : state.reads) {
         if (!read.reader)
             continue;

@@ -70,11 +70,6 @@ double toDouble(const util::DecimalDigits &d)
 
 } // namespace
 
-bool storableQuantity(double value)
-{
-    return std::isfinite(value) && std::fabs(value) < 1e15;
-}
-
 bool formatQuantity(double value, int decimals, QuantityText &q)
 {
     if (!std::isfinite(value))
@@ -143,40 +138,41 @@ bool readStoredQuantity(QStringView text, int decimals, double &exact, double &r
         10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
         100000000000000000ULL, 1000000000000000000ULL };
     const char16_t *p = text.utf16();
-    const qsizetype n = text.size();
-    if (n == 1 && p[0] == u'0') {
+    const char16_t *const end = p + text.size();
+    if (text.size() == 1 && p[0] == u'0') {
         exact = read = 0;
         return true;
     }
-    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
-    qsizetype i = 0;
-    const bool negative = n > 0 && p[0] == u'-';
-    if (negative)
-        ++i;
-    const qsizetype intStart = i;
+    const bool negative = p < end && *p == u'-';
+    const char16_t *const intStart = p + negative;
+    // At most 15 integer and 17 digits in all, with the point: longer texts are never read.
+    if (end - intStart > 18)
+        return false;
+    auto digit = [](char16_t c) { return unsigned(c) - u'0'; };
+    const char16_t *q = intStart;
     std::uint64_t m = 0;
-    while (i < n && isDigit(p[i]))
-        m = m * 10 + (p[i++] - u'0');
-    const qsizetype intLength = i - intStart;
+    for (; q < end && digit(*q) <= 9; ++q)
+        m = m * 10 + digit(*q);
+    const qsizetype intLength = q - intStart;
     // The integer part is "0" below 1 and has no leading zero otherwise; a fraction has digits
     // and no trailing zero; zero itself is only "0". At most 15 significant digits, written
     // without an exponent: 1E-4 to below 1E15.
-    if (intLength == 0 || intLength > 15 || (p[intStart] == u'0' && intLength > 1))
+    if (intLength == 0 || intLength > 15 || (*intStart == u'0' && intLength > 1))
         return false;
-    const bool belowOne = p[intStart] == u'0';
+    const bool belowOne = *intStart == u'0';
     int fraction = 0;
-    if (i < n) {
-        if (p[i] != u'.')
+    if (q < end) {
+        if (*q != u'.')
             return false;
-        const qsizetype fracStart = ++i;
-        while (i < n && isDigit(p[i]) && i - intStart < 18)
-            m = m * 10 + (p[i++] - u'0');
-        if (i != n || i == fracStart || p[n - 1] == u'0')
+        const char16_t *const fracStart = ++q;
+        for (; q < end && digit(*q) <= 9; ++q)
+            m = m * 10 + digit(*q);
+        if (q != end || q == fracStart || end[-1] == u'0')
             return false;
-        fraction = int(n - fracStart);
+        fraction = int(end - fracStart);
         if (belowOne) {
-            qsizetype f = fracStart;
-            while (p[f] == u'0')
+            const char16_t *f = fracStart;
+            while (*f == u'0')
                 ++f;
             if (f - fracStart > 3)
                 return false;
@@ -195,10 +191,10 @@ bool readStoredQuantity(QStringView text, int decimals, double &exact, double &r
     }
     // Half away from zero, as reading the text rounds.
     const std::uint64_t unit = tens[fraction - keep];
-    std::uint64_t q = m / unit;
+    std::uint64_t rounded = m / unit;
     if ((m % unit) * 2 >= unit)
-        ++q;
-    read = sign * (double(q) / double(tens[keep]));
+        ++rounded;
+    read = sign * (double(rounded) / double(tens[keep]));
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+#include <cmath>
+
 namespace jss::prop {
 
 // A quantity as FloatToText writes it and as StrToFloatRound then reads it back with a
@@ -18,7 +20,10 @@ struct QuantityText
 
 // A quantity its stored text carries back: FloatToText writes 1E15 and beyond in exponent
 // form, which reads back as 0, and infinity or NaN as words.
-bool storableQuantity(double value);
+inline bool storableQuantity(double value)
+{
+    return std::isfinite(value) && std::fabs(value) < 1e15;
+}
 
 // False for a value that is not finite (FloatToText writes those as words).
 bool formatQuantity(double value, int decimals, QuantityText &q);

@@ -29,20 +29,18 @@ TDXGCItem::~TDXGCItem()
     m_calculation.reset();
 }
 
-CalculationState &TDXGCItem::calculation() const
+CalculationState &TDXGCItem::makeCalculation() const
 {
-    if (!m_calculation) {
-        m_calculation = std::make_unique<CalculationState>();
-        auto *self = const_cast<TDXGCItem *>(this);
-        m_calculation->parser.OnGetVar
-            = [self](TMathParser *, const QString &name, long double &value, bool &found) {
-                  double v = 0;
-                  if (self->FindVariable(name, v)) {
-                      value = v;
-                      found = true;
-                  }
-              };
-    }
+    m_calculation = std::make_unique<CalculationState>();
+    auto *self = const_cast<TDXGCItem *>(this);
+    m_calculation->parser.OnGetVar
+        = [self](TMathParser *, const QString &name, long double &value, bool &found) {
+              double v = 0;
+              if (self->FindVariable(name, v)) {
+                  value = v;
+                  found = true;
+              }
+          };
     return *m_calculation;
 }
 
@@ -188,11 +186,11 @@ const QString &failedText()
 
 Expected<double> TDXGCItem::evaluateFor(const xml::XmlNode *item)
 {
-    CalculationSession session(this);
-    CalculationState &state = *m_calculation;
+    CalculationState &state = calculation();
+    CalculationSession session(state);
     const size_t first = state.reads.size();
     state.reader = item;
-    const Expected<double> result = evaluatePrepared();
+    const Expected<double> result = evaluateParsed();
     state.reader = nullptr;
     bool cycle = !state.cyclic.empty() && state.cyclic.contains(item);
     // Outside repeated passes the item is checked on its own, through the formulas it reaches.
@@ -210,8 +208,13 @@ Expected<double> TDXGCItem::evaluateFor(const xml::XmlNode *item)
 
 Expected<double> TDXGCItem::evaluatePrepared()
 {
-    const QString &failed = failedText();
     CalculationSession session(this);
+    return evaluateParsed();
+}
+
+Expected<double> TDXGCItem::evaluateParsed()
+{
+    const QString &failed = failedText();
     TMathParser &parser = m_calculation->parser;
     parser.Parse();
     if (parser.ParseFailed())

@@ -93,9 +93,13 @@ public:
     // project header); nil for an element outside any project.
     static TDXGCItem *projectOf(const xml::XmlNode *node);
 
-    CalculationState &calculation() const;
+    CalculationState &calculation() const { return m_calculation ? *m_calculation : makeCalculation(); }
 
 private:
+    CalculationState &makeCalculation() const;
+    // The prepared text evaluated inside a session already open.
+    Expected<double> evaluateParsed();
+
     mutable std::unique_ptr<CalculationState> m_calculation;
     DocumentObservers m_observers;
 };

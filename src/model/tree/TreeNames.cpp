@@ -1,5 +1,6 @@
 #include "model/tree/TreeNames.h"
 
+#include "model/tree/TypedAttributes.h"
 #include "platform/xml/StringPool.h"
 
 namespace jss::names {
@@ -15,6 +16,9 @@ void adoptForReading()
                  &attr::demcbz, &attr::srsl, &jsswj, &dxgc, &gcgklist, &gcgk, &dwgclist, &dwgc, &fblist, &fb,
                  &qdlist, &qd, &delist, &de, &gslist, &gs })
             xml::StringPool::adopt(*name);
+        // Flags are read far more often than written: the stored texts are the shared ones.
+        xml::StringPool::adopt(prop::booleanText(true));
+        xml::StringPool::adopt(prop::booleanText(false));
         return true;
     }();
     (void)adopted;

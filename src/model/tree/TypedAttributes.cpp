@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace jss {
 
@@ -148,6 +150,11 @@ void setBoolean(xml::XmlNode *node, const QString &name, bool value)
         notice::attributeChanged(node, name);
 }
 
+const QString &booleanText(bool value)
+{
+    return value ? trueText() : falseText();
+}
+
 bool isBooleanText(const QString &text, bool value)
 {
     const QString &v = value ? trueText() : falseText();
@@ -194,7 +201,11 @@ namespace {
 bool writtenAs(double value, double stored)
 {
     const double a = std::fabs(value);
-    return stored != 0 && std::isfinite(a) && std::fabs(value - stored) <= std::nextafter(a, HUGE_VAL) - a;
+    if (stored == 0 || !std::isfinite(a))
+        return false;
+    // The next double above a finite non-negative one is the one whose bits follow its own.
+    const double next = std::bit_cast<double>(std::bit_cast<std::uint64_t>(a) + 1);
+    return std::fabs(value - stored) <= next - a;
 }
 
 } // namespace

@@ -48,6 +48,9 @@ void setBoolean(xml::XmlNode *node, const QString &name, bool value);
 bool setBooleanAt(xml::XmlNode *node, int index, const QString &name, bool value);
 // Whether a flag's stored text is the one setBooleanAt writes for the value.
 bool isBooleanText(const QString &text, bool value);
+// The shared text setBooleanAt writes for the value; readers adopt it, so a flag read from a
+// file is told by its address.
+const QString &booleanText(bool value);
 
 // Stored unrounded, read rounded to QuantityDecimal().
 double quantity(const xml::XmlNode *node, const QString &name);
