@@ -9,6 +9,7 @@
 #include "services/store/Folders.h"
 #include "workspace/ProjectHost.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -68,6 +69,10 @@ protected:
     void SetUp() override
     {
         LibraryFixture::SetUp();
+        // Every program folder has its unit list: without it the frame says so at start-up.
+        if (!QFile::exists(appPath(QStringLiteral("单位.txt")))) {
+            ASSERT_TRUE(test::writeAll(appPath(QStringLiteral("单位.txt")), QByteArray()));
+        }
         config = std::make_unique<TSysConfig>(appPath(QStringLiteral("系统设置.ini")));
         SysConfig = config.get();
     }
