@@ -3,6 +3,7 @@
 // the project window and the project manager: none of them may close, replace or change the
 // project under the fill, and no progress window may cover what the user is asked meanwhile.
 // The report on screen follows a rename of what it prints.
+#include "SyncCounter.h"
 #include "catalogue/CatalogueFixture.h"
 
 #include "ScriptedDialogs.h"
@@ -38,38 +39,7 @@
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
-#include <atomic>
-#include <dlfcn.h>
-
 using namespace jss;
-
-namespace {
-
-std::atomic<bool> g_countSyncs { false };
-std::atomic<int> g_guiSyncs { 0 };
-
-void noteSync()
-{
-    if (g_countSyncs && QThread::currentThread() == QCoreApplication::instance()->thread())
-        ++g_guiSyncs;
-}
-
-} // namespace
-
-// Every disk sync of the process passes here first.
-extern "C" int fsync(int fd)
-{
-    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
-    noteSync();
-    return real(fd);
-}
-
-extern "C" int fdatasync(int fd)
-{
-    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
-    noteSync();
-    return real(fd);
-}
 
 namespace {
 
@@ -222,12 +192,12 @@ TEST_F(ReportWindowTest, AClickOnTheProjectSyncsNothingOnTheGuiThread)
 {
     QTreeWidgetItem *root = child()->tvGCStru->topLevelItem(0);
     for (QTreeWidgetItem *node : { root->child(0)->child(0), root, root->child(1), root->child(0) }) {
-        g_guiSyncs = 0;
-        g_countSyncs = true;
+        test::syncs::onGuiThread = 0;
+        test::syncs::counting = true;
         clickNode(node);
         QCoreApplication::processEvents();
-        g_countSyncs = false;
-        EXPECT_EQ(g_guiSyncs, 0) << node->text(0).toStdString();
+        test::syncs::counting = false;
+        EXPECT_EQ(test::syncs::onGuiThread, 0) << node->text(0).toStdString();
     }
     EXPECT_GT(child()->printPage->RMPreview->pageCount(), 0);
 }

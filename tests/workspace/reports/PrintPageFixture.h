@@ -4,7 +4,11 @@
 #include "workspace/reports/ReportPrintPage.h"
 #include "workspace/reports/ReportRunner.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
 
 namespace jss::test {
 
@@ -31,6 +35,18 @@ protected:
         return i < 0 ? 0 : page->cmbReport->itemData(i).toInt();
     }
     QStringList shown() const { return ui::DialogService::instance().shownTexts(); }
+    // The combo as a user works it: open the list, pick the row with the keyboard.
+    void choose(const QString &report)
+    {
+        page->cmbReport->setFocus();
+        QTest::keyClick(page->cmbReport, Qt::Key_Home);
+        const int row = page->cmbReport->findText(report);
+        ASSERT_GE(row, 0);
+        QTest::keyClick(page->cmbReport, Qt::Key_F4);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(page->cmbReport->view(), Qt::Key_Down);
+        QTest::keyClick(page->cmbReport->view(), Qt::Key_Return);
+    }
 
     std::unique_ptr<ReportPrintPage> page;
 };

@@ -48,18 +48,6 @@ protected:
         EXPECT_FALSE(previewAction("acSavePdf")->isEnabled()) << when;
         EXPECT_EQ(page->runner()->engine()->prepared(), nullptr) << when;
     }
-    void choose(const QString &report)
-    {
-        // The combo as a user works it: open the list, pick the row with the keyboard.
-        page->cmbReport->setFocus();
-        QTest::keyClick(page->cmbReport, Qt::Key_Home);
-        const int row = page->cmbReport->findText(report);
-        ASSERT_GE(row, 0);
-        QTest::keyClick(page->cmbReport, Qt::Key_F4);
-        for (int i = 0; i < row; ++i)
-            QTest::keyClick(page->cmbReport->view(), Qt::Key_Down);
-        QTest::keyClick(page->cmbReport->view(), Qt::Key_Return);
-    }
 };
 
 // Without "ReportData.rdt" no working database is made: the page shows no report, with the

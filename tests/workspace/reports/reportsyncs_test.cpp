@@ -2,6 +2,7 @@
 // copy is synced on a thread of its own, and the working database, made anew for every report,
 // is never synced at all.
 #include "PrintPageFixture.h"
+#include "SyncCounter.h"
 #include "report/ui/ReportPreview.h"
 
 #include <QAbstractItemView>
@@ -9,43 +10,8 @@
 #include <QThread>
 #include <QtTest/QTest>
 
-#include <atomic>
-#include <dlfcn.h>
-
 using namespace jss;
 using namespace jss::test;
-
-namespace {
-
-std::atomic<bool> g_counting { false };
-std::atomic<int> g_guiSyncs { 0 };
-std::atomic<int> g_otherSyncs { 0 };
-
-void noteSync()
-{
-    if (!g_counting)
-        return;
-    const bool gui
-        = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-    ++(gui ? g_guiSyncs : g_otherSyncs);
-}
-
-} // namespace
-
-// Every sync of the process passes here first.
-extern "C" int fsync(int fd)
-{
-    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
-    noteSync();
-    return real(fd);
-}
-
-extern "C" int fdatasync(int fd)
-{
-    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
-    noteSync();
-    return real(fd);
-}
 
 namespace {
 
@@ -65,26 +31,14 @@ protected:
     }
     void TearDown() override
     {
-        g_counting = false;
+        syncs::counting = false;
         PrintPageFixture::TearDown();
-    }
-    // The combo as a user works it: open the list, pick the row with the keyboard.
-    void choose(const QString &report)
-    {
-        page->cmbReport->setFocus();
-        QTest::keyClick(page->cmbReport, Qt::Key_Home);
-        const int row = page->cmbReport->findText(report);
-        ASSERT_GE(row, 0);
-        QTest::keyClick(page->cmbReport, Qt::Key_F4);
-        for (int i = 0; i < row; ++i)
-            QTest::keyClick(page->cmbReport->view(), Qt::Key_Down);
-        QTest::keyClick(page->cmbReport->view(), Qt::Key_Return);
     }
     void count()
     {
-        g_guiSyncs = 0;
-        g_otherSyncs = 0;
-        g_counting = true;
+        syncs::onGuiThread = 0;
+        syncs::elsewhere = 0;
+        syncs::counting = true;
     }
 };
 
@@ -107,11 +61,11 @@ TEST_F(ReportSyncs, NoDiskSyncOnTheGuiThreadFromClickToPage)
         page->refreshPage();
         if (*c.chosen)
             choose(QString::fromUtf8(c.chosen));
-        g_counting = false;
+        syncs::counting = false;
         EXPECT_GT(page->RMPreview->pageCount(), 0);
-        EXPECT_EQ(g_guiSyncs, 0);
+        EXPECT_EQ(syncs::onGuiThread, 0);
         // The fresh copy of the working database is still synced before it replaces the old.
-        EXPECT_GT(g_otherSyncs, 0);
+        EXPECT_GT(syncs::elsewhere, 0);
         EXPECT_EQ(SysConfig->GetCurrentReport(), QString::fromUtf8(*c.chosen ? c.chosen : c.remembered));
     }
 }
