@@ -23,6 +23,7 @@ class TDEItem;
 class TGSItem;
 class TGSList;
 class TDEList;
+class PlansAhead;
 
 // What a project item needs to evaluate: the evaluator and the state of the calculation
 // running on it. Made when first needed, so the many project items a file may hold cost
@@ -46,6 +47,7 @@ struct CalculationState
         const xml::XmlNode *reader;
         const xml::XmlNode *item;
         double value;
+        bool quota; // the reader or the item read is a quota item; told while both are at hand
     };
     bool recordReads = false;
     bool quantityChanged = false;
@@ -72,6 +74,8 @@ struct CalculationState
         unsigned walk = 0; // the last whole-project walk that calculated the division
     };
     std::unordered_map<const TFBItem *, DivisionPlan> plans;
+    // Plans being made ahead of a whole-project walk; nil when the walk makes them itself.
+    PlansAhead *plansAhead = nullptr;
     unsigned walk = 0; // whole-project walks so far
     // The plans and a complete index stand while the elements' change count and the
     // decimals of quantities are what they were when they were last brought up to date.

@@ -1,10 +1,12 @@
 #include "model/tree/DivisionCalculation.h"
 
 #include "model/tree/TDEItem.h"
+#include "model/tree/TDWGCItem.h"
 #include "model/tree/TDXGCItem.h"
 #include "model/tree/TFBItem.h"
 #include "model/tree/TGSItem.h"
 #include "model/tree/TQDItem.h"
+#include "model/tree/TreeNames.h"
 
 namespace jss {
 
@@ -68,22 +70,59 @@ void listChildren(const std::vector<List *> &lists, std::vector<xml::XmlNode *> 
     }
 }
 
-// The child list of each item.
-template<class Item, class List>
-void listsOf(const std::vector<Item *> &items, List *(Item::*list)(), std::vector<List *> &out)
+// The child list of each item, as `listOf` gives it.
+template<class Item, class List, class ListOf>
+void listsOf(const std::vector<Item *> &items, ListOf &&listOf, std::vector<List *> &out)
 {
     out.clear();
     for (size_t k = 0; k < items.size(); ++k) {
         if (k + 4 < items.size())
             prefetchElement(items[k + 4]);
-        out.push_back((items[k]->*list)());
+        out.push_back(listOf(items[k]));
     }
 }
+
+// The child lists as the calculation finds them: a missing one is made (empty).
+struct MakeLists
+{
+    TQDList *operator()(TFBItem *division) const { return division->GetQDList(); }
+    TDEList *operator()(TQDItem *bill) const { return bill->GetDEList(); }
+    TGSList *operator()(TDEItem *quota) const { return quota->GetGSList(); }
+};
+
+// The child lists as they are, for a plan made beside the calculation: a missing one is
+// noted, for the calculation to make when it takes the plan.
+struct FindLists
+{
+    PlansAhead::MissingLists &missing;
+
+    TQDList *operator()(TFBItem *division) const
+    {
+        TQDList *list = findList<TQDList>(division, names::qdlist);
+        missing.bills = missing.bills || !list;
+        return list;
+    }
+    TDEList *operator()(TQDItem *bill) const
+    {
+        TDEList *list = findList<TDEList>(bill, names::delist);
+        if (!list)
+            missing.quotas.push_back(bill);
+        return list;
+    }
+    TGSList *operator()(TDEItem *quota) const
+    {
+        TGSList *list = findList<TGSList>(quota, names::gslist);
+        if (!list)
+            missing.lines.push_back(quota);
+        return list;
+    }
+};
 
 // The division's items in the order of calculation. The tree is read level by level: the
 // elements of one level are independent of each other, so the processor fetches many of
 // them at once instead of one element after the other down each bill.
-void makePlan(TFBItem *division, DivisionPlan &plan, CalculationState::PlanScratch &scratch)
+template<class Lists>
+void makePlan(TFBItem *division, DivisionPlan &plan, CalculationState::PlanScratch &scratch, Lists &&lists)
 {
     plan.bills.clear();
     plan.quotas.clear();
@@ -92,14 +131,13 @@ void makePlan(TFBItem *division, DivisionPlan &plan, CalculationState::PlanScrat
     plan.lines.clear();
     std::vector<std::uint32_t> billEnds;
     scratch.bills.clear();
-    listChildren<TQDItem>(
-        std::vector<TQDList *> { division->GetQDList() }, scratch.nodes, scratch.bills, billEnds);
+    listChildren<TQDItem>(std::vector<TQDList *> { lists(division) }, scratch.nodes, scratch.bills, billEnds);
 
-    listsOf(scratch.bills, &TQDItem::GetDEList, scratch.quotaLists);
+    listsOf(scratch.bills, lists, scratch.quotaLists);
     scratch.quotas.clear();
     listChildren<TDEItem>(scratch.quotaLists, scratch.nodes, scratch.quotas, plan.quotaEnds);
 
-    listsOf(scratch.quotas, &TDEItem::GetGSList, scratch.lineLists);
+    listsOf(scratch.quotas, lists, scratch.lineLists);
     scratch.lines.clear();
     listChildren<TGSItem>(scratch.lineLists, scratch.nodes, scratch.lines, plan.lineEnds);
 
@@ -116,34 +154,68 @@ void makePlan(TFBItem *division, DivisionPlan &plan, CalculationState::PlanScrat
         plan.lines.emplace_back().item = gs;
 }
 
+// Reads every item of a plan just made, with the elements, attributes and texts of the
+// lines fetched some way ahead as the first walk fetches them.
+void readPlan(DivisionPlan &plan)
+{
+    for (size_t b = 0, nb = plan.bills.size(); b < nb; ++b) {
+        if (b + 1 < nb)
+            prefetchAttributes(plan.bills[b + 1].item);
+        readBill(plan.bills[b].item, plan.bills[b]);
+    }
+    for (size_t d = 0, nd = plan.quotas.size(); d < nd; ++d) {
+        if (d + 1 < nd)
+            prefetchAttributes(plan.quotas[d + 1].item);
+        readQuota(plan.quotas[d].item, plan.quotas[d]);
+    }
+    std::vector<LineCalculation> &lines = plan.lines;
+    const size_t nl = lines.size();
+    for (size_t g = 0; g < nl; ++g) {
+        if (g + 12 < nl)
+            prefetchElement(lines[g + 12].item);
+        if (g + 8 < nl)
+            prefetchAttributes(lines[g + 8].item);
+        if (g + 4 < nl)
+            prefetchTexts(lines[g + 4].item);
+        readLine(lines[g].item, lines[g]);
+    }
+}
+
 // Calculates the division from its plan. The first walk reads each item as it comes to it,
 // lines a little ahead of calculating them, with the attributes and texts of the lines after
 // them fetched further ahead; a line read while the walk notes positions has the index's slot
-// for its name fetched too. Later walks find all they need in the plan, and fetch the texts
-// of the formulas some lines ahead.
+// for its name fetched too. Later walks, and a first walk whose plan was made ahead, find all
+// they need in the plan, and fetch the texts of the formulas and the index's slots of the
+// position names some lines ahead.
 template<bool firstWalk> void calculateFromPlan(TDXGCItem *dx, DivisionPlan &plan)
 {
     std::vector<LineCalculation> &lines = plan.lines;
     const size_t nl = lines.size();
-    // First walk: attributes fetched at +4, texts at +3, the line read at +2.
-    constexpr size_t ahead = 4;
+    // First walk: the element fetched at +12, its attributes at +8, their texts at +4, the
+    // line read at +2. Later walks fetch the formula's text at +4.
+    constexpr size_t ahead = firstWalk ? 12 : 4;
+    constexpr size_t attributesAt = 8, textsAt = 4, readAt = 2;
     auto read = [dx, &lines](size_t g) {
         LineCalculation &line = lines[g];
         readLine(line.item, line);
-        if (line.bw >= 0 && dx->notingPositions())
-            dx->prefetchPosition(line.item->attributeAt(line.bw).value);
+        if (line.bw.text && dx->notingPositions())
+            dx->prefetchPosition(line.bw);
     };
-    auto fetch = [&lines, nl, &read](size_t g) {
+    const bool noting = dx->notingPositions();
+    auto fetch = [&lines, nl, &read, dx, noting](size_t g) {
         if constexpr (firstWalk) {
             if (g < nl)
-                prefetchAttributes(lines[g].item);
-            if (g >= 1 && g - 1 < nl)
-                prefetchTexts(lines[g - 1].item);
-            if (g >= 2 && g - 2 < nl)
-                read(g - 2);
-        } else {
-            if (g < nl)
-                __builtin_prefetch(lines[g].formulaText);
+                prefetchElement(lines[g].item);
+            if (const size_t k = g - (ahead - attributesAt); g >= ahead - attributesAt && k < nl)
+                prefetchAttributes(lines[k].item);
+            if (const size_t k = g - (ahead - textsAt); g >= ahead - textsAt && k < nl)
+                prefetchTexts(lines[k].item);
+            if (const size_t k = g - (ahead - readAt); g >= ahead - readAt && k < nl)
+                read(k);
+        } else if (g < nl) {
+            __builtin_prefetch(lines[g].formulaText);
+            if (lines[g].bw.text && noting)
+                dx->prefetchPosition(lines[g].bw);
         }
     };
     for (size_t g = 0; g < ahead; ++g)
@@ -187,18 +259,121 @@ void calculateDivision(TFBItem *division, TDXGCItem *dx)
     if (!keptCalculationStands(state))
         forgetPlans(state);
     DivisionPlan &plan = state.plans[division];
-    plan.walk = state.walk;
     if (plan.made) {
+        plan.walk = state.walk;
         calculateFromPlan<false>(dx, plan);
+    } else if (state.plansAhead && state.plansAhead->take(division, plan)) {
+        plan.walk = state.walk;
+        calculateFromPlan<false>(dx, plan);
+        plan.made = true;
     } else {
+        plan.walk = state.walk;
         // The first walk reads each item into the plan as it comes to it; a walk cut short
         // leaves the plan to be made again.
-        makePlan(division, plan, state.planScratch);
+        makePlan(division, plan, state.planScratch, MakeLists {});
         calculateFromPlan<true>(dx, plan);
         plan.made = true;
     }
     // Every change made above went into the plan.
     keepCalculation(state);
+}
+
+std::unique_ptr<PlansAhead> PlansAhead::start(TDXGCItem *project)
+{
+    // A second thread pays off only over a few hundred bills, and needs more than one division
+    // to work ahead on.
+    constexpr size_t fewestBills = 512;
+    std::vector<TFBItem *> divisions;
+    size_t bills = 0;
+    const auto *units = findList<TDWGCList>(project, names::dwgclist);
+    for (int u = 0, nu = units ? units->childCount() : 0; u < nu; ++u) {
+        const auto *list = findList<TFBList>(units->GetItem(u), names::fblist);
+        for (int f = 0, nf = list ? list->childCount() : 0; f < nf; ++f)
+            if (TFBItem *division = list->GetItem(f)) {
+                divisions.push_back(division);
+                if (const auto *qd = findList<TQDList>(division, names::qdlist))
+                    bills += static_cast<size_t>(qd->childCount());
+            }
+    }
+    if (divisions.size() < 2 || bills < fewestBills)
+        return nullptr;
+    return std::unique_ptr<PlansAhead>(new PlansAhead(std::move(divisions)));
+}
+
+PlansAhead::PlansAhead(std::vector<TFBItem *> divisions)
+{
+    m_prepared.reserve(divisions.size());
+    for (TFBItem *division : divisions)
+        m_prepared.push_back(Prepared { division, {}, {} });
+    m_thread = std::thread([this] { run(); });
+}
+
+PlansAhead::~PlansAhead()
+{
+    stop();
+}
+
+void PlansAhead::stop()
+{
+    m_stopping.store(true, std::memory_order_relaxed);
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void PlansAhead::run() noexcept
+{
+    CalculationState::PlanScratch scratch;
+    for (size_t i = 0; i < m_prepared.size() && !m_stopping.load(std::memory_order_relaxed); ++i) {
+        Prepared &p = m_prepared[i];
+        try {
+            makePlan(p.division, p.plan, scratch, FindLists { p.missing });
+            readPlan(p.plan);
+        } catch (...) {
+            // Out of memory: the calculation makes the rest of the plans itself.
+            break;
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_made = i + 1;
+        }
+        m_changed.notify_one();
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_finished = true;
+    }
+    m_changed.notify_one();
+}
+
+bool PlansAhead::take(TFBItem *division, DivisionPlan &into)
+{
+    // The walk meets the divisions in the order they were listed; any other division could be
+    // one the thread is reading, which it must not change.
+    if (m_next >= m_prepared.size() || m_prepared[m_next].division != division) {
+        stop();
+        m_next = m_prepared.size();
+        return false;
+    }
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_made > m_next || m_finished; });
+        if (m_made <= m_next) {
+            lock.unlock();
+            stop();
+            m_next = m_prepared.size();
+            return false;
+        }
+    }
+    Prepared &p = m_prepared[m_next++];
+    // The lists a plan made in the calculation would have made; empty, so the plan stands.
+    if (p.missing.bills)
+        division->GetQDList();
+    for (TQDItem *bill : p.missing.quotas)
+        bill->GetDEList();
+    for (TDEItem *quota : p.missing.lines)
+        quota->GetGSList();
+    into = std::move(p.plan);
+    return true;
 }
 
 } // namespace jss

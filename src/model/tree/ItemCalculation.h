@@ -28,6 +28,17 @@ struct StoredQuantity
     bool known = false; // the text is one readStoredQuantity reads
 };
 
+// An item's position name (BW) as the index of names takes it: the stored text itself, valid
+// as the formula's is, and its hash.
+struct PositionText
+{
+    const QChar *text = nullptr; // nil: the item has none, or an empty one
+    std::int32_t size = 0;
+    std::uint32_t hash = 0;
+
+    QStringView view() const { return QStringView(text, size); }
+};
+
 // A stored flag as read.
 enum class StoredFlag : unsigned char { False, True, Other }; // Other: missing, or another text
 
@@ -37,11 +48,11 @@ struct LineCalculation
     TGSItem *item = nullptr;
     const QChar *formulaText = nullptr;
     StoredQuantity sl;
+    PositionText bw;
     std::int32_t formulaSize = 0;
-    std::int16_t bw = -1; // index of the position attribute: -1 none, FarBW looked up by name
     StoredFlag flag = StoredFlag::Other;
+    std::uint8_t missing = 0; // of the flag and the quantity: room is made before storing
 
-    static constexpr std::int16_t FarBW = -2;
     QStringView formula() const { return QStringView(formulaText, formulaSize); }
 };
 
@@ -52,7 +63,8 @@ struct QuotaCalculation
     double factor = 1; // of its unit
     double typed = 0;
     bool hasTyped = false;
-    std::int16_t bw = -1; // as a line's
+    bool flagged = false; // its flag is set
+    PositionText bw;
     StoredQuantity sl;
 };
 
@@ -63,14 +75,16 @@ struct BillCalculation
     const QChar *formulaText = nullptr;
     double factor = 1;
     StoredQuantity sl;
+    PositionText bw;
     std::int32_t formulaSize = 0;
-    std::int16_t bw = -1; // as a line's
     StoredFlag flag = StoredFlag::Other;
+    std::uint8_t missing = 0; // as a line's
 
     QStringView formula() const { return QStringView(formulaText, formulaSize); }
 };
 
-// Each reads the item as it stands.
+// Each reads the item as it stands, and changes nothing: a plan may be read on a thread of
+// its own while the calculation runs on other items (see PlansAhead).
 void readLine(TGSItem *line, LineCalculation &into);
 void readQuota(TDEItem *quota, QuotaCalculation &into);
 void readBill(TQDItem *bill, BillCalculation &into);

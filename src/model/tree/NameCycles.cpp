@@ -153,19 +153,32 @@ template<class Visit> void stronglyConnected(const DependencyGraph &graph, Visit
 // no name leads on from the item it reads. Most projects only name items that name nothing.
 bool chainsEndAtOnce(const std::vector<CalculationState::NameRead> &reads)
 {
-    std::vector<const xml::XmlNode *> readers;
-    readers.reserve(reads.size());
+    // The readers in a flat table of addresses: a project's reads are many, and this runs
+    // after every first calculation.
+    size_t size = 16;
+    while (size < reads.size() * 2)
+        size *= 2;
+    std::vector<const xml::XmlNode *> readers(size, nullptr);
+    const size_t mask = size - 1;
+    const auto slotOf = [mask](const xml::XmlNode *item) {
+        return size_t((reinterpret_cast<std::uintptr_t>(item) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+    };
     for (const CalculationState::NameRead &read : reads)
         if (read.reader && read.reader != read.item) {
-            if (nodeCast<TDEItem>(read.reader) || nodeCast<TDEItem>(read.item))
+            if (read.quota)
                 return false;
-            readers.push_back(read.reader);
+            size_t i = slotOf(read.reader);
+            while (readers[i] && readers[i] != read.reader)
+                i = (i + 1) & mask;
+            readers[i] = read.reader;
         }
-    std::sort(readers.begin(), readers.end());
-    for (const CalculationState::NameRead &read : reads)
-        if (read.reader && read.reader != read.item
-            && std::binary_search(readers.begin(), readers.end(), read.item))
-            return false;
+    for (const CalculationState::NameRead &read : reads) {
+        if (!read.reader || read.reader == read.item)
+            continue;
+        for (size_t i = slotOf(read.item); readers[i]; i = (i + 1) & mask)
+            if (readers[i] == read.item)
+                return false;
+    }
     return true;
 }
 

@@ -138,45 +138,44 @@ bool readStoredQuantity(QStringView text, int decimals, double &exact, double &r
         10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
         100000000000000000ULL, 1000000000000000000ULL };
     const char16_t *p = text.utf16();
-    const char16_t *const end = p + text.size();
-    if (text.size() == 1 && p[0] == u'0') {
+    const qsizetype n = text.size();
+    if (n == 1 && p[0] == u'0') {
         exact = read = 0;
         return true;
     }
-    const bool negative = p < end && *p == u'-';
-    const char16_t *const intStart = p + negative;
+    const bool negative = n > 0 && p[0] == u'-';
+    const char16_t *const s = p + negative;
+    const qsizetype length = n - negative;
     // At most 15 integer and 17 digits in all, with the point: longer texts are never read.
-    if (end - intStart > 18)
+    if (length <= 0 || length > 18)
         return false;
-    auto digit = [](char16_t c) { return unsigned(c) - u'0'; };
-    const char16_t *q = intStart;
+    // One pass over the digits and the point; the form is checked afterwards.
     std::uint64_t m = 0;
-    for (; q < end && digit(*q) <= 9; ++q)
-        m = m * 10 + digit(*q);
-    const qsizetype intLength = q - intStart;
+    qsizetype point = -1;
+    for (qsizetype i = 0; i < length; ++i) {
+        const unsigned d = unsigned(s[i]) - u'0';
+        if (d <= 9)
+            m = m * 10 + d;
+        else if (s[i] == u'.' && point < 0)
+            point = i;
+        else
+            return false;
+    }
+    const qsizetype intLength = point < 0 ? length : point;
     // The integer part is "0" below 1 and has no leading zero otherwise; a fraction has digits
     // and no trailing zero; zero itself is only "0". At most 15 significant digits, written
     // without an exponent: 1E-4 to below 1E15.
-    if (intLength == 0 || intLength > 15 || (*intStart == u'0' && intLength > 1))
+    if (intLength == 0 || intLength > 15 || (s[0] == u'0' && intLength > 1))
         return false;
-    const bool belowOne = *intStart == u'0';
+    const bool belowOne = s[0] == u'0';
     int fraction = 0;
-    if (q < end) {
-        if (*q != u'.')
+    if (point >= 0) {
+        fraction = int(length - point - 1);
+        if (fraction == 0 || s[length - 1] == u'0')
             return false;
-        const char16_t *const fracStart = ++q;
-        for (; q < end && digit(*q) <= 9; ++q)
-            m = m * 10 + digit(*q);
-        if (q != end || q == fracStart || end[-1] == u'0')
+        // Below 1E-4 a value is written with an exponent; the last digit is no zero.
+        if (belowOne && fraction > 4 && s[2] == u'0' && s[3] == u'0' && s[4] == u'0' && s[5] == u'0')
             return false;
-        fraction = int(end - fracStart);
-        if (belowOne) {
-            const char16_t *f = fracStart;
-            while (*f == u'0')
-                ++f;
-            if (f - fracStart > 3)
-                return false;
-        }
     } else if (belowOne) {
         return false;
     }

@@ -2,8 +2,10 @@
 
 #include "model/formula/NormalizeFormula.h"
 #include "model/formula/TMathParser.h"
+#include "model/tree/DivisionCalculation.h"
 #include "model/tree/NameCycles.h"
 #include "model/tree/QDNumbering.h"
+#include "model/tree/TDEItem.h"
 #include "model/tree/TDWGCItem.h"
 #include "model/tree/TGCGKItem.h"
 #include "model/tree/TreeNames.h"
@@ -71,6 +73,15 @@ void TDXGCItem::CalculateAll()
     ChangeBatch batch(this);
     CalculationSession session(this);
     CalculationState &state = calculation();
+    // A walk that makes its plans again has them made ahead of it on another thread.
+    const std::unique_ptr<PlansAhead> ahead
+        = keptCalculationStands(state) ? nullptr : PlansAhead::start(this);
+    struct AheadInUse
+    {
+        CalculationState &s;
+        ~AheadInUse() { s.plansAhead = nullptr; }
+    } aheadInUse { state };
+    state.plansAhead = ahead.get();
     if (state.indexState == CalculationState::IndexState::None) {
         state.index.clear();
         state.indexState = CalculationState::IndexState::Growing;
@@ -116,7 +127,9 @@ bool TDXGCItem::FindVariable(const QString &name, double &value)
             return false;
         value = prop::quantity(item, attr::sl);
         if (state.recordReads || state.reader)
-            state.reads.push_back({ state.reader, item, value });
+            state.reads.push_back({ state.reader, item, value,
+                nodeCast<TDEItem>(item) != nullptr
+                    || (state.reader && nodeCast<TDEItem>(state.reader) != nullptr) });
         return true;
     }
     TDWGCList *list = DWGCList();

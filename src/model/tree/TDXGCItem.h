@@ -74,8 +74,13 @@ public:
         if (notingPositions())
             m_calculation->index.add(item, bw);
     }
+    void NotePosition(const xml::XmlNode *item, const PositionText &bw)
+    {
+        if (notingPositions())
+            m_calculation->index.add(item, bw.view(), bw.hash);
+    }
     // Fetches what NotePosition will look at for the text, for a walk that knows it ahead.
-    void prefetchPosition(QStringView bw) const { m_calculation->index.prefetch(bw); }
+    void prefetchPosition(const PositionText &bw) const { m_calculation->index.prefetch(bw.hash); }
     // Whether NotePosition is heard: a walk need not look for position texts otherwise.
     bool notingPositions() const
     {

@@ -29,6 +29,12 @@ const QString &falseText()
     return f;
 }
 
+// An ASCII letter in lower case; any other character as it is.
+char16_t foldedAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
 // Names compared ignoring case, letter by letter for ASCII (which is all the model writes),
 // through Qt's comparison when either holds anything else. The sizes are equal.
 bool sameSizedName(QStringView a, QStringView b)
@@ -75,18 +81,43 @@ int indexOf(const xml::XmlNode *node, const QString &name)
 
 void indexesOf(const xml::XmlNode *node, std::span<const QString *const> names, std::span<int> out)
 {
-    std::fill(out.begin(), out.end(), -1);
+    const size_t n = names.size();
+    for (size_t k = 0; k < n; ++k)
+        out[k] = -1;
     const std::vector<xml::XmlAttribute> &list = node->attributes();
-    size_t missing = names.size();
-    for (size_t i = 0; i < list.size() && missing > 0; ++i) {
-        const QString &a = list[i].name;
-        for (size_t k = 0; k < names.size(); ++k) {
-            const QString &name = *names[k];
-            if (out[k] < 0 && a.size() == name.size()
-                && (a.constData() == name.constData() || sameSizedName(a, name))) {
-                out[k] = static_cast<int>(i);
-                --missing;
-                break;
+    // Names read from a file share the model's instances, so the addresses settle nearly
+    // every name without comparing a character. An attribute that is none of the names by
+    // address (`others`: beyond the 64th, each counts as one) is then compared ignoring case;
+    // the first attribute of a name wins.
+    std::uint64_t others = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const QChar *name = list[i].name.constData();
+        size_t k = 0;
+        while (k < n && names[k]->constData() != name)
+            ++k;
+        if (k == n)
+            others |= std::uint64_t(1) << std::min<size_t>(i, 63);
+        else if (out[k] < 0)
+            out[k] = static_cast<int>(i);
+    }
+    while (others) {
+        const int bit = std::countr_zero(others);
+        others &= others - 1;
+        for (size_t i = size_t(bit), end = bit == 63 ? list.size() : size_t(bit) + 1; i < end; ++i) {
+            const QString &a = list[i].name;
+            if (a.isEmpty())
+                continue;
+            const char16_t first = foldedAscii(a.front().unicode());
+            for (size_t k = 0; k < n; ++k) {
+                const QString &name = *names[k];
+                if (a.size() != name.size() || (out[k] >= 0 && out[k] < static_cast<int>(i)))
+                    continue;
+                // Most others differ from a name in their first letter.
+                const char16_t c = foldedAscii(name.front().unicode());
+                if ((c == first || c >= 128 || first >= 128) && sameSizedName(a, name)) {
+                    out[k] = static_cast<int>(i);
+                    break;
+                }
             }
         }
     }

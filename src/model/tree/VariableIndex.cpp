@@ -65,18 +65,28 @@ void VariableIndex::add(const xml::XmlNode *item)
         add(item, item->attributeAt(i).value);
 }
 
-void VariableIndex::add(const xml::XmlNode *item, const QString &bw)
+std::uint32_t VariableIndex::hashOf(QStringView name)
+{
+    return foldedHash(name);
+}
+
+void VariableIndex::add(const xml::XmlNode *item, QStringView bw)
+{
+    if (!bw.isEmpty())
+        add(item, bw, foldedHash(bw));
+}
+
+void VariableIndex::add(const xml::XmlNode *item, QStringView bw, std::uint32_t hash)
 {
     if (bw.isEmpty())
         return;
     if ((m_entries.size() + 1) * 2 > m_slots.size())
         grow();
-    const std::uint32_t hash = foldedHash(bw);
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot &s = m_slots[i];
         if (!s.entry) {
-            m_entries.push_back(Entry { item, QStringView(bw) });
+            m_entries.push_back(Entry { item, bw });
             s = Slot { hash, static_cast<std::uint32_t>(m_entries.size()) };
             return;
         }
@@ -86,10 +96,10 @@ void VariableIndex::add(const xml::XmlNode *item, const QString &bw)
     }
 }
 
-void VariableIndex::prefetch(QStringView name) const
+void VariableIndex::prefetch(std::uint32_t hash) const
 {
     if (!m_slots.empty())
-        __builtin_prefetch(&m_slots[foldedHash(name) & (m_slots.size() - 1)]);
+        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
 }
 
 void VariableIndex::build(const TDXGCItem *project)

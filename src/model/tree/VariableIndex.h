@@ -28,11 +28,15 @@ public:
     const xml::XmlNode *find(QStringView name) const;
     // Registers one item; items must come in document order.
     void add(const xml::XmlNode *item);
-    // The same for an item whose BW text is known.
-    void add(const xml::XmlNode *item, const QString &bw);
-    // Fetches the slot that adding or finding the name starts from: the table is far larger
-    // than the processor's caches, and a walk knows its next names a few items ahead.
-    void prefetch(QStringView name) const;
+    // The same for an item whose BW text is known, with its hash (hashOf); the text must
+    // stay as it is while the index is used.
+    void add(const xml::XmlNode *item, QStringView bw);
+    void add(const xml::XmlNode *item, QStringView bw, std::uint32_t hash);
+    // Fetches the slot that adding or finding a name of that hash starts from: the table is
+    // far larger than the processor's caches, and a walk knows its next names a few items ahead.
+    void prefetch(std::uint32_t hash) const;
+    // Names equal ignoring case hash alike.
+    static std::uint32_t hashOf(QStringView name);
 
 private:
     struct Entry

@@ -1,8 +1,11 @@
+#include "model/tree/DivisionCalculation.h"
 #include "model/tree/TreeFixture.h"
+#include "model/tree/TreeNames.h"
 #include "model/tree/VariableIndex.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace jss;
@@ -643,8 +646,8 @@ TEST(Calculation, AQuantityItsStoredTextCannotCarryBackIsACalculationError)
         QString billFormula;
         bool lineFails, quotaFails, billFails;
     } cases[] = {
-        { "a line whose quota item stays just below 1E15", QStringLiteral("999999999999997"), {}, QStringLiteral("1"), false, false,
-            false },
+        { "a line whose quota item stays just below 1E15", QStringLiteral("999999999999997"), {},
+            QStringLiteral("1"), false, false, false },
         { "a line of 1E15", QStringLiteral("1000000000000000"), {}, QStringLiteral("1"), true, false, false },
         { "a line far beyond", QStringLiteral("1E300×10"), {}, QStringLiteral("1"), true, false, false },
         { "a quota item in a unit of a tiny factor", QStringLiteral("10000000000"), tiny, QStringLiteral("1"),
@@ -679,4 +682,127 @@ TEST(Calculation, AQuantityItsStoredTextCannotCarryBackIsACalculationError)
             EXPECT_DOUBLE_EQ(quota->SL(), 999999999999999.0);
         }
     }
+}
+
+namespace {
+
+// One unit of eight divisions and 640 bills, large enough that a whole calculation has its
+// plans made on a second thread, with what that thread must read as the walk would: names
+// that point back and far ahead (the index completes while the thread reads), a pair that
+// names each other, bills without quota items, quota items without lines or with a typed
+// quantity, a division without bills, failing formulas, and lines whose attribute names a file
+// wrote in capitals and another order. Nothing is calculated yet: the items have no flag or
+// quantity, as a file converted from elsewhere holds them.
+struct LargeProject : ProjectFixture
+{
+    TDWGCItem *unit = nullptr;
+    std::vector<TFBItem *> divisions;
+    std::vector<TGSItem *> lines;
+
+    LargeProject()
+    {
+        unit = addUnit(dx);
+        int line = 0, quota = 0;
+        for (int f = 0; f < 8; ++f) {
+            TFBItem *fb = addDivision(unit, QStringLiteral("分部%1").arg(f + 1));
+            divisions.push_back(fb);
+            for (int b = 0; b < 80; ++b) {
+                const int k = f * 80 + b;
+                const QString gs = k % 5 == 0 ? QStringLiteral("P%1×2").arg(k * 2 + 300)
+                    : k % 5 == 1              ? QStringLiteral("B%1+1").arg(k - 1)
+                    : k % 19 == 0             ? QString()
+                                              : QStringLiteral("%1.5×2").arg(k % 9);
+                TQDItem *bill = addBill(fb, gs, QStringLiteral("B%1").arg(k),
+                    k % 3 ? QStringLiteral("m3") : QStringLiteral("100m3"));
+                if (k % 7 == 0)
+                    continue; // no quota items, not even their list
+                for (int d = 0; d < 2; ++d, ++quota) {
+                    TDEItem *de = addQuota(bill, QStringLiteral("1-%1").arg(d + 1),
+                        d ? QStringLiteral("100m3") : QStringLiteral("m2"));
+                    if (quota % 13 == 0) {
+                        EXPECT_TRUE(de->SetTypedQuantity(QStringLiteral("7.5")));
+                    }
+                    if (quota % 11 == 0)
+                        continue; // no lines, not even their list
+                    for (int g = 0; g < 3; ++g, ++line) {
+                        const QString mc = line % 97 == 5 ? QStringLiteral("1/0")
+                            : line % 4 == 0               ? QStringLiteral("P%1+%2").arg(line / 2).arg(g)
+                            : line % 4 == 1               ? QStringLiteral("P%1×1.05").arg(line + 40)
+                                            : QStringLiteral("(%1+0.25)×2[两侧]").arg(line % 31);
+                        TGSItem *gs = addLine(de, mc, g == 0 ? QStringLiteral("P%1").arg(line) : QString());
+                        if (line % 17 == 3) {
+                            // As a file written with other letters in its names holds it.
+                            std::vector<xml::XmlAttribute> a = gs->attributes();
+                            for (xml::XmlAttribute &x : a)
+                                if (x.name == attr::mc)
+                                    x.name = QStringLiteral("MC");
+                            // and in another order.
+                            std::rotate(a.begin(), a.begin() + 1, a.end());
+                            gs->setAttributes(std::move(a));
+                        }
+                        lines.push_back(gs);
+                    }
+                }
+            }
+        }
+        lines[100]->SetMC(QStringLiteral("C2+1"));
+        lines[100]->SetBW(QStringLiteral("C1"));
+        lines[1500]->SetMC(QStringLiteral("C1+1"));
+        lines[1500]->SetBW(QStringLiteral("C2"));
+        addDivision(unit, QStringLiteral("空分部"));
+    }
+};
+
+} // namespace
+
+TEST(Calculation, PlansMadeOnASecondThreadGiveTheTreeAWalkOfItsOwnGives)
+{
+    // The whole project's walk has its plans made ahead; a unit's walk makes its own.
+    LargeProject ahead, alone;
+    ASSERT_NE(PlansAhead::start(ahead.dx), nullptr) << "too small to exercise the second thread";
+    ahead.dx->CalculateAll();
+    alone.unit->CalculateAll();
+    ASSERT_EQ(treeText(ahead.root.get()), treeText(alone.root.get()));
+    EXPECT_TRUE(ahead.lines[100]->IsCalcError());
+    EXPECT_TRUE(ahead.lines[1500]->IsCalcError());
+    EXPECT_TRUE(ahead.lines[5]->IsCalcError());
+    // Named in capitals: (3 + 0.25) × 2.
+    EXPECT_DOUBLE_EQ(ahead.lines[3]->SL(), 6.5);
+    // A bill without quota items has their list made, as a walk of its own makes it.
+    EXPECT_NE(findList<TDEList>(ahead.divisions[0]->GetQDList()->GetItem(0), names::delist), nullptr);
+
+    // A walk that finds the plans standing makes none, and changes nothing.
+    const std::string calculated = treeText(ahead.root.get());
+    ahead.dx->CalculateAll();
+    EXPECT_EQ(treeText(ahead.root.get()), calculated);
+
+    // After a change the plans are made ahead again.
+    for (LargeProject *p : { &ahead, &alone }) {
+        p->lines[10]->SetMC(QStringLiteral("P1000+99"));
+        p->lines[2000]->SetBW(QStringLiteral("P1"));
+        addLine(addQuota(p->divisions[7]->GetQDList()->GetItem(3)), QStringLiteral("B1+P10"));
+    }
+    ahead.dx->CalculateAll();
+    alone.unit->CalculateAll();
+    EXPECT_EQ(treeText(ahead.root.get()), treeText(alone.root.get()));
+}
+
+TEST(Calculation, ADivisionTakenOutOfTurnStopsTheSecondThread)
+{
+    LargeProject p;
+    {
+        const std::unique_ptr<PlansAhead> ahead = PlansAhead::start(p.dx);
+        ASSERT_NE(ahead, nullptr);
+        CalculationState::DivisionPlan plan;
+        ASSERT_TRUE(ahead->take(p.divisions[0], plan));
+        EXPECT_EQ(plan.bills.size(), 80u);
+        // The thread could be reading the division the walk now asks for: it stops, and the
+        // walk makes the rest of the plans itself.
+        EXPECT_FALSE(ahead->take(p.divisions[2], plan));
+        EXPECT_FALSE(ahead->take(p.divisions[1], plan));
+    }
+    // Dropped while it works.
+    EXPECT_NE(PlansAhead::start(p.dx), nullptr);
+    p.dx->CalculateAll();
+    EXPECT_TRUE(p.lines[5]->IsCalcError());
 }

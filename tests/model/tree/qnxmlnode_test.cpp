@@ -358,3 +358,50 @@ TEST(TypedAttributes, StoredQuantityTextAndReadMatchTheUtilityRoutines)
     }
     SetQuantityDecimal(3);
 }
+
+TEST(TypedAttributes, IndexesOfFindsTheFirstAttributeOfEachNameIgnoringCase)
+{
+    // Names read from a file share the model's instances; others are compared by their
+    // letters, and an earlier attribute of the same name in other letters still comes first.
+    const QString upperMc = QStringLiteral("MC"), upperSl = QStringLiteral("Sl");
+    const struct
+    {
+        const char *what;
+        std::vector<QString> attributes;
+        std::vector<int> expected; // for mc, bw, err, sl
+    } cases[] = {
+        { "the model's own names", { attr::mc, attr::err, attr::sl }, { 0, -1, 1, 2 } },
+        { "in another order", { attr::sl, attr::bw, attr::mc }, { 2, 1, -1, 0 } },
+        { "in other letters", { upperMc, attr::bw, upperSl }, { 0, 1, -1, 2 } },
+        { "other letters before the model's", { attr::bh, upperMc, attr::mc, attr::sl }, { 1, -1, -1, 3 } },
+        { "the model's before other letters", { attr::mc, upperMc, upperSl, attr::sl }, { 0, -1, -1, 2 } },
+        { "names of the same length that are none of them", { attr::bh, attr::dw, attr::gs },
+            { -1, -1, -1, -1 } },
+        { "nothing", {}, { -1, -1, -1, -1 } },
+    };
+    static const QString *const names[] = { &attr::mc, &attr::bw, &attr::err, &attr::sl };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TGSItem gs;
+        std::vector<xml::XmlAttribute> a;
+        for (const QString &name : c.attributes)
+            a.push_back({ name, QStringLiteral("1") });
+        gs.setAttributes(std::move(a));
+        int at[4];
+        prop::indexesOf(&gs, names, at);
+        EXPECT_EQ(std::vector<int>(std::begin(at), std::end(at)), c.expected);
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(at[k], prop::indexOf(&gs, *names[k])) << names[k]->toStdString();
+    }
+    // Far more attributes than a word has bits: the last one still counts.
+    TGSItem many;
+    std::vector<xml::XmlAttribute> a;
+    for (int i = 0; i < 100; ++i)
+        a.push_back({ QStringLiteral("x%1").arg(i), QString() });
+    a.push_back({ upperSl, QStringLiteral("2") });
+    many.setAttributes(std::move(a));
+    int at[4];
+    prop::indexesOf(&many, names, at);
+    EXPECT_EQ(at[3], 100);
+    EXPECT_EQ(at[0], -1);
+}
