@@ -372,7 +372,19 @@ bool PlansAhead::take(TFBItem *division, DivisionPlan &into)
         bill->GetDEList();
     for (TDEItem *quota : p.missing.lines)
         quota->GetGSList();
-    into = std::move(p.plan);
+    // The plan is copied into storage of this thread's heap, and the thread's own freed at
+    // once: what the thread allocated then leaves nothing behind in its part of the heap,
+    // which later threads (a background save) would otherwise find broken up by it. A plan
+    // made again reuses its storage.
+    const auto copy = [](auto &to, auto &from) {
+        to.assign(from.begin(), from.end());
+        std::remove_reference_t<decltype(from)>().swap(from);
+    };
+    copy(into.bills, p.plan.bills);
+    copy(into.quotas, p.plan.quotas);
+    copy(into.quotaEnds, p.plan.quotaEnds);
+    copy(into.lineEnds, p.plan.lineEnds);
+    copy(into.lines, p.plan.lines);
     return true;
 }
 
