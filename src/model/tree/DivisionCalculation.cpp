@@ -154,8 +154,20 @@ void makePlan(TFBItem *division, DivisionPlan &plan, CalculationState::PlanScrat
         plan.lines.emplace_back().item = gs;
 }
 
-// Reads every item of a plan just made, with the elements, attributes and texts of the
-// lines fetched some way ahead as the first walk fetches them.
+// What reading line `g` of a plan needs, fetched ahead of it: the element of the line 12
+// lines on, the attributes of the one 8 on, and the texts of the one 4 on.
+void fetchAheadOfReading(const std::vector<LineCalculation> &lines, size_t g)
+{
+    const size_t nl = lines.size();
+    if (g + 12 < nl)
+        prefetchElement(lines[g + 12].item);
+    if (g + 8 < nl)
+        prefetchAttributes(lines[g + 8].item);
+    if (g + 4 < nl)
+        prefetchTexts(lines[g + 4].item);
+}
+
+// Reads every item of a plan just made, fetching ahead as the first walk does.
 void readPlan(DivisionPlan &plan)
 {
     for (size_t b = 0, nb = plan.bills.size(); b < nb; ++b) {
@@ -169,14 +181,8 @@ void readPlan(DivisionPlan &plan)
         readQuota(plan.quotas[d].item, plan.quotas[d]);
     }
     std::vector<LineCalculation> &lines = plan.lines;
-    const size_t nl = lines.size();
-    for (size_t g = 0; g < nl; ++g) {
-        if (g + 12 < nl)
-            prefetchElement(lines[g + 12].item);
-        if (g + 8 < nl)
-            prefetchAttributes(lines[g + 8].item);
-        if (g + 4 < nl)
-            prefetchTexts(lines[g + 4].item);
+    for (size_t g = 0; g < lines.size(); ++g) {
+        fetchAheadOfReading(lines, g);
         readLine(lines[g].item, lines[g]);
     }
 }
@@ -191,32 +197,22 @@ template<bool firstWalk> void calculateFromPlan(TDXGCItem *dx, DivisionPlan &pla
 {
     std::vector<LineCalculation> &lines = plan.lines;
     const size_t nl = lines.size();
-    // First walk: the element fetched at +12, its attributes at +8, their texts at +4, the
-    // line read at +2. Later walks fetch the formula's text at +4.
-    constexpr size_t ahead = firstWalk ? 12 : 4;
-    constexpr size_t attributesAt = 8, textsAt = 4, readAt = 2;
-    auto read = [dx, &lines](size_t g) {
-        LineCalculation &line = lines[g];
-        readLine(line.item, line);
-        if (line.bw.text && dx->notingPositions())
-            dx->prefetchPosition(line.bw);
-    };
+    // The first walk reads each line 2 lines ahead of calculating it; later walks fetch the
+    // formula's text 4 lines ahead.
+    constexpr size_t ahead = firstWalk ? 2 : 4;
     const bool noting = dx->notingPositions();
-    auto fetch = [&lines, nl, &read, dx, noting](size_t g) {
+    auto fetch = [&lines, nl, dx, noting](size_t g) {
+        if (g >= nl)
+            return;
+        LineCalculation &line = lines[g];
         if constexpr (firstWalk) {
-            if (g < nl)
-                prefetchElement(lines[g].item);
-            if (const size_t k = g - (ahead - attributesAt); g >= ahead - attributesAt && k < nl)
-                prefetchAttributes(lines[k].item);
-            if (const size_t k = g - (ahead - textsAt); g >= ahead - textsAt && k < nl)
-                prefetchTexts(lines[k].item);
-            if (const size_t k = g - (ahead - readAt); g >= ahead - readAt && k < nl)
-                read(k);
-        } else if (g < nl) {
-            __builtin_prefetch(lines[g].formulaText);
-            if (lines[g].bw.text && noting)
-                dx->prefetchPosition(lines[g].bw);
+            fetchAheadOfReading(lines, g);
+            readLine(line.item, line);
+        } else {
+            __builtin_prefetch(line.formulaText);
         }
+        if (line.bw.text && noting)
+            dx->prefetchPosition(line.bw);
     };
     for (size_t g = 0; g < ahead; ++g)
         fetch(g);

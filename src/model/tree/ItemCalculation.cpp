@@ -79,8 +79,7 @@ public:
         const std::vector<xml::XmlAttribute> &list = item->attributes();
         for (const Layout &l : m_layouts)
             if (l.matches(list)) {
-                for (size_t k = 0; k < N; ++k)
-                    at[k] = l.at[k];
+                std::copy(std::begin(l.at), std::end(l.at), at);
                 return;
             }
         prop::indexesOf(item, m_names, at);
