@@ -49,6 +49,27 @@ protected:
                 return parent->child(i);
         return nullptr;
     }
+
+    // A unit 办公楼 and in it a division 基础, each named through its command of the structure
+    // tree; the division is left current, and its item of the tree in `item`.
+    void addUnitAndDivision(QTreeWidgetItem *&item)
+    {
+        m_dialogs.service().enqueueText(QStringLiteral("办公楼"));
+        action("acNewDWGC")->trigger();
+        QTreeWidgetItem *unit = childNamed(m_window->tvGCStru->topLevelItem(0), QStringLiteral("办公楼"));
+        ASSERT_NE(unit, nullptr);
+        m_window->tvGCStru->setCurrentItem(unit);
+        settle();
+        m_dialogs.service().enqueueText(QStringLiteral("基础"));
+        action("acNewFB")->trigger();
+        // The structure tree is rebuilt after each command.
+        unit = childNamed(m_window->tvGCStru->topLevelItem(0), QStringLiteral("办公楼"));
+        QTreeWidgetItem *part = childNamed(unit, QStringLiteral("基础"));
+        ASSERT_NE(part, nullptr);
+        m_window->tvGCStru->setCurrentItem(part);
+        settle();
+        item = part;
+    }
 };
 
 TEST_F(FirstStart, AQuotaLibraryIsChosenAndTypedQuotaNumbersFindTheirQuota)
@@ -62,20 +83,8 @@ TEST_F(FirstStart, AQuotaLibraryIsChosenAndTypedQuotaNumbersFindTheirQuota)
     const QString number = row.fieldByName(QStringLiteral("debh")).asString();
     const QString name = row.fieldByName(QStringLiteral("demc")).asString();
 
-    m_dialogs.service().enqueueText(QStringLiteral("办公楼"));
-    action("acNewDWGC")->trigger();
-    QTreeWidgetItem *unit = childNamed(m_window->tvGCStru->topLevelItem(0), QStringLiteral("办公楼"));
-    ASSERT_NE(unit, nullptr);
-    m_window->tvGCStru->setCurrentItem(unit);
-    settle();
-    m_dialogs.service().enqueueText(QStringLiteral("基础"));
-    action("acNewFB")->trigger();
-    // The structure tree is rebuilt after each command.
-    unit = childNamed(m_window->tvGCStru->topLevelItem(0), QStringLiteral("办公楼"));
-    QTreeWidgetItem *part = childNamed(unit, QStringLiteral("基础"));
-    ASSERT_NE(part, nullptr);
-    m_window->tvGCStru->setCurrentItem(part);
-    settle();
+    QTreeWidgetItem *part = nullptr;
+    ASSERT_NO_FATAL_FAILURE(addUnitAndDivision(part));
 
     m_dialogs.service().clearShown();
     action("acAddDE")->trigger();
@@ -101,19 +110,8 @@ TEST_F(FirstStart, AQuotaLibraryIsChosenAndTypedQuotaNumbersFindTheirQuota)
 // bill code typed and Enter. Typing where no division is shown says where bills go.
 TEST_F(FirstStart, ABillCodeTypedIntoANewDivisionsEmptySheetStartsItsFirstBill)
 {
-    m_dialogs.service().enqueueText(QStringLiteral("办公楼"));
-    action("acNewDWGC")->trigger();
-    QTreeWidgetItem *unit = childNamed(m_window->tvGCStru->topLevelItem(0), QStringLiteral("办公楼"));
-    ASSERT_NE(unit, nullptr);
-    m_window->tvGCStru->setCurrentItem(unit);
-    settle();
-    m_dialogs.service().enqueueText(QStringLiteral("基础"));
-    action("acNewFB")->trigger();
-    unit = childNamed(m_window->tvGCStru->topLevelItem(0), QStringLiteral("办公楼"));
-    QTreeWidgetItem *part = childNamed(unit, QStringLiteral("基础"));
-    ASSERT_NE(part, nullptr);
-    m_window->tvGCStru->setCurrentItem(part);
-    settle();
+    QTreeWidgetItem *part = nullptr;
+    ASSERT_NO_FATAL_FAILURE(addUnitAndDivision(part));
     ASSERT_NE(sheet->bills(), nullptr);
     ASSERT_EQ(sheet->nodeCount(), 0);
 
